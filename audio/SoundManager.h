@@ -1,0 +1,37 @@
+// Sound sets and voices.
+#pragma once
+
+enum SoundSet : int {
+  SOUND_SET_MENU = 0,
+  SOUND_SET_LOADING = 1,
+  SOUND_SET_RACE = 2,
+};
+
+class SoundManager {
+ public:
+  SoundManager();
+  ~SoundManager();
+
+  // Loads the set; folder is the car's sound folder for the race set, else nullptr.
+  void Init(const char* folder, SoundSet set);
+  void UnloadSounds();
+  void ReapVoices();
+  void CommitVoices();
+  void StopAll();
+  // Starts (or updates) the sound for that owner; position in camera space,
+  // frequency in Hz (0 = the sound's own), attenuation in 1/100 dB.
+  void Play(int sound, int owner, int priority, float x, float y, float z, int frequency,
+            float attenuation);
+};
+
+class CdPlayer {
+ public:
+  CdPlayer();
+  ~CdPlayer();
+  // Starts the next audio track when the drive has stopped playing.
+  void Update();
+};
+
+extern SoundManager gSoundManager;
+extern CdPlayer gCdPlayer;
+extern int gCdMusicEnabled;  // the CD-music option

@@ -1,0 +1,57 @@
+// The car object: one per car in play, driven by the engine through its
+// 23 virtual operations.
+#pragma once
+
+#include "physics/CarPhysics.h"
+
+class ParticleSystem;
+
+class CarManagger {
+ public:
+  // Slot order matters to nobody outside, but it is the design's order.
+  virtual void Init(const char* carName, ParticleSystem* particles, int isLocal) = 0;
+  virtual void Unload() = 0;
+  virtual void BeginFrame() = 0;
+  virtual void StepPhysics() = 0;
+  virtual void StepCollisions() = 0;
+  virtual void StepRules() = 0;
+  virtual void EndSteps() = 0;
+  virtual void BeginFrameRemote() = 0;
+  virtual void StepPhysicsRemote() = 0;
+  virtual void StepCollisionsRemote() = 0;
+  virtual void StepRulesRemote() = 0;
+  virtual void EndStepsRemote() = 0;
+  virtual void AnimateCarParts() = 0;
+  virtual void AnimateCoDriver() = 0;
+  // Non-zero while another fixed 14 ms physics step is due for this car.
+  virtual int StepDue() = 0;
+  virtual void Render() = 0;
+  virtual void EndFrame() = 0;
+  virtual void UpdateCamera() = 0;
+  virtual int AddPenalty(int points) = 0;
+  virtual void SetPenalty(int points) = 0;
+  virtual void SetRaceTime(int milliseconds) = 0;
+  virtual int GetRaceTime() = 0;
+  virtual void StartRace() = 0;
+
+  CarPhysics physics;
+
+ protected:
+  ~CarManagger() = default;  // CarList::UnloadAll frees the concrete car
+};
+
+enum : int { CARLIST_CAPACITY = 64 };
+
+struct CarList {
+  // Creates a car and appends it; the label is not used. Returns the car,
+  // or nullptr when none could be created.
+  CarManagger* Add(const char* label);
+  // Every car's Unload, then the car is freed; the count becomes 0.
+  void UnloadAll();
+
+  CarManagger* cars[CARLIST_CAPACITY];
+  int32_t count;
+};
+
+// Zero-initialised static storage; index 0 is this machine's own car.
+extern CarList gCarList;

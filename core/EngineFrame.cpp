@@ -1,0 +1,94 @@
+// One frame of a loaded race.
+
+#include "car/CarManagger.h"
+#include "core/Controls.h"
+#include "core/Engine.h"
+#include "core/FrameClock.h"
+#include "race/GameLogic.h"
+#include "render/Camera.h"
+#include "render/Rasteriser.h"
+#include "terrain/TerrainManagger.h"
+#include "terrain/TerrainObjectManagger.h"
+
+namespace {
+
+// The cars the frame drives: car 0 alone in a single-car race.
+int FrameCarCount() {
+  const int count = gMultiCar != 0 ? gCarCount : 1;
+  return count < gCarList.count ? count : gCarList.count;
+}
+
+void SimulateSingleCar(CarManagger* car) {
+  car->BeginFrame();
+  while (car->StepDue() != 0) {
+    MapControls();
+    car->StepPhysics();
+    car->StepCollisions();
+    car->StepRules();
+  }
+  car->EndSteps();
+  car->UpdateCamera();
+}
+
+// Every car advances by the local car's number of steps, phase by phase.
+void SimulateCars(int count) {
+  CarManagger* const* cars = gCarList.cars;
+  cars[0]->BeginFrame();
+  for (int i = 1; i < count; ++i) cars[i]->BeginFrameRemote();
+  while (cars[0]->StepDue() != 0) {
+    MapControls();
+    cars[0]->StepPhysics();
+    for (int i = 1; i < count; ++i) cars[i]->StepPhysicsRemote();
+    cars[0]->StepCollisions();
+    for (int i = 1; i < count; ++i) cars[i]->StepCollisionsRemote();
+    cars[0]->StepRules();
+    for (int i = 1; i < count; ++i) cars[i]->StepRulesRemote();
+  }
+  cars[0]->EndSteps();
+  for (int i = 1; i < count; ++i) cars[i]->EndStepsRemote();
+  if (gCameraCar >= 0 && gCameraCar < count && cars[gCameraCar]->physics.frozen == 0) {
+    cars[gCameraCar]->UpdateCamera();
+  }
+}
+
+void RenderCars(int count) {
+  for (int i = count - 1; i >= 0; --i) {
+    CarManagger* car = gCarList.cars[i];
+    // A single-car race always draws its car; others skip cars out of the race.
+    if (gMultiCar == 0 || car->physics.frozen == 0) car->Render();
+  }
+}
+
+}  // namespace
+
+void Engine::Frame() {
+  if (gRasteriser.notReady != 0) return;
+  FrameClock::Tick();
+  HandleRaceKeys();
+  gRasteriser.Clear();
+
+  const int count = FrameCarCount();
+  if (count > 0) {
+    if (gMultiCar == 0) {
+      SimulateSingleCar(gCarList.cars[0]);
+    } else {
+      SimulateCars(count);
+    }
+  }
+  const Camera camera = gCamera;
+  gTerrainManagger.Draw(gCamera);
+  RenderCars(count);
+
+  if (gCameraView == 4) gNearPlane = 17.0f;
+  gRasteriser.SetSortGroup(4);
+  gCamera = camera;
+  gTerrainObjectManagger.Draw();
+  gRasteriser.SetSortGroup(0);
+  gTerrainObjectManagger.Animate(1.0f);
+  gNearPlane = 1.0f;
+  if (count > 0) gCarList.cars[0]->EndFrame();
+  for (int i = count - 1; i >= 0; --i) gGameLogic.DrawTutorial(gCarList.cars[i]);
+  gRasteriser.Flush(900);
+  gRasteriser.FlushAndSwap();
+  ++gFrameCounter;
+}

@@ -1,0 +1,96 @@
+// File layer: every data file is looked up on disk first, then in the pack
+// archive "Grolvane.cod".
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+enum : int {
+  FILE_READ = 1,   // "rb"
+  FILE_WRITE = 2,  // "wb": created or truncated
+};
+
+// An open data file. Callers read through Read (which never runs past the end
+// of a packed entry) or the stream itself.
+class DataFile {
+ public:
+  virtual int32_t Size() = 0;
+  virtual int32_t Tell() = 0;
+  virtual void Seek(int32_t position) = 0;
+  virtual bool Eof() = 0;
+
+  // Reads up to `bytes` bytes, never past the end of the file; returns the
+  // number read.
+  size_t Read(void* buffer, size_t bytes);
+  // Writes the bytes; returns the number written.
+  size_t Write(const void* buffer, size_t bytes);
+
+  FILE* stream = nullptr;
+
+ protected:
+  explicit DataFile(FILE* s) : stream(s) {}
+  // Virtual because CloseFile frees a DiskFile or PackedFile through this type.
+  virtual ~DataFile() = default;
+  friend void CloseFile(DataFile* file);
+};
+
+class DiskFile final : public DataFile {
+ public:
+  explicit DiskFile(FILE* s) : DataFile(s) {}
+  int32_t Size() override;
+  int32_t Tell() override;
+  void Seek(int32_t position) override;
+  bool Eof() override;
+
+  int32_t cachedSize = -1;  // -1 until first asked
+};
+
+class PackedFile final : public DataFile {
+ public:
+  PackedFile(FILE* s, int32_t offset, int32_t size)
+      : DataFile(s), entryOffset(offset), entrySize(size) {}
+  int32_t Size() override;
+  int32_t Tell() override;
+  void Seek(int32_t position) override;
+  bool Eof() override;
+
+  int32_t entryOffset;  // first byte of the file inside the archive
+  int32_t entrySize;    // bytes
+};
+
+// One directory entry of the archive, 136 bytes in the file.
+struct PackEntry {
+  char name[128];   // NUL-terminated, '/' separated
+  int32_t offset;   // from the start of the archive
+  int32_t size;     // bytes
+};
+static_assert(sizeof(PackEntry) == 136, "PackEntry mirrors the 136-byte directory entry");
+
+struct PackArchive {
+  char path[1024] = {};
+  PackEntry* entries = nullptr;  // owned
+  int32_t entryCount = 0;
+  bool loaded = false;
+
+  ~PackArchive();
+  // Back to the empty state (tests).
+  void Reset();
+};
+
+extern PackArchive gPackArchive;
+
+// Reads the archive's directory; a missing or broken archive leaves it
+// unloaded (logged), and only the disk is searched.
+void OpenPackArchive(const char* path);
+// A missing file to read is fatal ("File not found: %s"); returns nullptr then.
+DataFile* OpenFile(const char* path, int mode);
+// The same lookup; every failure returns nullptr without a message.
+DataFile* TryOpenFile(const char* path, int mode);
+// Closes the stream and frees the object; nullptr is allowed.
+void CloseFile(DataFile* file);
+// Deletes a file on disk (never in the archive).
+void DELETE_FILE(const char* path);
+
+// Reads the whole file into a NUL-terminated buffer (delete[] by the caller);
+// nullptr when `file` is null. *size receives the byte count.
+char* ReadWholeFile(DataFile* file, int32_t* size);

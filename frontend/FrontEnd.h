@@ -1,0 +1,25 @@
+// The menus: catalogue, screens, profiles and the hand-over to the race.
+#pragma once
+
+#include <cstdint>
+
+class FrontEnd {
+ public:
+  // Reads the game catalogue and the hand-over file.
+  FrontEnd();
+  ~FrontEnd();
+
+  // Splash pictures, menu music, menu screens; 0 ends the program.
+  int Start();
+  // The modal menu loop: returns when the user quits or a race was loaded.
+  void Run();
+  // Re-entry after a race.
+  void Reenter();
+  // Frees the menu; with 1 shows the exit picture.
+  void Leave(int showExitPicture);
+
+  int32_t quitRequested = 0;  // non-zero ends the main loop
+};
+
+// Owned by WinMain for the program's whole run.
+extern FrontEnd* gFrontEnd;

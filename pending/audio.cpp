@@ -1,0 +1,19 @@
+// Placeholders for the sound manager and CD audio (SoundManager, CdPlayer).
+
+#include "audio/SoundManager.h"
+#include "pending/Pending.h"
+
+int gCdMusicEnabled = 0;
+
+SoundManager::SoundManager() = default;
+SoundManager::~SoundManager() = default;
+void SoundManager::Init(const char* folder, SoundSet set) { PENDING_NOTICE("sound"); }
+void SoundManager::UnloadSounds() {}
+void SoundManager::ReapVoices() {}
+void SoundManager::CommitVoices() {}
+void SoundManager::StopAll() {}
+void SoundManager::Play(int, int, int, float, float, float, int, float) {}
+
+CdPlayer::CdPlayer() = default;
+CdPlayer::~CdPlayer() = default;
+void CdPlayer::Update() {}

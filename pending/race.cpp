@@ -1,0 +1,23 @@
+// Placeholders for the race rules and the network link (GameLogic,
+// SpeechPicker, NetLink, NetMessageLayer, the lobby record gNetGameInfo and
+// the weather flag gRaining).
+
+#include "pending/Pending.h"
+#include "race/GameLogic.h"
+#include "race/net/NetLink.h"
+
+int gRaining = 0;
+serverinfo gNetGameInfo;
+
+GameLogic::GameLogic() = default;
+GameLogic::~GameLogic() = default;
+void GameLogic::Init() { PENDING_NOTICE("race rules"); }
+void GameLogic::Done() {}
+void GameLogic::DrawTutorial(CarManagger* car) {}
+void SpeechPicker::InitNavigator() {}
+void SpeechPicker::InitJudge() {}
+
+NetLink::NetLink() = default;
+NetLink::~NetLink() = default;
+NetMessageLayer::NetMessageLayer() = default;
+NetMessageLayer::~NetMessageLayer() = default;

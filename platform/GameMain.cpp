@@ -1,0 +1,6 @@
+// The game program's entry: the game ignores its command line and works
+// relative to the current directory.
+
+#include "core/Main.h"
+
+int main() { return WinMain(); }

@@ -1,0 +1,141 @@
+// The game's one door to the operating system: window, message queue,
+// message boxes, ticks, files. Everything here sits over SDL2 and POSIX;
+// nothing outside platform/ includes their headers.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// ---------------------------------------------------------------------------
+// Window and messages
+
+struct PlatformWindow;                  // opaque; one SDL window
+using WindowHandle = PlatformWindow*;   // nullptr = no window
+
+// Message numbers the game sees. The system ones keep their Win32 values so
+// that logs read the same; the game's own start at 1025.
+enum : uint32_t {
+  WM_NULL = 0x0000,
+  WM_DESTROY = 0x0002,
+  WM_PAINT = 0x000F,
+  WM_CLOSE = 0x0010,
+  WM_QUIT = 0x0012,
+  WM_SYSCOMMAND = 0x0112,
+  WM_USER = 0x0400,
+};
+
+struct Message {
+  WindowHandle window = nullptr;
+  uint32_t message = WM_NULL;
+  uintptr_t wParam = 0;
+  intptr_t lParam = 0;
+};
+
+// The window procedure of the game window; called by DispatchMessage and,
+// synchronously, with WM_DESTROY when the window is destroyed.
+using WindowProcFn = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                  intptr_t lParam);
+
+// Starts SDL's video and event subsystems. Returns false when there is no
+// display, or with GROLVANE_HEADLESS=1; the message queue works without one.
+bool PlatformInitVideo();
+void PlatformShutdownVideo();
+bool PlatformHasVideo();
+
+// The one window procedure (there is one window class).
+void PlatformSetWindowProc(WindowProcFn proc);
+
+// Called before the window is created so the renderer can set its pixel
+// format attributes first; nullptr = none.
+using BeforeWindowFn = void (*)();
+void PlatformSetBeforeWindowHook(BeforeWindowFn hook);
+
+// A borderless OpenGL-capable window at (0, 0), cursor hidden. Full screen
+// only when GROLVANE_FULLSCREEN=1. Returns nullptr on failure.
+WindowHandle PlatformCreateWindow(const char* title, int width, int height);
+// Sends WM_DESTROY to the window procedure, then destroys the window.
+bool PlatformDestroyWindow(WindowHandle window);
+void PlatformShowWindow(WindowHandle window);
+bool PlatformSetFocus(WindowHandle window);
+void PlatformHideCursor();
+// Size and title as the window system sees them (tests, renderer).
+bool PlatformGetWindowSize(WindowHandle window, int* width, int* height);
+std::string PlatformGetWindowTitle(WindowHandle window);
+bool PlatformSetWindowSize(WindowHandle window, int width, int height);
+// The SDL window behind the handle, for the OpenGL back end only.
+void* PlatformNativeWindow(WindowHandle window);
+
+// Message queue semantics as the game loop relies on them:
+// PeekMessage takes one posted message (or, once the queue is empty and a quit
+// was requested, WM_QUIT) without waiting; WaitMessage blocks until a message
+// is waiting. Both pump the window system's events first.
+bool PeekMessage(Message* out);
+void WaitMessage();
+bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+void PostQuitMessage(int exitCode);
+intptr_t DispatchMessage(const Message& message);
+intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Pumps window-system events into the input state without touching the
+// queued game messages; for the front end's modal loops.
+void PlatformPumpEvents();
+// Drops every queued message with this number (the quit request stays).
+int PlatformDiscardMessages(uint32_t message);
+// Empties the queue and the quit request (tests).
+void PlatformResetMessages();
+// Tests: called by WaitMessage when nothing is waiting and no window system
+// event source exists, so a scripted test can post the next message.
+using WaitHookFn = void (*)();
+void PlatformSetWaitHook(WaitHookFn hook);
+
+// True while the game window has the keyboard focus.
+bool PlatformWindowHasFocus();
+
+// ---------------------------------------------------------------------------
+// Message boxes
+
+enum : uint32_t {
+  MB_OK = 0x0000,
+  MB_ICONERROR = 0x0010,
+};
+// What MessageBox returns: the only button is OK.
+enum : int { IDOK = 1 };
+// Always printed to stderr; shown in a box unless GROLVANE_NONINTERACTIVE=1.
+int MessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t flags);
+bool PlatformNonInteractive();
+
+// Ends the process at once with the code.
+[[noreturn]] void ExitProcess(int exitCode);
+
+// ---------------------------------------------------------------------------
+// Time
+
+// Monotonic milliseconds since program start plus a fixed offset, so it is
+// never 0 and far from the signed wrap. Compare ticks with TickDiff.
+uint32_t GetTickCount();
+// a - b as a signed distance: correct across the 2^32 wrap.
+inline int32_t TickDiff(uint32_t a, uint32_t b) { return static_cast<int32_t>(a - b); }
+// Wall-clock milliseconds for the frame clock (Linux clock() counts CPU time).
+uint32_t PlatformWallClockMs();
+void Sleep(uint32_t milliseconds);
+
+// Tests inject a clock: nullptr restores the real one.
+using TickSourceFn = uint32_t (*)();
+void PlatformSetTickSource(TickSourceFn source);
+void PlatformSetWallClockSource(TickSourceFn source);
+
+// ---------------------------------------------------------------------------
+// Files
+
+// Turns a game path ('\' or '/' separated, any case) into the path on disk:
+// every existing component is matched without regard to case. For reading,
+// false when the file does not exist. For writing, existing folders are
+// resolved and the missing leaf is kept as given. The caller's string is
+// never changed.
+bool PlatformResolvePath(const char* gamePath, bool forWrite, std::string* diskPath);
+// fopen through PlatformResolvePath; mode "rb" or "wb".
+FILE* PlatformOpenFile(const char* gamePath, const char* mode);
+// Deletes a file on disk; on failure *errorCode holds errno.
+bool PlatformDeleteFile(const char* gamePath, int* errorCode);
+// Forgets the cached directory listings (after files were created elsewhere).
+void PlatformForgetDirectories();

@@ -1,0 +1,264 @@
+// The game window over SDL2, the window system's events, message boxes.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/WindowEvents.h"
+
+struct PlatformWindow {
+  SDL_Window* sdl = nullptr;
+};
+
+namespace {
+
+bool gVideo = false;
+BeforeWindowFn gBeforeWindow = nullptr;
+std::vector<std::unique_ptr<PlatformWindow>> gWindows;  // live windows, oldest first
+PlatformWindow* gFocusWindow = nullptr;                 // nullptr = none of ours has focus
+
+bool EnvFlagSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+PlatformWindow* FindWindow(uint32_t sdlWindowId) {
+  for (const auto& window : gWindows) {
+    if (SDL_GetWindowID(window->sdl) == sdlWindowId) {
+      return window.get();
+    }
+  }
+  return nullptr;
+}
+
+// The SDL window of a live handle; nullptr for nullptr or a destroyed one.
+SDL_Window* LiveSdlWindow(WindowHandle handle) {
+  for (const auto& window : gWindows) {
+    if (window.get() == handle) {
+      return window->sdl;
+    }
+  }
+  return nullptr;
+}
+
+// Removes the handle from the live windows and hands it over; nullptr when it
+// is not live.
+std::unique_ptr<PlatformWindow> TakeWindow(WindowHandle handle) {
+  const auto found = std::find_if(gWindows.begin(), gWindows.end(),
+                                  [handle](const auto& window) { return window.get() == handle; });
+  if (found == gWindows.end()) {
+    return nullptr;
+  }
+  std::unique_ptr<PlatformWindow> taken = std::move(*found);
+  gWindows.erase(found);
+  return taken;
+}
+
+// Relative mode: the mouse reports motion only and stays in the window.
+void CaptureMouse(bool capture) {
+  if (gVideo) {
+    SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
+  }
+}
+
+// The mouse is captured exactly while the game has focus.
+void SetFocusWindow(PlatformWindow* window) {
+  gFocusWindow = window;
+  CaptureMouse(window != nullptr);
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+  PlatformWindow* window = FindWindow(event.windowID);
+  if (window == nullptr) {
+    return;
+  }
+  switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      SetFocusWindow(window);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (gFocusWindow == window) {
+        SetFocusWindow(nullptr);
+      }
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      // Closed by the window manager: destroyed without the game announcing
+      // it, so its window procedure ends the program.
+      PlatformDestroyWindow(window);
+      break;
+    default:
+      break;
+  }
+}
+
+// Keyboard and mouse events need nothing here: SDL keeps the device state
+// that the input code reads.
+void HandleEvent(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) {
+    if (!gWindows.empty()) {
+      PlatformDestroyWindow(gWindows.back().get());
+    }
+  } else if (event.type == SDL_WINDOWEVENT) {
+    HandleWindowEvent(event.window);
+  }
+}
+
+}  // namespace
+
+bool PlatformInitVideo() {
+  if (gVideo) {
+    return true;
+  }
+  // Headless runs (tests of the game loop) keep SDL out entirely.
+  if (EnvFlagSet("GROLVANE_HEADLESS")) {
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "Video: %s\n", SDL_GetError());
+    return false;
+  }
+  gVideo = true;
+  return true;
+}
+
+void PlatformShutdownVideo() {
+  if (!gVideo) {
+    return;
+  }
+  // The program is ending: windows still open go without WM_DESTROY.
+  for (const auto& window : gWindows) {
+    SDL_DestroyWindow(window->sdl);
+  }
+  gWindows.clear();
+  gFocusWindow = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  gVideo = false;
+}
+
+bool PlatformHasVideo() { return gVideo; }
+
+void PlatformSetBeforeWindowHook(BeforeWindowFn hook) { gBeforeWindow = hook; }
+
+WindowHandle PlatformCreateWindow(const char* title, int width, int height) {
+  if (!PlatformInitVideo()) {
+    return nullptr;
+  }
+  if (gBeforeWindow != nullptr) {
+    gBeforeWindow();
+  }
+  uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS;
+  if (EnvFlagSet("GROLVANE_FULLSCREEN")) {
+    flags |= SDL_WINDOW_FULLSCREEN;
+  }
+  SDL_Window* sdl = SDL_CreateWindow(title, 0, 0, width, height, flags);
+  if (sdl == nullptr) {
+    std::fprintf(stderr, "Window: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  gWindows.push_back(std::make_unique<PlatformWindow>(PlatformWindow{sdl}));
+  PlatformHideCursor();
+  return gWindows.back().get();
+}
+
+bool PlatformDestroyWindow(WindowHandle window) {
+  // Taken out of the live list first, so that nothing reached from WM_DESTROY
+  // can destroy it a second time; the SDL window lives until after the call.
+  const std::unique_ptr<PlatformWindow> owned = TakeWindow(window);
+  if (owned == nullptr) {
+    return false;
+  }
+  if (gFocusWindow == window) {
+    SetFocusWindow(nullptr);
+  }
+  DispatchMessage(Message{window, WM_DESTROY, 0, 0});
+  SDL_DestroyWindow(owned->sdl);
+  return true;
+}
+
+void PlatformShowWindow(WindowHandle window) {
+  if (SDL_Window* sdl = LiveSdlWindow(window)) {
+    SDL_ShowWindow(sdl);
+  }
+}
+
+bool PlatformSetFocus(WindowHandle window) {
+  SDL_Window* sdl = LiveSdlWindow(window);
+  if (sdl == nullptr) {
+    return false;
+  }
+  SDL_RaiseWindow(sdl);
+  return SDL_SetWindowInputFocus(sdl) == 0;
+}
+
+void PlatformHideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+
+bool PlatformGetWindowSize(WindowHandle window, int* width, int* height) {
+  SDL_Window* sdl = LiveSdlWindow(window);
+  if (sdl == nullptr) {
+    return false;
+  }
+  SDL_GetWindowSize(sdl, width, height);
+  return true;
+}
+
+std::string PlatformGetWindowTitle(WindowHandle window) {
+  SDL_Window* sdl = LiveSdlWindow(window);
+  return sdl != nullptr ? SDL_GetWindowTitle(sdl) : "";
+}
+
+bool PlatformSetWindowSize(WindowHandle window, int width, int height) {
+  SDL_Window* sdl = LiveSdlWindow(window);
+  if (sdl == nullptr) {
+    return false;
+  }
+  SDL_SetWindowSize(sdl, width, height);
+  return true;
+}
+
+void* PlatformNativeWindow(WindowHandle window) { return LiveSdlWindow(window); }
+
+void PlatformPumpEvents() {
+  if (!gVideo) {
+    return;
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    HandleEvent(event);
+  }
+}
+
+bool PlatformWaitWindowEvent(uint32_t timeoutMs) {
+  if (!gVideo) {
+    return false;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) != 0) {
+    HandleEvent(event);
+  }
+  PlatformPumpEvents();
+  return true;
+}
+
+bool PlatformWindowHasFocus() { return gFocusWindow != nullptr; }
+
+int MessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t flags) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  if (PlatformNonInteractive()) {
+    return IDOK;
+  }
+  const uint32_t icon = (flags & MB_ICONERROR) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+  // A captured mouse could not reach the box's button.
+  CaptureMouse(false);
+  SDL_ShowSimpleMessageBox(icon, caption, text, LiveSdlWindow(owner));
+  CaptureMouse(gFocusWindow != nullptr);
+  return IDOK;
+}
+
+bool PlatformNonInteractive() { return EnvFlagSet("GROLVANE_NONINTERACTIVE"); }
+
+void ExitProcess(int exitCode) { std::exit(exitCode); }

@@ -1,0 +1,64 @@
+// The network link, its lobby records and the in-race message layer.
+#pragma once
+
+#include <cstdint>
+
+// One player slot of the lobby record (a client's request), 92 bytes.
+struct ClientRequest {
+  char tag[9];         // "TSCLIENT"
+  uint8_t pad9;
+  uint8_t requestCode;
+  uint8_t playerId;    // player slot; 255 = free
+  char name[25];
+  uint8_t outfitColour;
+  uint8_t vehicle;
+  uint8_t engine;
+  uint8_t paint;
+  uint8_t pad41[32];
+  uint8_t ready;       // 1 = ready
+  uint8_t pad74[2];
+  uint8_t address[16]; // the player's socket address
+};
+static_assert(sizeof(ClientRequest) == 92, "ClientRequest is 92 bytes");
+
+// The lobby record of a network game, 476 bytes.
+struct serverinfo {
+  char tag[11];        // "TRAILSCOUT"
+  uint8_t pad11;
+  float unused01;      // 0.1, set by the host
+  char gameName[17];
+  char gameName2[32];
+  uint8_t terrain;
+  uint8_t track;
+  uint8_t weather;
+  uint8_t gameMode;
+  uint8_t command;
+  uint8_t addressedSlot;
+  uint8_t pad71;
+  int32_t actualNumberOfPlayers;
+  int32_t maxPlayers;  // at most 4
+  int32_t rallyLaps;
+  int32_t unused84;
+  int32_t fragLimit;
+  uint8_t hostAddress[16];
+  ClientRequest players[4];
+};
+static_assert(sizeof(serverinfo) == 476, "serverinfo is 476 bytes");
+
+// The one lobby record of the current network game.
+extern serverinfo gNetGameInfo;
+
+class NetLink {
+ public:
+  NetLink();
+  ~NetLink();
+};
+
+class NetMessageLayer {
+ public:
+  NetMessageLayer();   // allocates the 32 message buffers
+  ~NetMessageLayer();  // frees them
+};
+
+extern NetLink gNetLink;
+extern NetMessageLayer gNetMessageLayer;

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder tree built by hand in a fresh temporary folder, which is the
+// current folder while the test runs.
+class PlatformPaths : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/grolvane-paths-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(root_);
+    for (const char* folder : {"cfg", "Saved/Data"}) {
+      fs::create_directories(folder);
+    }
+    for (const char* file : {"cfg/options.cfg", "Saved/Data/X", "Track.dat", "track.dat"}) {
+      std::ofstream(file) << file;
+    }
+    PlatformForgetDirectories();
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(root_);
+    PlatformForgetDirectories();
+  }
+
+  // Resolves a copy of gamePath and checks that the copy is left as it was.
+  static bool Resolve(const std::string& gamePath, bool forWrite, std::string* diskPath) {
+    std::string callerCopy = gamePath;
+    const bool found = PlatformResolvePath(callerCopy.c_str(), forWrite, diskPath);
+    EXPECT_EQ(callerCopy, gamePath);
+    return found;
+  }
+
+  static std::string ReadAll(const char* gamePath) {
+    FILE* file = PlatformOpenFile(gamePath, "rb");
+    if (file == nullptr) {
+      return "<none>";
+    }
+    char buffer[64] = {};
+    const size_t size = std::fread(buffer, 1, sizeof buffer, file);
+    std::fclose(file);
+    return std::string(buffer, size);
+  }
+
+  fs::path root_;
+  fs::path previous_;
+};
+
+TEST_F(PlatformPaths, ResolvesEachComponentWithoutRegardToCase) {
+  struct Case {
+    const char* gamePath;
+    bool forWrite;
+    const char* diskPath;  // nullptr = not resolved
+  };
+  const Case cases[] = {
+      {"Cfg\\Options.cfg", false, "cfg/options.cfg"},
+      {"saved/DATA/x", false, "Saved/Data/X"},
+      {"cfg\\\\//options.cfg", false, "cfg/options.cfg"},
+      {"track.dat", false, "track.dat"},   // the exact case wins
+      {"Track.dat", false, "Track.dat"},
+      {"TRACK.DAT", false, "Track.dat"},   // else the first in sorted order
+      {"cfg/./../CFG/options.cfg", false, "cfg/./../cfg/options.cfg"},
+      {"cfg/missing.cfg", false, nullptr},
+      {"nofolder/options.cfg", false, nullptr},
+      {"Saved/Data/X/deeper", false, nullptr},
+      {"", false, nullptr},
+      {"SAVED\\data\\New.sav", true, "Saved/Data/New.sav"},
+      {"CFG/OPTIONS.CFG", true, "cfg/options.cfg"},
+      {"Missing\\New.sav", true, nullptr},
+      {"", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string diskPath = "<untouched>";
+    const bool found = Resolve(c.gamePath, c.forWrite, &diskPath);
+    EXPECT_EQ(found, c.diskPath != nullptr) << c.gamePath;
+    if (found && c.diskPath != nullptr) {
+      EXPECT_EQ(diskPath, c.diskPath) << c.gamePath;
+    }
+  }
+}
+
+TEST_F(PlatformPaths, ResolvesAbsolutePathsFromTheRoot) {
+  std::string diskPath;
+  ASSERT_TRUE(Resolve(root_.string() + "\\CFG\\Options.CFG", false, &diskPath));
+  EXPECT_EQ(diskPath, (root_ / "cfg/options.cfg").string());
+}
+
+TEST_F(PlatformPaths, WriteCreatesTheFileInTheExistingFolder) {
+  std::string diskPath;
+  ASSERT_FALSE(Resolve("saved/data/best.txt", false, &diskPath));  // listing now cached
+  FILE* file = PlatformOpenFile("SAVED\\DATA\\Best.txt", "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("lap", file);
+  std::fclose(file);
+  EXPECT_TRUE(fs::exists("Saved/Data/Best.txt"));
+  EXPECT_EQ(ReadAll("saved/data/BEST.TXT"), "lap");
+  EXPECT_EQ(PlatformOpenFile("Nowhere\\Best.txt", "wb"), nullptr);
+  EXPECT_FALSE(fs::exists("Nowhere"));
+}
+
+TEST_F(PlatformPaths, FilesCreatedElsewhereAppearAfterForgetDirectories) {
+  std::string diskPath;
+  ASSERT_FALSE(Resolve("cfg/outside.txt", false, &diskPath));
+  std::ofstream("cfg/Outside.txt") << "x";
+  EXPECT_FALSE(Resolve("cfg/outside.txt", false, &diskPath));
+  PlatformForgetDirectories();
+  ASSERT_TRUE(Resolve("cfg/outside.txt", false, &diskPath));
+  EXPECT_EQ(diskPath, "cfg/Outside.txt");
+}
+
+TEST_F(PlatformPaths, DeleteRemovesTheFileOrReportsErrno) {
+  struct Case {
+    const char* gamePath;
+    bool deleted;
+    int errorCode;
+  };
+  const Case cases[] = {
+      {"CFG/Options.CFG", true, 0},
+      {"cfg/options.cfg", false, ENOENT},  // just deleted
+      {"cfg/never.cfg", false, ENOENT},
+      {"cfg", false, EISDIR},
+      {"", false, ENOENT},
+  };
+  for (const Case& c : cases) {
+    int errorCode = 0;
+    EXPECT_EQ(PlatformDeleteFile(c.gamePath, &errorCode), c.deleted) << c.gamePath;
+    EXPECT_EQ(errorCode, c.errorCode) << c.gamePath;
+  }
+  EXPECT_FALSE(fs::exists("cfg/options.cfg"));
+  EXPECT_TRUE(fs::is_directory("cfg"));
+}
+
+}  // namespace

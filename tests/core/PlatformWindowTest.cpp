@@ -1,0 +1,124 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace {
+
+std::vector<Message> gProcCalls;
+int gBeforeWindowCalls = 0;
+
+// Behaves as the game's window procedure does for a destruction it did not
+// ask for: requests the quit.
+intptr_t QuittingProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  gProcCalls.push_back(Message{window, message, wParam, lParam});
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+void CountBeforeWindow() { ++gBeforeWindowCalls; }
+
+int DestroyCalls(WindowHandle window) {
+  int count = 0;
+  for (const Message& call : gProcCalls) {
+    count += call.window == window && call.message == WM_DESTROY ? 1 : 0;
+  }
+  return count;
+}
+
+class PlatformWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(PlatformInitVideo());
+    PlatformResetMessages();
+    PlatformSetWindowProc(QuittingProc);
+    PlatformSetBeforeWindowHook(CountBeforeWindow);
+    gProcCalls.clear();
+    gBeforeWindowCalls = 0;
+  }
+  void TearDown() override {
+    PlatformShutdownVideo();
+    PlatformSetWindowProc(nullptr);
+    PlatformSetBeforeWindowHook(nullptr);
+    PlatformResetMessages();
+  }
+};
+
+TEST_F(PlatformWindowTest, CreatesTheBorderlessOpenGlWindowAndDestroysItOnce) {
+  WindowHandle window = PlatformCreateWindow("Grolvane", 640, 480);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(gBeforeWindowCalls, 1);
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(PlatformGetWindowSize(window, &width, &height));
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+  EXPECT_EQ(PlatformGetWindowTitle(window), "Grolvane");
+  auto* sdl = static_cast<SDL_Window*>(PlatformNativeWindow(window));
+  ASSERT_NE(sdl, nullptr);
+  const uint32_t wanted = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS;
+  EXPECT_EQ(SDL_GetWindowFlags(sdl) & wanted, wanted);
+  EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN, 0u);
+
+  EXPECT_TRUE(PlatformDestroyWindow(window));
+  EXPECT_FALSE(PlatformDestroyWindow(window));
+  EXPECT_EQ(DestroyCalls(window), 1);
+  EXPECT_EQ(gProcCalls.size(), 1u);
+}
+
+TEST_F(PlatformWindowTest, SetWindowSizeIsSeenByGetWindowSize) {
+  WindowHandle window = PlatformCreateWindow("Grolvane", 640, 480);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(PlatformSetWindowSize(window, 800, 600));
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(PlatformGetWindowSize(window, &width, &height));
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+}
+
+// The window manager closing the window, or the session ending, destroys it
+// unannounced; the window procedure's quit request ends the wait, after the
+// game message that was already queued.
+TEST_F(PlatformWindowTest, CloseRequestDestroysTheWindowAndEndsTheWait) {
+  for (const bool wholeSession : {false, true}) {
+    WindowHandle window = PlatformCreateWindow("Grolvane", 640, 480);
+    ASSERT_NE(window, nullptr);
+    gProcCalls.clear();
+    PostMessage(window, WM_USER + 1, 0, 0);
+    PlatformPumpEvents();
+    SDL_Event event{};
+    if (wholeSession) {
+      event.type = SDL_QUIT;
+    } else {
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = SDL_WINDOWEVENT_CLOSE;
+      event.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(PlatformNativeWindow(window)));
+    }
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    WaitMessage();
+    EXPECT_EQ(DestroyCalls(window), 1) << wholeSession;
+    Message message;
+    ASSERT_TRUE(PeekMessage(&message));
+    EXPECT_EQ(message.message, WM_USER + 1);
+    ASSERT_TRUE(PeekMessage(&message));
+    EXPECT_EQ(message.message, WM_QUIT);
+    EXPECT_FALSE(PeekMessage(&message));
+    EXPECT_EQ(PlatformNativeWindow(window), nullptr);
+  }
+}
+
+TEST_F(PlatformWindowTest, PumpingLeavesTheQueuedMessagesAlone) {
+  PostMessage(nullptr, WM_USER + 2, 5, 6);
+  PlatformPumpEvents();
+  Message message;
+  ASSERT_TRUE(PeekMessage(&message));
+  EXPECT_EQ(message.message, WM_USER + 2);
+  EXPECT_TRUE(gProcCalls.empty());
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// The generator's modules: one per kind of data, each writing its files into
+// the tree and reporting failures itself.
+#pragma once
+
+#include "gendata/Writer.h"
+
+// The pack archive's file name, written into the output folder.
+constexpr const char kPackName[] = "Grolvane.cod";
+
+// "Res/Start2_16.raw": the loading picture.
+bool WritePictures(DataTree& tree);
+
+// kPackName holding every file the tree has written, in sorted name order.
+bool WritePack(const DataTree& tree);

@@ -22,6 +22,10 @@ class SoundManager {
   // frequency in Hz (0 = the sound's own), attenuation in 1/100 dB.
   void Play(int sound, int owner, int priority, float x, float y, float z, int frequency,
             float attenuation);
+  // Stops the voice that plays this sound for this owner.
+  void Stop(int sound, int owner);
+  // Changes the frequency (Hz) and attenuation (1/100 dB) of a playing voice.
+  void Update(int sound, int owner, int frequency, float attenuation);
 };
 
 class CdPlayer {

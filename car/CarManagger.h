@@ -2,9 +2,30 @@
 // 23 virtual operations.
 #pragma once
 
+#include "core/Vec3.h"
 #include "physics/CarPhysics.h"
 
 class ParticleSystem;
+
+// The car's replay: it records the controls of every physics step or plays
+// them back.
+class ReplayEngine {
+ public:
+  // A recording replay goes to its paused-recording state, a playing one to
+  // its paused-playback state.
+  void Pause();
+  // Undoes Pause; playback time is shifted by the pause length.
+  void Resume();
+};
+
+// CarManagger::screenMode: the local car's HUD screen.
+enum : uint8_t {
+  HUD_SCREEN_RACE = 0,
+  HUD_SCREEN_PAUSE = 1,
+  HUD_SCREEN_RESULTS = 2,
+  HUD_SCREEN_REPLAY = 3,
+  HUD_SCREEN_MAP = 4,
+};
 
 class CarManagger {
  public:
@@ -35,6 +56,8 @@ class CarManagger {
   virtual void StartRace() = 0;
 
   CarPhysics physics;
+  ReplayEngine replay;
+  uint8_t screenMode = HUD_SCREEN_RACE;  // HUD_SCREEN_; the race keys open pause and map
 
  protected:
   ~CarManagger() = default;  // CarList::UnloadAll frees the concrete car
@@ -55,3 +78,7 @@ struct CarList {
 
 // Zero-initialised static storage; index 0 is this machine's own car.
 extern CarList gCarList;
+
+// Camera-space position of the engine sounds, (0, 0, 150) at the car's Init;
+// the sounds play at (x, -y, z).
+extern Vec3 gEngineSoundPos;

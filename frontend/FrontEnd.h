@@ -23,3 +23,8 @@ class FrontEnd {
 
 // Owned by WinMain for the program's whole run.
 extern FrontEnd* gFrontEnd;
+
+// The screen point (pixels from the top left) on which the menu centres its
+// 3D preview; set by the menu loop before it draws a preview.
+extern float gMenuPreviewX;
+extern float gMenuPreviewY;

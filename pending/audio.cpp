@@ -13,6 +13,8 @@ void SoundManager::ReapVoices() {}
 void SoundManager::CommitVoices() {}
 void SoundManager::StopAll() {}
 void SoundManager::Play(int, int, int, float, float, float, int, float) {}
+void SoundManager::Stop(int, int) {}
+void SoundManager::Update(int, int, int, float) {}
 
 CdPlayer::CdPlayer() = default;
 CdPlayer::~CdPlayer() = default;

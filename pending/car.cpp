@@ -41,6 +41,11 @@ class PendingCar final : public CarManagger {
 
 }  // namespace
 
+Vec3 gEngineSoundPos = {0.0f, 0.0f, 150.0f};
+
+void ReplayEngine::Pause() {}
+void ReplayEngine::Resume() {}
+
 CarManagger* CarList::Add(const char* label) {
   if (count < 0 || count >= CARLIST_CAPACITY) return nullptr;
   CarManagger* car = new (std::nothrow) PendingCar();

@@ -4,6 +4,9 @@
 #include "frontend/FrontEnd.h"
 #include "pending/Pending.h"
 
+float gMenuPreviewX = 320.0f;
+float gMenuPreviewY = 240.0f;
+
 FrontEnd::FrontEnd() = default;
 FrontEnd::~FrontEnd() = default;
 int FrontEnd::Start() { return 1; }

@@ -7,6 +7,8 @@
 #include "race/net/NetLink.h"
 
 int gRaining = 0;
+float gCarLightLevels[4] = {};
+float gDashLightLevel = 0.0f;
 serverinfo gNetGameInfo;
 
 GameLogic::GameLogic() = default;
@@ -14,6 +16,7 @@ GameLogic::~GameLogic() = default;
 void GameLogic::Init() { PENDING_NOTICE("race rules"); }
 void GameLogic::Done() {}
 void GameLogic::DrawTutorial(CarManagger* car) {}
+void GameLogic::Respawn() {}
 void SpeechPicker::InitNavigator() {}
 void SpeechPicker::InitJudge() {}
 

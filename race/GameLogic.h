@@ -27,6 +27,22 @@ class SpeechPicker {
   void InitJudge();
 };
 
+// GameLogic::racePhase.
+enum RacePhase : int32_t {
+  RACE_PHASE_RUNNING = 0,
+  RACE_PHASE_START = 2,
+  RACE_PHASE_FINISHED = 3,
+  RACE_PHASE_FINISH_FADE = 4,
+  RACE_PHASE_FINISH = 5,
+  RACE_PHASE_NET_LEAVE = 6,
+  RACE_PHASE_NET_END = 7,
+  RACE_PHASE_LEAVE = 8,
+  RACE_PHASE_WRECKED = 9,
+  RACE_PHASE_OUT_FADE = 10,
+  RACE_PHASE_WRECK_FADE = 11,
+  RACE_PHASE_OUT = 12,
+};
+
 class GameLogic {
  public:
   GameLogic();
@@ -38,15 +54,23 @@ class GameLogic {
   void Done();
   // Draws the tutorial overlay; does nothing outside MODE_TUTORIAL.
   void DrawTutorial(CarManagger* car);
+  // Multiplayer respawn of the own car.
+  void Respawn();
 
   char trackConfigPath[512] = {};  // copy of GameConfig.trackConfigPath
   SpeechPicker speech;
   char replayFileName[256] = {};   // the replay file of this race
   int32_t gameMode = MODE_TROPHY;      // GameMode of the race
   int32_t requestedMode = MODE_TROPHY; // the game-mode byte as given, even when out of range
+  int32_t racePhase = RACE_PHASE_RUNNING;  // RacePhase; the pause menu opens only while running
 };
 
 extern GameLogic gGameLogic;
 
 // Weather set-up: 1 while it rains in this race.
 extern int gRaining;
+// Intensities of the car's four lights (0 = off; 0 and 1 are the headlights)
+// and of the dashboard illumination: 0.9 at night from the weather set-up,
+// toggled by the lights key.
+extern float gCarLightLevels[4];
+extern float gDashLightLevel;

@@ -77,11 +77,14 @@ extern float gScreenHeight;
 extern float gScreenHalfWidth;
 extern float gScreenHalfHeight;
 
-// The display-mode list of the OpenGL back end.
+// The desktop's own display mode, which the OpenGL back end gives back when
+// the 3D display closes or a display change fails.
 class DisplaySettings {
  public:
   DisplaySettings();
   ~DisplaySettings();
+  // Takes a full-screen game window back to the desktop's mode.
+  void RestoreDesktop();
 };
 
 extern DisplaySettings gDisplaySettings;

@@ -27,3 +27,7 @@ extern TerrainManagger gTerrainManagger;
 // direction of the car's shadow.
 extern Vec3 gLightDirection;
 extern Vec3 gShadowDirection;
+// Brightness of the event's light.
+extern float gLightIntensity;
+// Distance from a headlight at which its light starts, draw units.
+extern float gHeadlightNear;

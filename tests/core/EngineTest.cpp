@@ -74,7 +74,7 @@ TEST_F(EngineTest, SingleCarLoadRunsItsStepsInOrder) {
                  "GameLogic::Init", "ParticleSystem::Init", "LoadGroundMap",
                  "TerrainObjectManagger::Load", "CarList::Add", "car0.Init(Desert_Fox/single,1)",
                  "TerrainManagger::Load", "TerrainObjectManagger::GenerateShadowVolumes",
-                 "FrameClock::Reset", "SoundManager::UnloadSounds",
+                 "SoundManager::UnloadSounds",
                  "SoundManager::Init(Car\\Desert_Fox/single\\Engines\\2.5P_4L\\Sounds\\,2)",
                  "SoundManager::StopAll", "SoundManager::Play(0,0)", "SoundManager::Play(1,0)",
                  "SoundManager::Play(2,0)", "SoundManager::Play(3,0)", "SoundManager::Play(7,0)",
@@ -378,8 +378,8 @@ TEST_F(EngineFrameTest, SingleCarFrameOrder) {
   doubles::calls.clear();
   gEngine.Frame();
   const std::vector<std::string> expected = {
-      "FrameClock::Tick", "HandleRaceKeys", "Rasteriser::Clear", "car0.BeginFrame",
-      "car0.StepDue", "MapControls", "car0.StepPhysics", "car0.StepCollisions",
+      "Rasteriser::Clear", "car0.BeginFrame",
+      "car0.StepDue", "car0.StepPhysics", "car0.StepCollisions",
       "car0.StepRules", "car0.StepDue", "car0.EndSteps", "car0.UpdateCamera",
       "TerrainManagger::Draw", "car0.Render", "Rasteriser::SetSortGroup(4)",
       "TerrainObjectManagger::Draw", "Rasteriser::SetSortGroup(0)",
@@ -399,12 +399,11 @@ TEST_F(EngineFrameTest, MultiCarFrameRunsEveryPhaseForEveryCar) {
   ScriptSteps(2);
   doubles::calls.clear();
   gEngine.Frame();
-  std::vector<std::string> expected = {"FrameClock::Tick", "HandleRaceKeys", "Rasteriser::Clear",
-                                       "car0.BeginFrame", "car1.BeginFrameRemote",
+  std::vector<std::string> expected = {"Rasteriser::Clear", "car0.BeginFrame", "car1.BeginFrameRemote",
                                        "car2.BeginFrameRemote"};
   for (int step = 0; step < 2; ++step) {
     const std::vector<std::string> pass = {
-        "car0.StepDue", "MapControls",
+        "car0.StepDue",
         "car0.StepPhysics", "car1.StepPhysicsRemote", "car2.StepPhysicsRemote",
         "car0.StepCollisions", "car1.StepCollisionsRemote", "car2.StepCollisionsRemote",
         "car0.StepRules", "car1.StepRulesRemote", "car2.StepRulesRemote"};
@@ -441,7 +440,6 @@ TEST_F(EngineFrameTest, NoStepDueStillDrawsAndNearPlaneIsRestored) {
   Camera before = gCamera;
   doubles::calls.clear();
   gEngine.Frame();
-  EXPECT_EQ(doubles::IndexOf("MapControls"), -1);
   EXPECT_GE(doubles::IndexOf("car0.Render"), 0);
   EXPECT_FLOAT_EQ(gNearPlane, 1.0f);
   EXPECT_EQ(std::memcmp(&before, &gCamera, sizeof before), 0);

@@ -10,6 +10,7 @@
 #include "audio/SoundManager.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
+#include "core/Joystick.h"
 #include "core/Main.h"
 #include "frontend/FrontEnd.h"
 
@@ -56,8 +57,7 @@ class MainLoopTest : public ::testing::Test {
         "SoundManager::ReapVoices", "car0.EndFrame",
         "WaitMessage",              "CdPlayer::Update", "GameLogic::Done",
         "FrontEnd::Reenter",        "FrontEnd::Run",    "FrontEnd::Leave(1)",
-        "FrontEnd::~FrontEnd",      "JoystickManager::~JoystickManager",
-        "Rasteriser::Kill"};
+        "FrontEnd::~FrontEnd",      "Rasteriser::Kill"};
     std::vector<std::string> out;
     for (const std::string& c : doubles::calls) {
       for (const char* k : kLoop) {
@@ -72,16 +72,11 @@ TEST_F(MainLoopTest, QuitFromTheFirstMenuShutsDownAtOnce) {
   const int code = WinMain();
   EXPECT_EQ(code, 0);
   const std::vector<std::string> expected = {
-      "Rasteriser::Start",  "FrontEnd::FrontEnd",  "JoystickManager::JoystickManager",
-      "JoystickManager::Init", "FrontEnd::Start", "FrontEnd::Run",
-      "FrontEnd::Leave(1)", "FrontEnd::~FrontEnd", "JoystickManager::~JoystickManager",
-      "Rasteriser::Kill"};
-  std::vector<std::string> seen;
-  for (const std::string& c : doubles::calls) {
-    if (c != "InputManagger::Init" && c != "InputManagger::Release") seen.push_back(c);
-  }
-  EXPECT_EQ(seen, expected);
+      "Rasteriser::Start", "FrontEnd::FrontEnd", "FrontEnd::Start", "FrontEnd::Run",
+      "FrontEnd::Leave(1)", "FrontEnd::~FrontEnd", "Rasteriser::Kill"};
+  EXPECT_EQ(doubles::calls, expected);
   EXPECT_EQ(gFrontEnd, nullptr);
+  EXPECT_EQ(gJoystickManager, nullptr);
 }
 
 TEST_F(MainLoopTest, FramesRunWhileNoMessageWaitsAndAMessagePassDrawsNothing) {
@@ -105,8 +100,7 @@ TEST_F(MainLoopTest, FramesRunWhileNoMessageWaitsAndAMessagePassDrawsNothing) {
       "SoundManager::ReapVoices", "car0.EndFrame", "CdPlayer::Update",
       // The message's pass: unload, menu, no frame.
       "GameLogic::Done", "FrontEnd::Reenter", "FrontEnd::Run", "CdPlayer::Update",
-      "FrontEnd::Leave(1)", "FrontEnd::~FrontEnd", "JoystickManager::~JoystickManager",
-      "Rasteriser::Kill"};
+      "FrontEnd::Leave(1)", "FrontEnd::~FrontEnd", "Rasteriser::Kill"};
   EXPECT_EQ(LoopCalls(), expected);
 }
 
@@ -117,7 +111,7 @@ TEST_F(MainLoopTest, WithoutARaceTheLoopWaitsAndEndsOnQuitWithItsCode) {
   EXPECT_EQ(code, 7);
   const std::vector<std::string> expected = {
       "FrontEnd::Run", "WaitMessage", "WaitMessage", "FrontEnd::Leave(1)",
-      "FrontEnd::~FrontEnd", "JoystickManager::~JoystickManager", "Rasteriser::Kill"};
+      "FrontEnd::~FrontEnd", "Rasteriser::Kill"};
   EXPECT_EQ(LoopCalls(), expected);
 }
 
@@ -168,14 +162,12 @@ TEST_F(MainLoopTest, WindowProcHandlesTheGameMessages) {
   WindowProc(nullptr, WM_DESTROY, 0, 0);
   Message msg;
   EXPECT_FALSE(PeekMessage(&msg));
-  EXPECT_EQ(doubles::CallsStartingWith("InputManagger::Release").size(), 1u);
 
   // A destroy the game did not ask for ends the program.
   gWindowClosingOnPurpose = false;
   WindowProc(nullptr, WM_DESTROY, 0, 0);
   ASSERT_TRUE(PeekMessage(&msg));
   EXPECT_EQ(msg.message, static_cast<uint32_t>(WM_QUIT));
-  EXPECT_EQ(doubles::CallsStartingWith("InputManagger::Release").size(), 2u);
 
   WindowProc(nullptr, WM_FATALQUIT, 0, 0);
   ASSERT_TRUE(PeekMessage(&msg));

@@ -7,13 +7,9 @@
 #include "car/CarManagger.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
-#include "core/FrameClock.h"
 #include "core/GameConfig.h"
-#include "core/Input.h"
-#include "core/Joystick.h"
 #include "core/Log.h"
 #include "core/Main.h"
-#include "core/Random.h"
 #include "frontend/FrontEnd.h"
 #include "race/GameLogic.h"
 #include "race/net/NetLink.h"
@@ -85,25 +81,6 @@ void Reset() {
 }  // namespace doubles
 
 using doubles::Record;
-
-// ---- core input group --------------------------------------------------
-uint32_t gRandomState = 0;
-uint32_t gRandomAltState = 0;
-float gFrameTimeFactor = 0.0f;
-int gCameraView = 0;
-float RandomFloat() { return 0.0f; }
-float RandomFloatAlt() { return 0.0f; }
-void FrameClock::Reset() { Record("FrameClock::Reset"); }
-void FrameClock::Tick() { Record("FrameClock::Tick"); }
-void InputManagger::Init() { Record("InputManagger::Init"); }
-void InputManagger::Release() { Record("InputManagger::Release"); }
-void DirectInputError(const char*) {}
-JoystickManager::JoystickManager() { Record("JoystickManager::JoystickManager"); }
-JoystickManager::~JoystickManager() { Record("JoystickManager::~JoystickManager"); }
-void JoystickManager::Init() { Record("JoystickManager::Init"); }
-void JoystickManager::Release() {}
-void HandleRaceKeys() { Record("HandleRaceKeys"); }
-void MapControls() { Record("MapControls"); }
 
 // ---- rasteriser and camera ---------------------------------------------
 float gScreenWidth = 640.0f;
@@ -190,6 +167,8 @@ void ParticleSystem::Init(Rasteriser* r) {
 }
 
 // ---- terrain -----------------------------------------------------------
+float gLightIntensity = 1.0f;
+float gHeadlightNear = 25.0f;
 TerrainManagger::TerrainManagger() = default;
 TerrainManagger::~TerrainManagger() = default;
 int TerrainManagger::Load(const char*, uint8_t, uint8_t) {
@@ -274,6 +253,10 @@ CarManagger* CarList::Add(const char*) {
   return car;
 }
 
+Vec3 gEngineSoundPos = {0.0f, 0.0f, 150.0f};
+void ReplayEngine::Pause() {}
+void ReplayEngine::Resume() {}
+
 void CarList::UnloadAll() {
   Record("CarList::UnloadAll");
   for (int i = 0; i < count; ++i) {
@@ -286,6 +269,8 @@ void CarList::UnloadAll() {
 
 // ---- race rules and network -------------------------------------------
 int gRaining = 0;
+float gCarLightLevels[4] = {};
+float gDashLightLevel = 0.0f;
 serverinfo gNetGameInfo;
 GameLogic::GameLogic() = default;
 GameLogic::~GameLogic() = default;
@@ -298,6 +283,7 @@ void GameLogic::DrawTutorial(CarManagger* car) {
   }
   Record("GameLogic::DrawTutorial(car" + std::to_string(index) + ")");
 }
+void GameLogic::Respawn() {}
 void SpeechPicker::InitNavigator() { Record("SpeechPicker::InitNavigator"); }
 void SpeechPicker::InitJudge() { Record("SpeechPicker::InitJudge"); }
 NetLink::NetLink() = default;
@@ -320,11 +306,15 @@ void SoundManager::StopAll() { Record("SoundManager::StopAll"); }
 void SoundManager::Play(int sound, int, int, float, float, float, int frequency, float) {
   Record("SoundManager::Play(" + std::to_string(sound) + "," + std::to_string(frequency) + ")");
 }
+void SoundManager::Stop(int, int) {}
+void SoundManager::Update(int, int, int, float) {}
 CdPlayer::CdPlayer() = default;
 CdPlayer::~CdPlayer() = default;
 void CdPlayer::Update() { Record("CdPlayer::Update"); }
 
 // ---- front end -----------------------------------------------------------
+float gMenuPreviewX = 320.0f;
+float gMenuPreviewY = 240.0f;
 FrontEnd::FrontEnd() { Record("FrontEnd::FrontEnd"); }
 FrontEnd::~FrontEnd() { Record("FrontEnd::~FrontEnd"); }
 int FrontEnd::Start() {

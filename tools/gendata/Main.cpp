@@ -19,7 +19,8 @@ bool WriteFolders(DataTree& tree) {
 }
 
 // Each kind of data in the order written; a module may rely on the folders.
-bool (*const kModules[])(DataTree&) = {WriteFolders, WritePictures};
+bool (*const kModules[])(DataTree&) = {WriteFolders, WritePictures, WriteTextures,
+                                       WriteFfbEffects};
 
 int Usage() {
   std::fprintf(stderr, "usage: grolvane_gendata <outdir> [--pack]\n");

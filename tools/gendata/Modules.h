@@ -10,5 +10,11 @@ constexpr const char kPackName[] = "Grolvane.cod";
 // "Res/Start2_16.raw": the loading picture.
 bool WritePictures(DataTree& tree);
 
+// The textures loaded by name: particle sprites, environment map, tyre track.
+bool WriteTextures(DataTree& tree);
+
+// "Cfg/FFBEffects.cfg": the force-feedback effects of a steering wheel.
+bool WriteFfbEffects(DataTree& tree);
+
 // kPackName holding every file the tree has written, in sorted name order.
 bool WritePack(const DataTree& tree);

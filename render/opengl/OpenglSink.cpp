@@ -1,0 +1,98 @@
+// The batcher's drawing with the current OpenGL context.
+#include <GL/gl.h>
+
+#include <new>
+
+#include "core/Main.h"
+#include "platform/GLContext.h"
+#include "render/opengl/Opengl.h"
+#include "render/opengl/PolygonManager.h"
+#include "render/opengl/TextureManagger.h"
+
+namespace {
+
+void SetCapability(GLenum capability, bool on) {
+  if (on) {
+    glEnable(capability);
+  } else {
+    glDisable(capability);
+  }
+}
+
+class OpenglSink : public PolygonSink {
+ public:
+  void BindTexture(int index) override {
+    if (gTextureManagger == nullptr || !gTextureManagger->Bind(index)) {
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
+  }
+
+  void DrawTriangles(const float* positions, const uint8_t* colours, const float* texCoords,
+                     int vertexCount) override {
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
+    glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+  }
+
+  void DrawLines(const float* positions, const uint8_t* colours, int vertexCount) override {
+    glLineWidth(1.0f);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
+    glDrawArrays(GL_LINES, 0, vertexCount);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+
+  void SetBlending(bool on) override { SetCapability(GL_BLEND, on); }
+  void SetBlendFactors(GLenum source, GLenum dest) override { glBlendFunc(source, dest); }
+  void SetAlphaTest(bool on) override { SetCapability(GL_ALPHA_TEST, on); }
+  void SetDepthTest(bool on) override { SetCapability(GL_DEPTH_TEST, on); }
+  void SetDepthWrite(bool on) override { glDepthMask(on ? GL_TRUE : GL_FALSE); }
+  void ClearDepth() override { glClear(GL_DEPTH_BUFFER_BIT); }
+
+  void SetFarScale(double factor) override {
+    if (gOpengl != nullptr) {
+      gOpengl->SetFarScale(factor);
+    }
+  }
+
+  void PushModelView() override { glPushMatrix(); }
+  void PopModelView() override { glPopMatrix(); }
+
+  void PushOverlay(float scaleX, float scaleY, float scaleZ) override {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glScalef(scaleX, scaleY, scaleZ);
+  }
+
+  void PopOverlay() override {
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+  }
+
+  void SetViewport(int x, int y, int width, int height) override {
+    glViewport(x, y, width, height);
+  }
+
+  void SwapBuffers() override {
+    if (gOpengl != nullptr) {
+      TakeMarkedScreenshot(gOpengl->width, gOpengl->height);
+    }
+    PlatformSwapBuffers(gHwnd);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<PolygonSink> MakeOpenglSink() {
+  return std::unique_ptr<PolygonSink>(new (std::nothrow) OpenglSink);
+}

@@ -1,0 +1,67 @@
+// glWindowPos places images in window coordinates whatever the matrices hold.
+#define GL_GLEXT_PROTOTYPES 1
+#include "render/opengl/Picture.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "core/Files.h"
+
+namespace {
+
+// Draws at the window's lower left corner with texturing, fog, depth test,
+// alpha test and blending off, then puts those switches back.
+void DrawPixelsAtCorner(const uint8_t* rgb, int width, int height, float zoom) {
+  glPushAttrib(GL_ENABLE_BIT);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_FOG);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_BLEND);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glWindowPos2i(0, 0);
+  glPixelZoom(zoom, zoom);
+  glDrawPixels(width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  glFlush();
+  glFinish();
+  glPixelZoom(1.0f, 1.0f);
+  glPopAttrib();
+}
+
+}  // namespace
+
+bool ReadRawPicture(const char* path, uint8_t* rgb) {
+  DataFile* file = OpenFile(path, FILE_READ);
+  if (file == nullptr) return false;
+  const size_t got = file->Read(rgb, RAW_PICTURE_BYTES);
+  CloseFile(file);
+  std::memset(rgb + got, 0, RAW_PICTURE_BYTES - got);
+  return true;
+}
+
+float PictureZoom(bool raceDisplay, int screenHeight) {
+  if (!raceDisplay) return 1.0f;
+  if (screenHeight == 600) return 1.25f;
+  if (screenHeight == 768) return 1.6f;
+  return 1.0f;
+}
+
+void ShowPictureFile(const char* path, float zoom) {
+  std::unique_ptr<uint8_t[]> file(new (std::nothrow) uint8_t[RAW_PICTURE_BYTES]);
+  std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[RAW_PICTURE_BYTES]);
+  if (file == nullptr || rows == nullptr || !ReadRawPicture(path, file.get())) return;
+  // The file's top row first; OpenGL draws images from the bottom up.
+  const size_t rowBytes = RAW_PICTURE_WIDTH * 3;
+  for (int row = 0; row < RAW_PICTURE_HEIGHT; ++row) {
+    std::memcpy(rows.get() + row * rowBytes,
+                file.get() + (RAW_PICTURE_HEIGHT - 1 - row) * rowBytes, rowBytes);
+  }
+  DrawPixelsAtCorner(rows.get(), RAW_PICTURE_WIDTH, RAW_PICTURE_HEIGHT, zoom);
+}
+
+void DrawRgbImage(const uint8_t* rgb, int width, int height) {
+  DrawPixelsAtCorner(rgb, width, height, 1.0f);
+}

@@ -1,0 +1,142 @@
+// The OpenGL back end's triangle batcher (the log's "polygon manager"): one
+// bucket per texture index, each drawn with one array call when the caller
+// flushes; opaque and translucent buckets in separate passes; a buffer of
+// coloured lines; and the render modes of the Rasteriser interface.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <memory>
+
+struct RasterVertex;
+
+constexpr int BUCKET_COUNT = 70;         // texture indices 0..69 are drawn, others are not
+constexpr int BUCKET_TRIANGLES = 1000;   // triangles one bucket holds
+constexpr int LINE_CAPACITY = 1000;      // lines the line buffer holds
+
+// How the triangles of a bucket are drawn. The kind and state of the last
+// triangle added to a bucket decide for all of its triangles.
+struct BucketState {
+  uint8_t translucent = 0;  // 0: drawn in the opaque pass
+  uint8_t depthWrite = 1;
+  uint8_t depthTest = 1;
+  uint8_t drawLast = 0;     // translucent pass: drawn after every other bucket
+  GLenum blendSource = GL_SRC_ALPHA;
+  GLenum blendDest = GL_ONE_MINUS_SRC_ALPHA;
+};
+
+// Where the batcher's drawing goes: OpenGL in the game, a recorder in tests.
+// Vertex arrays hold, per vertex, a position of 3 floats (camera space, or
+// pixels and depth in the 2D overlay), 4 colour bytes red, green, blue, alpha
+// and, for triangles, the texture coordinates s and t.
+class PolygonSink {
+ public:
+  virtual ~PolygonSink() = default;
+  // Binds the texture stored for the index; no texture when it holds none.
+  virtual void BindTexture(int index) = 0;
+  virtual void DrawTriangles(const float* positions, const uint8_t* colours,
+                             const float* texCoords, int vertexCount) = 0;
+  // Lines one pixel wide, coloured, without texture.
+  virtual void DrawLines(const float* positions, const uint8_t* colours, int vertexCount) = 0;
+  virtual void SetBlending(bool on) = 0;
+  virtual void SetBlendFactors(GLenum source, GLenum dest) = 0;
+  virtual void SetAlphaTest(bool on) = 0;
+  virtual void SetDepthTest(bool on) = 0;
+  virtual void SetDepthWrite(bool on) = 0;
+  virtual void ClearDepth() = 0;
+  // Reloads the projection with its far plane times the factor.
+  virtual void SetFarScale(double factor) = 0;
+  virtual void PushModelView() = 0;
+  virtual void PopModelView() = 0;
+  // Pushes the projection and the model-view matrix, both identity, the
+  // model-view scaled by the factors; the model-view matrix stays current.
+  virtual void PushOverlay(float scaleX, float scaleY, float scaleZ) = 0;
+  // Pops the model-view matrix, then the projection.
+  virtual void PopOverlay() = 0;
+  virtual void SetViewport(int x, int y, int width, int height) = 0;
+  // Shows the frame; a marked screenshot is taken of it first.
+  virtual void SwapBuffers() = 0;
+};
+
+// The sink that draws with the current OpenGL context; nullptr without memory.
+std::unique_ptr<PolygonSink> MakeOpenglSink();
+
+class PolygonManager {
+ public:
+  explicit PolygonManager(std::unique_ptr<PolygonSink> drawSink);
+
+  // Allocates the bucket and line arrays; false (nothing kept) without memory
+  // or without a sink.
+  bool Init();
+  // Empties every bucket and the line buffer; every bucket opaque, depth test
+  // on, not drawn last.
+  void Reset();
+  // Reset, then frees the arrays; adding does nothing afterwards.
+  void Free();
+
+  // An opaque triangle, corners in this order; a texture outside 0..69 adds
+  // nothing. A full bucket is drawn first (opaque pass); a full translucent
+  // bucket drops the triangle. Returns the opaque triangles batched.
+  int AddTriangle(const RasterVertex* a, const RasterVertex* b, const RasterVertex* c,
+                  int texture);
+  // A translucent triangle in the current render mode's state; a full bucket
+  // drops it (the menu display first draws the translucent pass).
+  void AddTranslucentTriangle(const RasterVertex* a, const RasterVertex* b,
+                              const RasterVertex* c, int texture);
+  // Triangles (a, b, c) and (c, d, a).
+  void AddQuad(const RasterVertex* a, const RasterVertex* b, const RasterVertex* c,
+               const RasterVertex* d, int texture, uint8_t translucent);
+  // A coloured line, drawn in the translucent pass; dropped when the buffer is
+  // full. Returns the lines batched.
+  int AddLine(const RasterVertex* a, const RasterVertex* b);
+
+  // The body of Rasteriser::SetRenderMode.
+  void SetMode(int mode);
+  // Draws every opaque bucket (the sky's far plane 100 times further).
+  void FlushOpaque();
+  // Draws the lines, then every translucent bucket in its own state in
+  // texture order, the draw-last buckets after all the others.
+  void FlushTranslucent();
+  // Tag -1 only swaps; otherwise draws the opaque pass, and the translucent
+  // pass in the menu display and in race modes 0 and 10.
+  void Flush(int tag);
+  // Draws the opaque pass and shows the frame.
+  void FlushAndSwap();
+
+  float width = 640.0f;   // display size in pixels
+  float height = 480.0f;
+  uint8_t menuMode = 1;   // 1 in the menu display, 0 in the race display
+  int renderMode = -1;
+  BucketState current;    // translucent state of the current render mode
+  int opaqueCount = 0;       // triangles batched into opaque buckets since their pass
+  int translucentCount = 0;  // triangles batched into translucent buckets since their pass
+  BucketState buckets[BUCKET_COUNT];
+  int counts[BUCKET_COUNT] = {};  // triangles in each bucket, at most BUCKET_TRIANGLES
+  int lineCount = 0;
+
+ private:
+  bool Accepts(int texture);
+  void Append(int texture, const RasterVertex* a, const RasterVertex* b, const RasterVertex* c);
+  void CopyCorner(int vertex, const RasterVertex* corner);
+  void DrawBucket(int bucket);
+  void DrawTranslucentBuckets(bool drawLast);
+  void DrawLines();
+  void LeaveMode();
+  void EnterMenuMode(int mode);
+  void EnterOverlay();
+
+  std::unique_ptr<PolygonSink> sink;
+  // Bucket b's triangles start at triangle b x BUCKET_TRIANGLES; 3 corners each.
+  std::unique_ptr<float[]> positions;    // x, y, z per corner
+  std::unique_ptr<uint8_t[]> colours;    // red, green, blue, alpha per corner
+  std::unique_ptr<float[]> texCoords;    // s, t per corner
+  std::unique_ptr<float[]> linePositions;  // two end points per line
+  std::unique_ptr<uint8_t[]> lineColours;
+};
+
+// The translucent state of a render mode in the race display.
+BucketState RaceModeState(int mode);
+
+// Created by Rasteriser::Start, deleted (and set to nullptr) by Rasteriser::Kill.
+extern PolygonManager* gPolygonManager;

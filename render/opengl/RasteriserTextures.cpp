@@ -1,0 +1,82 @@
+// The Rasteriser's texture, image, picture and screenshot operations in the
+// OpenGL build. Before Rasteriser::Start and after Rasteriser::Kill there is
+// no texture manager: every operation then does nothing and returns its
+// failure value.
+#include "core/GameConfig.h"
+#include "render/Rasteriser.h"
+#include "render/opengl/Picture.h"
+#include "render/opengl/PolygonManager.h"
+#include "render/opengl/TextureManagger.h"
+
+int Rasteriser::GetTextureCount() {
+  return gTextureManagger != nullptr ? gTextureManagger->TextureCount() : 0;
+}
+
+int Rasteriser::LoadTexture(const char* path) {
+  return gTextureManagger != nullptr ? gTextureManagger->LoadTexture(path) : 0;
+}
+
+uint8_t Rasteriser::ReloadTexture(const char* path, int index) {
+  return gTextureManagger != nullptr ? gTextureManagger->ReloadTexture(path, index) : 0;
+}
+
+int Rasteriser::GetImageCount() {
+  return gTextureManagger != nullptr ? gTextureManagger->ImageCount() : 0;
+}
+
+uint8_t Rasteriser::LoadImage(const char* path) {
+  return gTextureManagger != nullptr ? gTextureManagger->LoadImage(path) : 0;
+}
+
+uint8_t Rasteriser::LoadImageToId(const char* path, int id) {
+  return gTextureManagger != nullptr ? gTextureManagger->LoadImageToId(path, id) : 0;
+}
+
+void Rasteriser::UploadImage(int id, int texture) {
+  if (gTextureManagger != nullptr) gTextureManagger->UploadImage(id, texture);
+}
+
+void* Rasteriser::GetImagePixels(int id) {
+  return gTextureManagger != nullptr ? gTextureManagger->GetImagePixels(id) : nullptr;
+}
+
+void Rasteriser::SetImagePixel(int id, int offset, uint32_t texel) {
+  if (gTextureManagger != nullptr) gTextureManagger->SetImagePixel(id, offset, texel);
+}
+
+uint32_t Rasteriser::GetImagePixel(int id, int offset) {
+  return gTextureManagger != nullptr ? gTextureManagger->GetImagePixel(id, offset) : 0;
+}
+
+// texelFormat is not read: the pixels are 32-bit RGBA. -1 when no texture
+// was made.
+int Rasteriser::CreateTexture(int texelFormat, const void* pixels, int width, int height) {
+  return gTextureManagger != nullptr ? gTextureManagger->CreateTexture(pixels, width, height)
+                                     : -1;
+}
+
+void Rasteriser::UpdateTexture(int texelFormat, const void* pixels, int index, int width,
+                               int height) {
+  if (gTextureManagger != nullptr) gTextureManagger->UpdateTexture(pixels, index, width, height);
+}
+
+void Rasteriser::FreeAllTextures() {
+  if (gTextureManagger != nullptr) gTextureManagger->FreeAll();
+}
+
+void Rasteriser::ShowPicture(const char* path) {
+  if (gTextureManagger == nullptr || gPolygonManager == nullptr) return;
+  gPolygonManager->Reset();
+  const bool raceDisplay = gTextureManagger->MenuMode() == 0;
+  ShowPictureFile(path, PictureZoom(raceDisplay, gGameConfig.screenHeight));
+}
+
+void Rasteriser::DrawImage(const uint8_t* rgb, int width, int height) {
+  if (gTextureManagger == nullptr || rgb == nullptr || width <= 0 || height <= 0) return;
+  DrawRgbImage(rgb, width, height);
+}
+
+// Taken by the next buffer swap, so the file holds the frame then shown.
+void Rasteriser::Screenshot() {
+  if (gTextureManagger != nullptr) MarkScreenshot();
+}

@@ -1,0 +1,69 @@
+#include <GL/gl.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/Files.h"
+#include "platform/Platform.h"
+#include "render/opengl/Picture.h"
+#include "render/opengl/TextureManagger.h"
+
+int gScreenshotCounter = 0;
+
+namespace {
+
+enum : int { SCREENSHOT_HEADER_BYTES = 18 };
+
+bool gScreenshotMarked = false;
+
+std::string ScreenshotName(int number) { return "ts_" + std::to_string(number) + ".tga"; }
+
+bool FileExists(const std::string& name) {
+  std::string diskPath;
+  return PlatformResolvePath(name.c_str(), false, &diskPath);
+}
+
+// The ScreenshotTga header: uncompressed true colour, 24 bits, bottom row first.
+void FillHeader(uint8_t* header, int width, int height) {
+  std::memset(header, 0, SCREENSHOT_HEADER_BYTES);
+  header[2] = 2;
+  header[12] = static_cast<uint8_t>(width);
+  header[13] = static_cast<uint8_t>(width >> 8);
+  header[14] = static_cast<uint8_t>(height);
+  header[15] = static_cast<uint8_t>(height >> 8);
+  header[16] = 24;
+}
+
+}  // namespace
+
+void MarkScreenshot() { gScreenshotMarked = true; }
+
+bool ScreenshotMarked() { return gScreenshotMarked; }
+
+void TakeMarkedScreenshot(int width, int height) {
+  if (!gScreenshotMarked) return;
+  gScreenshotMarked = false;
+  WriteScreenshot(width, height);
+}
+
+bool WriteScreenshot(int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  const size_t bytes = static_cast<size_t>(width) * height * 3;
+  std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[SCREENSHOT_HEADER_BYTES + bytes]);
+  if (image == nullptr) return false;
+  while (FileExists(ScreenshotName(gScreenshotCounter))) ++gScreenshotCounter;
+  DataFile* file = TryOpenFile(ScreenshotName(gScreenshotCounter).c_str(), FILE_WRITE);
+  if (file == nullptr) return false;
+  FillHeader(image.get(), width, height);
+  // The lower left corner first, as the file wants its rows; BGR is the
+  // file's byte order.
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, image.get() + SCREENSHOT_HEADER_BYTES);
+  const bool written = file->Write(image.get(), SCREENSHOT_HEADER_BYTES + bytes) ==
+                       SCREENSHOT_HEADER_BYTES + bytes;
+  CloseFile(file);
+  ++gScreenshotCounter;
+  return written;
+}

@@ -1,0 +1,437 @@
+// The batcher's rules, seen through a sink that records what would be drawn.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/FrontEnd.h"
+#include "render/Camera.h"
+#include "render/RasterVertex.h"
+#include "render/opengl/PolygonManager.h"
+
+
+namespace {
+
+std::string Factor(GLenum factor) {
+  switch (factor) {
+    case GL_SRC_ALPHA: return "SA";
+    case GL_ONE_MINUS_SRC_ALPHA: return "1-SA";
+    case GL_ONE: return "1";
+    default: return "?";
+  }
+}
+
+// Every call as text; the corners of every triangle draw kept.
+class Recorder : public PolygonSink {
+ public:
+  struct TriangleDraw {
+    std::vector<float> positions;
+    std::vector<uint8_t> colours;
+    std::vector<float> texCoords;
+  };
+
+  void BindTexture(int index) override { Add("Bind " + std::to_string(index)); }
+  void DrawTriangles(const float* positions, const uint8_t* colours, const float* texCoords,
+                     int vertexCount) override {
+    Add("Triangles " + std::to_string(vertexCount));
+    draws.push_back({{positions, positions + vertexCount * 3},
+                     {colours, colours + vertexCount * 4},
+                     {texCoords, texCoords + vertexCount * 2}});
+  }
+  void DrawLines(const float*, const uint8_t*, int vertexCount) override {
+    Add("Lines " + std::to_string(vertexCount));
+  }
+  void SetBlending(bool on) override { Add(std::string("Blend ") + (on ? "on" : "off")); }
+  void SetBlendFactors(GLenum source, GLenum dest) override {
+    Add("Factors " + Factor(source) + "," + Factor(dest));
+  }
+  void SetAlphaTest(bool on) override { Add(std::string("AlphaTest ") + (on ? "on" : "off")); }
+  void SetDepthTest(bool on) override { Add(std::string("DepthTest ") + (on ? "on" : "off")); }
+  void SetDepthWrite(bool on) override { Add(std::string("DepthWrite ") + (on ? "on" : "off")); }
+  void ClearDepth() override { Add("ClearDepth"); }
+  void SetFarScale(double factor) override { Add("FarScale " + std::to_string(int(factor))); }
+  void PushModelView() override { Add("Push"); }
+  void PopModelView() override { Add("Pop"); }
+  void PushOverlay(float x, float y, float z) override {
+    overlayScale = {x, y, z};
+    Add("PushOverlay");
+  }
+  void PopOverlay() override { Add("PopOverlay"); }
+  void SetViewport(int x, int y, int width, int height) override {
+    Add("Viewport " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) +
+        "," + std::to_string(height));
+  }
+  void SwapBuffers() override { Add("Swap"); }
+
+  // The calls whose text starts with one of the prefixes, in order.
+  std::vector<std::string> Only(std::initializer_list<const char*> prefixes) const {
+    std::vector<std::string> kept;
+    for (const std::string& call : calls) {
+      for (const char* prefix : prefixes) {
+        if (call.rfind(prefix, 0) == 0) {
+          kept.push_back(call);
+          break;
+        }
+      }
+    }
+    return kept;
+  }
+
+  std::vector<std::string> calls;
+  std::vector<TriangleDraw> draws;
+  std::vector<float> overlayScale;
+
+ private:
+  void Add(const std::string& call) { calls.push_back(call); }
+};
+
+using Calls = std::vector<std::string>;
+
+RasterVertex Corner(float x, float y, float z) {
+  RasterVertex vertex;
+  vertex.Set(x, y, z, 0.25f, 0.75f, 10.0f, 20.0f, 30.0f, 255.0f);
+  return vertex;
+}
+
+class PolygonManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto sink = std::make_unique<Recorder>();
+    recorder = sink.get();
+    manager = std::make_unique<PolygonManager>(std::move(sink));
+    ASSERT_TRUE(manager->Init());
+    gFarPlane = 2000.0f;
+  }
+
+  // The race display in a render mode, with nothing recorded yet.
+  void Race(int mode) {
+    manager->menuMode = 0;
+    manager->SetMode(mode);
+    recorder->calls.clear();
+  }
+
+  void Opaque(int texture, int times = 1) {
+    for (int i = 0; i < times; ++i) manager->AddTriangle(&a, &b, &c, texture);
+  }
+  void Translucent(int texture, int times = 1) {
+    for (int i = 0; i < times; ++i) manager->AddTranslucentTriangle(&a, &b, &c, texture);
+  }
+
+  RasterVertex a = Corner(1, 2, 3);
+  RasterVertex b = Corner(4, 5, 6);
+  RasterVertex c = Corner(7, 8, 9);
+  Recorder* recorder = nullptr;
+  std::unique_ptr<PolygonManager> manager;
+};
+
+TEST_F(PolygonManagerTest, TexturesOutsideTheDrawnBucketsAddNothing) {
+  Race(1);
+  for (const int texture : {-1, 70, 99, 100}) {
+    Opaque(texture);
+    Translucent(texture);
+    manager->SetMode(10);
+    EXPECT_TRUE(recorder->Only({"Triangles"}).empty()) << "texture " << texture;
+    EXPECT_EQ(manager->opaqueCount, 0);
+    EXPECT_EQ(manager->translucentCount, 0);
+  }
+}
+
+TEST_F(PolygonManagerTest, The1001stOpaqueTriangleDrawsTheFullBucketFirst) {
+  Race(1);
+  Opaque(5, 1000);
+  EXPECT_TRUE(recorder->Only({"Triangles"}).empty());
+  Opaque(5);
+  EXPECT_EQ(recorder->Only({"Bind", "Triangles"}), (Calls{"Bind 5", "Triangles 3000"}));
+  EXPECT_EQ(manager->counts[5], 1);
+  manager->Flush(1);
+  EXPECT_EQ(recorder->Only({"Bind", "Triangles"}),
+            (Calls{"Bind 5", "Triangles 3000", "Bind 5", "Triangles 3"}));
+}
+
+TEST_F(PolygonManagerTest, AFullTranslucentBucketDropsTheTriangleInTheRaceDisplay) {
+  Race(3);
+  Translucent(4, 1001);
+  EXPECT_EQ(manager->counts[4], 1000);
+  Opaque(4);  // the opaque pass cannot empty a translucent bucket
+  EXPECT_EQ(manager->counts[4], 1000);
+  EXPECT_TRUE(recorder->Only({"Triangles"}).empty());
+}
+
+TEST_F(PolygonManagerTest, AFullTranslucentBucketIsDrawnFirstInTheMenuDisplay) {
+  manager->SetMode(3);
+  Translucent(4, 1001);
+  EXPECT_EQ(recorder->Only({"Bind", "Triangles"}), (Calls{"Bind 4", "Triangles 3000"}));
+  EXPECT_EQ(manager->counts[4], 1);
+}
+
+TEST_F(PolygonManagerTest, TheLastTriangleAddedDecidesTheBucketsKind) {
+  Race(3);
+  Translucent(6);
+  Opaque(6);
+  EXPECT_EQ(manager->buckets[6].translucent, 0);
+  manager->FlushOpaque();
+  EXPECT_EQ(recorder->Only({"Triangles"}), (Calls{"Triangles 6"}));
+
+  Opaque(8);
+  Translucent(8);
+  manager->FlushOpaque();
+  EXPECT_EQ(recorder->Only({"Triangles"}), (Calls{"Triangles 6"}));
+  manager->FlushTranslucent();
+  EXPECT_EQ(recorder->Only({"Triangles"}), (Calls{"Triangles 6", "Triangles 6"}));
+}
+
+TEST_F(PolygonManagerTest, CornersKeepPositionAndFlipTAndClampTheirColours) {
+  struct Case {
+    float in;
+    uint8_t out;
+  };
+  const Case cases[] = {{12.9f, 12}, {300.0f, 255}, {-5.0f, 0}, {NAN, 0}, {255.0f, 255}, {0.5f, 0}};
+  for (const Case& colour : cases) {
+    RasterVertex corner;
+    corner.Set(1.5f, -2.5f, 30.0f, 0.25f, 0.75f, colour.in, 64.0f, colour.in, 200.0f);
+    manager->AddTriangle(&corner, &b, &c, 2);
+  }
+  manager->FlushOpaque();
+  ASSERT_EQ(recorder->draws.size(), 1u);
+  const Recorder::TriangleDraw& draw = recorder->draws[0];
+  ASSERT_EQ(draw.colours.size(), std::size(cases) * 3 * 4);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const size_t corner = i * 3;
+    EXPECT_EQ(draw.colours[corner * 4], cases[i].out) << "red in " << cases[i].in;
+    EXPECT_EQ(draw.colours[corner * 4 + 1], 64);
+    EXPECT_EQ(draw.colours[corner * 4 + 2], cases[i].out);
+    EXPECT_EQ(draw.colours[corner * 4 + 3], 200);
+    EXPECT_EQ(draw.positions[corner * 3], 1.5f);
+    EXPECT_EQ(draw.positions[corner * 3 + 1], -2.5f);
+    EXPECT_EQ(draw.positions[corner * 3 + 2], 30.0f);
+    EXPECT_EQ(draw.texCoords[corner * 2], 0.25f);
+    EXPECT_EQ(draw.texCoords[corner * 2 + 1], 0.25f);  // t = 1 - v
+  }
+  // The second corner of the first triangle is b.
+  EXPECT_EQ(draw.positions[3], 4.0f);
+}
+
+TEST_F(PolygonManagerTest, AQuadIsTrianglesABCThenCDA) {
+  const RasterVertex d = Corner(10, 11, 12);
+  manager->AddQuad(&a, &b, &c, &d, 1, 0);
+  manager->FlushOpaque();
+  ASSERT_EQ(recorder->draws.size(), 1u);
+  std::vector<float> xs;
+  for (size_t corner = 0; corner < 6; ++corner) xs.push_back(recorder->draws[0].positions[corner * 3]);
+  EXPECT_EQ(xs, (std::vector<float>{1, 4, 7, 7, 10, 1}));
+
+  manager->AddQuad(&a, &b, &c, &d, 1, 1);
+  EXPECT_EQ(manager->counts[1], 2);
+  EXPECT_EQ(manager->buckets[1].translucent, 1);
+}
+
+TEST_F(PolygonManagerTest, RaceRenderModesGiveTheirTranslucentState) {
+  struct Case {
+    int mode;
+    GLenum source;
+    GLenum dest;
+    int depthWrite;
+    int depthTest;
+    int drawLast;
+  };
+  const GLenum sa = GL_SRC_ALPHA, inv = GL_ONE_MINUS_SRC_ALPHA, one = GL_ONE;
+  const Case cases[] = {
+      {0, sa, inv, 0, 0, 0},  {1, sa, inv, 0, 1, 0},  {2, inv, sa, 0, 1, 0},
+      {3, sa, inv, 0, 1, 0},  {4, sa, inv, 0, 1, 0},  {5, sa, inv, 0, 1, 0},
+      {6, sa, inv, 0, 1, 0},  {7, sa, inv, 0, 1, 0},  {8, sa, inv, 0, 1, 0},
+      {9, sa, one, 0, 0, 1},  {10, sa, inv, 1, 1, 0}, {11, sa, inv, 0, 1, 0},
+      {12, sa, inv, 1, 1, 0}, {40, sa, inv, 1, 1, 0}, {-1, sa, inv, 1, 1, 0},
+  };
+  for (const Case& expected : cases) {
+    Race(expected.mode);
+    Translucent(3);
+    const BucketState& state = manager->buckets[3];
+    EXPECT_EQ(state.translucent, 1) << "mode " << expected.mode;
+    EXPECT_EQ(state.blendSource, expected.source) << "mode " << expected.mode;
+    EXPECT_EQ(state.blendDest, expected.dest) << "mode " << expected.mode;
+    EXPECT_EQ(state.depthWrite, expected.depthWrite) << "mode " << expected.mode;
+    EXPECT_EQ(state.depthTest, expected.depthTest) << "mode " << expected.mode;
+    EXPECT_EQ(state.drawLast, expected.drawLast) << "mode " << expected.mode;
+    manager->Reset();
+  }
+}
+
+TEST_F(PolygonManagerTest, TheTranslucentPassDrawsEachBucketInItsOwnState) {
+  Race(2);
+  Translucent(7);
+  manager->SetMode(0);
+  Translucent(3);
+  recorder->calls.clear();
+  manager->FlushTranslucent();
+  EXPECT_EQ(recorder->calls,
+            (Calls{"Blend on", "AlphaTest off",
+                   "DepthTest off", "Factors SA,1-SA", "DepthWrite off", "Bind 3", "Triangles 3",
+                   "DepthTest on", "Factors 1-SA,SA", "DepthWrite off", "Bind 7", "Triangles 3",
+                   "DepthTest on", "DepthWrite on", "Blend off", "AlphaTest on"}));
+  EXPECT_EQ(manager->translucentCount, 0);
+}
+
+TEST_F(PolygonManagerTest, DrawLastBucketsAreAllDrawnAfterTheOthersInThePassThatCollectedThem) {
+  Race(9);
+  Translucent(0);
+  Translucent(7);
+  manager->SetMode(1);
+  Translucent(3);
+  manager->SetMode(10);  // the HUD's switch draws everything pending
+  EXPECT_EQ(recorder->Only({"Bind"}), (Calls{"Bind 3", "Bind 0", "Bind 7"}));
+  for (const int bucket : {0, 3, 7}) EXPECT_EQ(manager->counts[bucket], 0);
+  EXPECT_EQ(recorder->Only({"Factors"}), (Calls{"Factors SA,1-SA", "Factors SA,1", "Factors SA,1"}));
+  // Nothing is left for the HUD's own flush.
+  recorder->calls.clear();
+  manager->Flush(900);
+  EXPECT_TRUE(recorder->Only({"Bind"}).empty());
+}
+
+TEST_F(PolygonManagerTest, FlushDrawsWhatTheDisplayAndModeAllow) {
+  struct Case {
+    uint8_t menu;
+    int mode;
+    bool translucentDrawn;
+  };
+  const Case cases[] = {{0, 3, false}, {0, 1, false}, {0, 9, false}, {0, 0, true},
+                        {0, 10, true}, {1, 3, true},  {1, 0, true},  {1, 2, true}};
+  for (const Case& flush : cases) {
+    manager->Reset();
+    manager->menuMode = flush.menu;
+    manager->SetMode(flush.mode);
+    Opaque(1);
+    Translucent(2);
+    recorder->calls.clear();
+    manager->Flush(1);
+    const Calls drawn = recorder->Only({"Bind", "Push", "Pop"});
+    const Calls expected = flush.translucentDrawn ? Calls{"Push", "Bind 1", "Bind 2", "Pop"}
+                                                  : Calls{"Push", "Bind 1", "Pop"};
+    EXPECT_EQ(drawn, expected) << "menu " << int(flush.menu) << " mode " << flush.mode;
+    EXPECT_EQ(manager->counts[2], flush.translucentDrawn ? 0 : 1);
+  }
+}
+
+TEST_F(PolygonManagerTest, FlushMinusOneOnlySwaps) {
+  Race(0);
+  Opaque(1);
+  Translucent(2);
+  manager->AddLine(&a, &b);
+  manager->Flush(-1);
+  EXPECT_EQ(recorder->calls, (Calls{"Swap"}));
+  EXPECT_EQ(manager->counts[1], 1);
+  EXPECT_EQ(manager->counts[2], 1);
+  EXPECT_EQ(manager->lineCount, 1);
+}
+
+TEST_F(PolygonManagerTest, FlushAndSwapDrawsTheOpaquePassThenSwaps) {
+  Race(10);
+  Opaque(1);
+  Translucent(2);
+  manager->FlushAndSwap();
+  EXPECT_EQ(recorder->calls, (Calls{"Push", "Bind 1", "Triangles 3", "Pop", "Swap"}));
+  EXPECT_EQ(manager->counts[2], 1);
+}
+
+TEST_F(PolygonManagerTest, TheSkysOpaquePassReachesAHundredTimesFurther) {
+  Race(0);
+  Opaque(1);
+  manager->FlushOpaque();
+  EXPECT_EQ(recorder->calls, (Calls{"FarScale 100", "Bind 1", "Triangles 3", "FarScale 1"}));
+
+  manager->menuMode = 1;
+  manager->SetMode(0);
+  recorder->calls.clear();
+  Opaque(1);
+  manager->FlushOpaque();
+  EXPECT_EQ(recorder->calls, (Calls{"Bind 1", "Triangles 3"}));
+}
+
+TEST_F(PolygonManagerTest, LeavingTheSkyTurnsDepthBackOnAndClearsIt) {
+  Race(0);
+  manager->SetMode(1);
+  EXPECT_EQ(recorder->calls, (Calls{"DepthTest on", "DepthWrite on", "ClearDepth"}));
+}
+
+TEST_F(PolygonManagerTest, TheHudModeDrawsEverythingPendingThenOpensThe2DOverlay) {
+  manager->width = 800.0f;
+  manager->height = 600.0f;
+  Race(3);
+  Opaque(1);
+  Translucent(2);
+  manager->SetMode(10);
+  EXPECT_EQ(recorder->Only({"Bind", "ClearDepth", "PushOverlay"}),
+            (Calls{"Bind 1", "Bind 2", "ClearDepth", "PushOverlay"}));
+  EXPECT_EQ(recorder->overlayScale, (std::vector<float>{2.0f / 800, -2.0f / 600, -2.0f / 2000}));
+  recorder->calls.clear();
+  manager->SetMode(3);
+  EXPECT_EQ(recorder->calls, (Calls{"PopOverlay"}));
+}
+
+TEST_F(PolygonManagerTest, MenuModesMoveTheViewportAndDrawReversedBlend) {
+  gMenuPreviewX = 160.0f;
+  gMenuPreviewY = 125.0f;
+  manager->SetMode(1);
+  EXPECT_EQ(recorder->calls, (Calls{"ClearDepth", "Push", "Viewport -160,115,640,480"}));
+  recorder->calls.clear();
+  manager->SetMode(2);
+  EXPECT_EQ(recorder->calls, (Calls{"Pop", "Viewport 0,0,640,480", "ClearDepth", "ClearDepth",
+                                    "PushOverlay"}));
+  recorder->calls.clear();
+  manager->SetMode(0);
+  EXPECT_EQ(recorder->calls, (Calls{"PopOverlay", "ClearDepth", "Viewport 0,0,640,480"}));
+  for (const int mode : {0, 3, 9, 10}) {
+    manager->SetMode(mode);
+    Translucent(5);
+    const BucketState& state = manager->buckets[5];
+    EXPECT_EQ(state.blendSource, GLenum(GL_ONE_MINUS_SRC_ALPHA)) << "menu mode " << mode;
+    EXPECT_EQ(state.blendDest, GLenum(GL_SRC_ALPHA));
+    EXPECT_EQ(state.depthWrite, 1);
+    EXPECT_EQ(state.depthTest, 1);
+    EXPECT_EQ(state.drawLast, 0);
+  }
+}
+
+TEST_F(PolygonManagerTest, LinesAreDrawnInTheTranslucentPassAndTheBufferHolds1000) {
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(manager->AddLine(&a, &b), i + 1);
+  EXPECT_EQ(manager->AddLine(&a, &b), 1000);
+  manager->FlushOpaque();
+  EXPECT_TRUE(recorder->Only({"Lines"}).empty());
+  manager->FlushTranslucent();
+  EXPECT_EQ(recorder->Only({"Factors", "Lines"}), (Calls{"Factors SA,1-SA", "Lines 2000"}));
+  EXPECT_EQ(manager->lineCount, 0);
+}
+
+TEST_F(PolygonManagerTest, ResetEmptiesEveryBucketAndTheLines) {
+  Race(9);
+  Translucent(4);
+  Opaque(5);
+  manager->AddLine(&a, &b);
+  manager->Reset();
+  EXPECT_EQ(manager->opaqueCount, 0);
+  EXPECT_EQ(manager->translucentCount, 0);
+  EXPECT_EQ(manager->lineCount, 0);
+  EXPECT_EQ(manager->counts[4], 0);
+  EXPECT_EQ(manager->counts[5], 0);
+  EXPECT_EQ(manager->buckets[4].translucent, 0);
+  EXPECT_EQ(manager->buckets[4].drawLast, 0);
+  EXPECT_EQ(manager->buckets[4].depthTest, 1);
+}
+
+TEST_F(PolygonManagerTest, AFreedManagerAddsNothing) {
+  manager->Free();
+  Opaque(1);
+  Translucent(2);
+  EXPECT_EQ(manager->AddLine(&a, &b), 0);
+  manager->Flush(1);
+  EXPECT_TRUE(recorder->Only({"Triangles", "Lines"}).empty());
+}
+
+TEST(PolygonManagerInitTest, WithoutASinkInitFails) {
+  PolygonManager manager(nullptr);
+  EXPECT_FALSE(manager.Init());
+}
+
+}  // namespace

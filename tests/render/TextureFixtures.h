@@ -1,0 +1,80 @@
+// Small texture files built byte by byte for the texture tests, and a
+// scratch folder to put them in.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/Platform.h"
+
+namespace texture_fixtures {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void PutI32(Bytes* out, int32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out->push_back(uint8_t(uint32_t(value) >> shift));
+}
+
+// A .tex file: the five header fields, then the texel bytes as given.
+inline Bytes TexBytes(int32_t smallLod, int32_t largeLod, int32_t aspect, int32_t format,
+                      int32_t dataSize, const Bytes& texels) {
+  Bytes out;
+  for (int32_t field : {smallLod, largeLod, aspect, format, dataSize}) PutI32(&out, field);
+  out.insert(out.end(), texels.begin(), texels.end());
+  return out;
+}
+
+// A square ARGB1555 texture of 2 x 2 texels (lod 7) and its 1 x 1 level; the
+// four texels of the top level as given, the last one repeated below.
+inline Bytes Square1555(uint16_t t0, uint16_t t1, uint16_t t2, uint16_t t3) {
+  Bytes texels;
+  for (uint16_t t : {t0, t1, t2, t3, t3}) {
+    texels.push_back(uint8_t(t));
+    texels.push_back(uint8_t(t >> 8));
+  }
+  return TexBytes(8, 7, 3, 11, 10, texels);
+}
+
+// A file in a scratch folder of the test, removed with the folder.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& name)
+      // Unique per process: tests run in parallel, each in its own process.
+      : path_(std::string(::testing::TempDir()) + name + "_" +
+              std::to_string(std::random_device{}())) {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+    if (!std::filesystem::create_directories(path_, error)) ADD_FAILURE() << "cannot make " << path_;
+    PlatformForgetDirectories();
+  }
+  ~ScratchFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+    PlatformForgetDirectories();
+  }
+  std::string Write(const std::string& name, const Bytes& bytes) const {
+    const std::string file = path_ + "/" + name;
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr) {
+      ADD_FAILURE() << "cannot write " << file;
+      return file;
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    PlatformForgetDirectories();  // a cached listing of the folder would not show it
+    return file;
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace texture_fixtures

@@ -24,6 +24,7 @@ namespace {
 
 constexpr uint16_t kDefaultViewAngle = 30;
 constexpr float kDefaultAspect = 0.75f;
+constexpr uint16_t kDefaultFarPlane = 1736;
 
 // The option's decimal value as an unsigned 16-bit number ("2000.000000" is 2000).
 uint16_t ReadUnsigned16(const char* key, uint16_t def) {
@@ -65,5 +66,7 @@ void ReadViewConfig() {
 
   gViewHalfWidth = static_cast<float>(ReadUnsigned16("Width", 640)) * 0.5f;
   gViewHalfHeight = static_cast<float>(ReadUnsigned16("Height", 480)) * 0.5f;
-  gFarPlane = static_cast<float>(ReadUnsigned16("Farplane", 1736));
+  uint16_t farPlane = ReadUnsigned16("Farplane", kDefaultFarPlane);
+  if (farPlane == 0) farPlane = kDefaultFarPlane;  // the projections divide by it
+  gFarPlane = static_cast<float>(farPlane);
 }

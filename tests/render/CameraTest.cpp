@@ -72,8 +72,9 @@ TEST_F(CameraTest, ReadViewConfigTakesKeysAsUnsigned16AndDefaultsMissingOnes) {
       {nullptr, nullptr, "640", "480", "2500.000000", 3.0f, 0.75f, 4.0f, 320.0f, 240.0f, 2500.0f},
       // Unsigned 16 bits: above 32767 stays positive, above 65535 keeps the low bits.
       {nullptr, nullptr, "40000", "65535", "70000", 3.0f, 0.75f, 4.0f, 20000.0f, 32767.5f, 4464.0f},
-      // A zero angle or aspect would divide by zero: the defaults stand in.
-      {"0", "0", nullptr, nullptr, nullptr, 3.0f, 0.75f, 4.0f, 320.0f, 240.0f, 1736.0f},
+      // A zero angle, aspect or far plane would divide by zero: the defaults stand in.
+      {"0", "0", nullptr, nullptr, "0", 3.0f, 0.75f, 4.0f, 320.0f, 240.0f, 1736.0f},
+      {nullptr, nullptr, nullptr, nullptr, "65536", 3.0f, 0.75f, 4.0f, 320.0f, 240.0f, 1736.0f},
   };
   for (const ConfigCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "case " << &c - cases);

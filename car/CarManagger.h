@@ -82,3 +82,8 @@ extern CarList gCarList;
 // Camera-space position of the engine sounds, (0, 0, 150) at the car's Init;
 // the sounds play at (x, -y, z).
 extern Vec3 gEngineSoundPos;
+
+// The race-start countdown, shared with the race rules: -10 holds the start
+// sequence back (the terrain spline's flight writes it every frame it flies),
+// -1 = ready, 0 set by StartRace, then counted up to 4 by the start steps.
+extern int gStartCountdown;

@@ -42,6 +42,7 @@ class PendingCar final : public CarManagger {
 }  // namespace
 
 Vec3 gEngineSoundPos = {0.0f, 0.0f, 150.0f};
+int gStartCountdown = 0;
 
 void ReplayEngine::Pause() {}
 void ReplayEngine::Resume() {}

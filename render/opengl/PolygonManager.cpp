@@ -218,11 +218,22 @@ void PolygonManager::DrawBucket(int bucket) {
   counts[bucket] = 0;
 }
 
-void PolygonManager::FlushOpaque() {
+bool PolygonManager::BeginSkyPass() {
   const bool sky = menuMode == 0 && renderMode == 0;
   if (sky) {
     sink->SetFarScale(kSkyFarScale);
   }
+  return sky;
+}
+
+void PolygonManager::EndSkyPass(bool sky) {
+  if (sky) {
+    sink->SetFarScale(1.0);
+  }
+}
+
+void PolygonManager::FlushOpaque() {
+  const bool sky = BeginSkyPass();
   if (opaqueCount > 0) {
     for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
       if (counts[bucket] > 0 && buckets[bucket].translucent == 0) {
@@ -231,9 +242,7 @@ void PolygonManager::FlushOpaque() {
     }
     opaqueCount = 0;
   }
-  if (sky) {
-    sink->SetFarScale(1.0);
-  }
+  EndSkyPass(sky);
 }
 
 void PolygonManager::DrawLines() {
@@ -243,6 +252,14 @@ void PolygonManager::DrawLines() {
   sink->SetBlendFactors(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   sink->DrawLines(linePositions.get(), lineColours.get(), lineCount * 2);
   lineCount = 0;
+}
+
+void PolygonManager::FlushLines() {
+  sink->SetBlending(true);
+  sink->SetAlphaTest(false);
+  DrawLines();
+  sink->SetBlending(false);
+  sink->SetAlphaTest(true);
 }
 
 void PolygonManager::DrawTranslucentBuckets(bool drawLast) {
@@ -259,6 +276,9 @@ void PolygonManager::DrawTranslucentBuckets(bool drawLast) {
 }
 
 void PolygonManager::FlushTranslucent() {
+  // The sun and the dome's translucent faces lie beyond the normal far plane
+  // like its opaque ones.
+  const bool sky = BeginSkyPass();
   sink->SetBlending(true);
   sink->SetAlphaTest(false);
   DrawLines();
@@ -272,6 +292,7 @@ void PolygonManager::FlushTranslucent() {
   }
   sink->SetBlending(false);
   sink->SetAlphaTest(true);
+  EndSkyPass(sky);
 }
 
 void PolygonManager::EnterOverlay() {

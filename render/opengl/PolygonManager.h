@@ -90,14 +90,21 @@ class PolygonManager {
   // A coloured line, drawn in the translucent pass; dropped when the buffer is
   // full. Returns the lines batched.
   int AddLine(const RasterVertex* a, const RasterVertex* b);
+  // Draws the lines batched so far at once, blended as in the translucent
+  // pass, and empties the line buffer.
+  void FlushLines();
 
   // The body of Rasteriser::SetRenderMode.
   void SetMode(int mode);
   // Draws every opaque bucket (the sky's far plane 100 times further).
   void FlushOpaque();
   // Draws the lines, then every translucent bucket in its own state in
-  // texture order, the draw-last buckets after all the others.
+  // texture order, the draw-last buckets after all the others (the sky's far
+  // plane 100 times further too).
   void FlushTranslucent();
+  // In race mode 0 (the sky) pushes the far plane out; true when it did.
+  bool BeginSkyPass();
+  void EndSkyPass(bool sky);
   // Tag -1 only swaps; otherwise draws the opaque pass, and the translucent
   // pass in the menu display and in race modes 0 and 10.
   void Flush(int tag);

@@ -327,7 +327,13 @@ void Rasteriser::DrawQuad(int count, const RasterVertex* vertices, int texture, 
 }
 
 void Rasteriser::DrawLine(const RasterVertex* a, const RasterVertex* b) {
-  if (Running()) {
-    gPolygonManager->AddLine(a, b);
+  if (!Running()) {
+    return;
   }
+  // The rain alone draws more lines in a frame than the buffer holds: a full
+  // buffer is drawn now rather than the new line dropped.
+  if (gPolygonManager->lineCount == LINE_CAPACITY) {
+    gPolygonManager->FlushLines();
+  }
+  gPolygonManager->AddLine(a, b);
 }

@@ -3,17 +3,13 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "core/CfgReader.h"
 #include "core/Log.h"
 #include "platform/Platform.h"
-
-namespace fs = std::filesystem;
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -76,12 +72,6 @@ const Query kQueries[] = {
 class CfgReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = fs::current_path();
-    folder_ = fs::temp_directory_path() /
-              ("grolvane_cfgreader_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder_ / "cfg");
-    fs::current_path(folder_);
-    PlatformForgetDirectories();
     PlatformResetMessages();
     gFatalPending = false;
   }
@@ -89,14 +79,6 @@ class CfgReaderTest : public ::testing::Test {
   void TearDown() override {
     PlatformResetMessages();
     gFatalPending = false;
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-    PlatformForgetDirectories();
-  }
-
-  void Put(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-    PlatformForgetDirectories();
   }
 
   // One query on a fresh field set; the reader is reused across queries.
@@ -109,14 +91,13 @@ class CfgReaderTest : public ::testing::Test {
 
   // On the heap alone, so that a copy past the value buffer meets ASan's redzone.
   std::unique_ptr<CfgReader> reader_ = std::make_unique<CfgReader>();
-  fs::path previous_;
-  fs::path folder_;
+  TempFolder folder_{"cfgreader", TempFolder::ENTER};
 };
 
 TEST_F(CfgReaderTest, FixtureTableOverCrLfAndLfFiles) {
   for (const char* eol : {"\r\n", "\n"}) {
     const std::string text = Fixture(eol);
-    Put("cfg/test.cfg", text);
+    folder_.Write("cfg/test.cfg", text);
     std::snprintf(reader_->defaultValue, sizeof reader_->defaultValue, "dflt");
     for (const Query& q : kQueries) {
       SCOPED_TRACE(std::string(q.section) + "/" + q.key + (eol[0] == '\r' ? " CRLF" : " LF"));
@@ -130,14 +111,14 @@ TEST_F(CfgReaderTest, FixtureTableOverCrLfAndLfFiles) {
 }
 
 TEST_F(CfgReaderTest, DefaultIsEmptyAfterConstruction) {
-  Put("cfg/test.cfg", Fixture("\r\n"));
+  folder_.Write("cfg/test.cfg", Fixture("\r\n"));
   EXPECT_EQ(Ask("cfg/test.cfg", "General", "Missing"), 0);
   EXPECT_STREQ(reader_->value, "");
   EXPECT_EQ(reader_->valueLength, 0);
 }
 
 TEST_F(CfgReaderTest, EmptySectionOrKeyLeavesTheOutputs) {
-  Put("cfg/test.cfg", Fixture("\r\n"));
+  folder_.Write("cfg/test.cfg", Fixture("\r\n"));
   ASSERT_NE(Ask("cfg/test.cfg", "General", "Name"), 0);
   EXPECT_EQ(Ask("cfg/test.cfg", "General", ""), 0);
   EXPECT_EQ(Ask("cfg/test.cfg", "", "Name"), 0);
@@ -146,7 +127,7 @@ TEST_F(CfgReaderTest, EmptySectionOrKeyLeavesTheOutputs) {
 }
 
 TEST_F(CfgReaderTest, EmptyFileGivesTheDefault) {
-  Put("cfg/test.cfg", "");
+  folder_.Write("cfg/test.cfg", "");
   std::snprintf(reader_->defaultValue, sizeof reader_->defaultValue, "none");
   EXPECT_EQ(Ask("cfg/test.cfg", "General", "Name"), 0);
   EXPECT_STREQ(reader_->value, "none");
@@ -154,7 +135,7 @@ TEST_F(CfgReaderTest, EmptyFileGivesTheDefault) {
 }
 
 TEST_F(CfgReaderTest, MissingFileTakesTheFatalPathAndLeavesTheValue) {
-  Put("cfg/test.cfg", Fixture("\r\n"));
+  folder_.Write("cfg/test.cfg", Fixture("\r\n"));
   ASSERT_NE(Ask("cfg/test.cfg", "General", "Name"), 0);
   EXPECT_EQ(Ask("cfg/absent.cfg", "General", "Colour"), 0);
   EXPECT_TRUE(gFatalPending);
@@ -162,7 +143,7 @@ TEST_F(CfgReaderTest, MissingFileTakesTheFatalPathAndLeavesTheValue) {
 }
 
 TEST_F(CfgReaderTest, InputsFilledToTheBrimAreBounded) {
-  Put("cfg/test.cfg", Fixture("\r\n"));
+  folder_.Write("cfg/test.cfg", Fixture("\r\n"));
   std::memset(reader_->defaultValue, 'd', sizeof reader_->defaultValue);
   std::memset(reader_->key, 'k', sizeof reader_->key);
   std::snprintf(reader_->fileName, sizeof reader_->fileName, "cfg/test.cfg");

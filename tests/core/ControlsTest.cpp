@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "ScriptedInput.h"
-#include "TempFolder.h"
 #include "car/CarManagger.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
@@ -16,6 +15,7 @@
 #include "core/Main.h"
 #include "race/GameLogic.h"
 #include "race/net/NetLink.h"
+#include "support/TempFolder.h"
 #include "terrain/TerrainManagger.h"
 
 namespace {
@@ -112,7 +112,7 @@ class ControlsTest : public testing::Test {
   }
   CarManagger* LocalCar() { return gCarList.cars[0]; }
 
-  TempFolder folder_;
+  TempFolder folder_{"input", TempFolder::ENTER};
   scripted::ScriptedSource devices_;
 };
 

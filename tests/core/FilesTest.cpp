@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "core/Log.h"
 #include "core/Main.h"
 #include "platform/Platform.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -76,12 +76,6 @@ std::vector<uint32_t> DrainMessages() {
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = fs::current_path();
-    folder_ =
-        fs::temp_directory_path() / ("grolvane_files_" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder_);
-    fs::current_path(folder_);
-    PlatformForgetDirectories();
     PlatformResetMessages();
     gPackArchive.Reset();
     gFatalPending = false;
@@ -91,30 +85,18 @@ class FilesTest : public ::testing::Test {
     gPackArchive.Reset();
     PlatformResetMessages();
     gFatalPending = false;
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-    PlatformForgetDirectories();
-  }
-
-  // Creates the file (and its folders) relative to the test folder.
-  void Put(const std::string& path, const std::string& bytes) {
-    const fs::path file(path);
-    if (file.has_parent_path()) fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-    PlatformForgetDirectories();
   }
 
   void LoadArchive(const std::string& bytes) {
-    Put("Grolvane.cod", bytes);
+    folder_.Write("Grolvane.cod", bytes);
     OpenPackArchive("Grolvane.cod");
   }
 
-  fs::path previous_;
-  fs::path folder_;
+  TempFolder folder_{"files", TempFolder::ENTER};
 };
 
 TEST_F(FilesTest, DiskCopyIsUsedBeforeTheArchive) {
-  Put("cfg/options.cfg", "disk");
+  folder_.Write("cfg/options.cfg", "disk");
   LoadArchive(ArchiveOf({{"cfg/options.cfg", "pack"}}));
   ASSERT_TRUE(gPackArchive.loaded);
   EXPECT_EQ(OpenAndReadAll("cfg/options.cfg"), "disk");
@@ -147,7 +129,7 @@ TEST_F(FilesTest, PackedFileEndsRightAfterItsLastByte) {
 }
 
 TEST_F(FilesTest, DiskFileEndsOnlyAfterAReadFails) {
-  Put("a.bin", "abc");
+  folder_.Write("a.bin", "abc");
   DataFile* file = OpenFile("a.bin", FILE_READ);
   ASSERT_NE(file, nullptr);
   char bytes[4] = {};
@@ -161,7 +143,7 @@ TEST_F(FilesTest, DiskFileEndsOnlyAfterAReadFails) {
 // Both kinds answer Size, Tell and Seek about the file alone, whatever part
 // of it has been read.
 TEST_F(FilesTest, SizeTellAndSeekDescribeTheFileItself) {
-  Put("disk.bin", "abcdef");
+  folder_.Write("disk.bin", "abcdef");
   LoadArchive(ArchiveOf({{"before.bin", "0123"}, {"packed.bin", "abcdef"}, {"after.bin", "XY"}}));
   for (const char* path : {"disk.bin", "packed.bin"}) {
     SCOPED_TRACE(path);
@@ -216,7 +198,7 @@ TEST_F(FilesTest, PackedFilesOpenAtOnceKeepTheirOwnPositions) {
 }
 
 TEST_F(FilesTest, ReadWholeFileTerminatesTheBytes) {
-  Put("t.txt", std::string("ab\0c", 4));
+  folder_.Write("t.txt", std::string("ab\0c", 4));
   DataFile* file = OpenFile("t.txt", FILE_READ);
   ASSERT_NE(file, nullptr);
   file->Seek(3);
@@ -360,7 +342,7 @@ TEST_F(FilesTest, WritingIntoAMissingFolderFailsSilently) {
 }
 
 TEST_F(FilesTest, DeletingRemovesTheDiskFileOnly) {
-  Put("Cfg/Restart.cfg", "disk");
+  folder_.Write("Cfg/Restart.cfg", "disk");
   LoadArchive(ArchiveOf({{"cfg/restart.cfg", "pack"}}));
   DELETE_FILE("cfg/RESTART.cfg");
   EXPECT_FALSE(fs::exists("Cfg/Restart.cfg"));

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "ScriptedInput.h"
-#include "TempFolder.h"
 #include "core/Controls.h"
 #include "core/Input.h"
 #include "core/Joystick.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ class JoystickTest : public testing::Test {
   }
 
   // Declared before the manager, which uses them up to its destruction.
-  TempFolder folder_;
+  TempFolder folder_{"input", TempFolder::ENTER};
   scripted::HapticLog haptic_;
   scripted::ScriptedSource devices_;
   std::unique_ptr<JoystickManager> manager_;

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/Platform.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -17,23 +18,9 @@ namespace fs = std::filesystem;
 class PlatformPaths : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/grolvane-paths-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(root_);
-    for (const char* folder : {"cfg", "Saved/Data"}) {
-      fs::create_directories(folder);
-    }
     for (const char* file : {"cfg/options.cfg", "Saved/Data/X", "Track.dat", "track.dat"}) {
-      std::ofstream(file) << file;
+      folder_.Write(file, file);
     }
-    PlatformForgetDirectories();
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(root_);
-    PlatformForgetDirectories();
   }
 
   // Resolves a copy of gamePath and checks that the copy is left as it was.
@@ -55,8 +42,7 @@ class PlatformPaths : public testing::Test {
     return std::string(buffer, size);
   }
 
-  fs::path root_;
-  fs::path previous_;
+  TempFolder folder_{"paths", TempFolder::ENTER};
 };
 
 TEST_F(PlatformPaths, ResolvesEachComponentWithoutRegardToCase) {
@@ -94,8 +80,8 @@ TEST_F(PlatformPaths, ResolvesEachComponentWithoutRegardToCase) {
 
 TEST_F(PlatformPaths, ResolvesAbsolutePathsFromTheRoot) {
   std::string diskPath;
-  ASSERT_TRUE(Resolve(root_.string() + "\\CFG\\Options.CFG", false, &diskPath));
-  EXPECT_EQ(diskPath, (root_ / "cfg/options.cfg").string());
+  ASSERT_TRUE(Resolve(folder_.Path() + "\\CFG\\Options.CFG", false, &diskPath));
+  EXPECT_EQ(diskPath, folder_.Path() + "/cfg/options.cfg");
 }
 
 TEST_F(PlatformPaths, WriteCreatesTheFileInTheExistingFolder) {

@@ -14,6 +14,7 @@
 #include "race/GameLogic.h"
 #include "race/net/NetLink.h"
 #include "render/Camera.h"
+#include "render/Mesh.h"
 #include "render/ParticleSystem.h"
 #include "render/Rasteriser.h"
 #include "terrain/GroundMap.h"
@@ -166,6 +167,10 @@ void ParticleSystem::Init(Rasteriser* r) {
   count = 0;
 }
 
+// ---- meshes (the terrain embeds its sky dome) ------------------------------
+Mesh::Mesh() = default;
+Mesh::~Mesh() = default;
+
 // ---- terrain -----------------------------------------------------------
 float gLightIntensity = 1.0f;
 float gHeadlightNear = 25.0f;
@@ -254,6 +259,7 @@ CarManagger* CarList::Add(const char*) {
 }
 
 Vec3 gEngineSoundPos = {0.0f, 0.0f, 150.0f};
+int gStartCountdown = 0;
 void ReplayEngine::Pause() {}
 void ReplayEngine::Resume() {}
 

@@ -3,16 +3,14 @@
 // and every texture, image, picture and screenshot operation after Kill.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "Artifacts.h"
+#include "GlTestSupport.h"
 #include "core/GameConfig.h"
 #include "core/Log.h"
 #include "core/Main.h"
@@ -20,47 +18,13 @@
 #include "TextureFixtures.h"
 #include "render/opengl/Picture.h"
 #include "render/opengl/TextureManagger.h"
+#include "support/TempFolder.h"
 
 namespace {
 
+using namespace gl_test;
 using texture_fixtures::Bytes;
-using texture_fixtures::ScratchFolder;
 using texture_fixtures::Square1555;
-
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb& other) const {
-    return r == other.r && g == other.g && b == other.b;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-const Rgb kBlack{0, 0, 0};
-const Rgb kRed{255, 0, 0};
-const Rgb kGreen{0, 255, 0};
-const Rgb kBlue{0, 0, 255};
-const Rgb kWhite{255, 255, 255};
-const Rgb kYellow{255, 255, 0};
-
-// A frame read back from the buffer being drawn; pixels addressed from the
-// top left.
-struct Frame {
-  int width;
-  int height;
-  Bytes rgb;  // bottom row first
-
-  Rgb At(int x, int yFromTop) const {
-    const size_t pixel = (size_t(height - 1 - yFromTop) * width + x) * 3;
-    return {rgb[pixel], rgb[pixel + 1], rgb[pixel + 2]};
-  }
-};
-
-Frame KeepFrame(const std::string& name, int width, int height) {
-  return {width, height, artifacts::KeepFrame(name, width, height)};
-}
 
 // The test picture, top row first: quadrants red | green over blue | white,
 // and one yellow pixel in the top left corner.
@@ -84,39 +48,26 @@ Bytes ReadFile(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class PictureTest : public ::testing::Test {
+// The race display at that size, as a race load sets it up.
+void RaceDisplay(int width, int height, int screenHeightOption) {
+  gGameConfig.screenHeight = screenHeightOption;
+  gRasteriser.SetDisplayMode(0);
+  ASSERT_EQ(gRasteriser.ChangeResolution(width, height, 32), 1);
+  gRasteriser.SetClearColour(0xFF000000u);
+  gRasteriser.Clear();
+}
+
+class PictureTest : public DisplayTest {
  protected:
-  static void SetUpTestSuite() {
-    PlatformSetWindowProc(WindowProc);
-    ASSERT_TRUE(PlatformInitVideo()) << "needs an X display";
-    ASSERT_EQ(CreateGameWindow(640, 480), 1);
-  }
-  static void TearDownTestSuite() {
-    if (gHwnd != nullptr) DestroyGameWindow();
-    PlatformShutdownVideo();
-  }
+  explicit PictureTest(TempFolder::Entry entry = TempFolder::STAY) : folder_("pictures", entry) {}
   void SetUp() override {
-    std::memset(&gGameConfig, 0, sizeof gGameConfig);
-    ASSERT_EQ(gRasteriser.Start(), 1);
+    DisplayTest::SetUp();
     gRasteriser.SetClearColour(0xFF000000u);
     gRasteriser.Clear();
     picture_ = folder_.Write("picture.raw", QuadrantPicture());
   }
-  void TearDown() override {
-    gRasteriser.Kill(1);
-    gFatalPending = false;
-    PlatformResetMessages();
-  }
-  // The race display at that size, as a race load sets it up.
-  static void RaceDisplay(int width, int height, int screenHeightOption) {
-    gGameConfig.screenHeight = screenHeightOption;
-    gRasteriser.SetDisplayMode(0);
-    ASSERT_EQ(gRasteriser.ChangeResolution(width, height, 32), 1);
-    gRasteriser.SetClearColour(0xFF000000u);
-    gRasteriser.Clear();
-  }
 
-  ScratchFolder folder_{"pictures"};
+  TempFolder folder_;
   std::string picture_;
 };
 
@@ -128,15 +79,9 @@ TEST_F(PictureTest, PictureFillsTheMenuDisplayTopRowFirst) {
   ASSERT_TRUE(gTextureManagger->Bind(0));
   gRasteriser.SetFog(1, 0xFFFF0000u);
   gRasteriser.ShowPicture(picture_.c_str());
-  const Frame frame = KeepFrame("picture_640x480_menu", 640, 480);
-  EXPECT_EQ(frame.At(0, 0), kYellow);
-  EXPECT_EQ(frame.At(1, 0), kRed);
-  EXPECT_EQ(frame.At(319, 239), kRed);
-  EXPECT_EQ(frame.At(320, 239), kGreen);
-  EXPECT_EQ(frame.At(639, 0), kGreen);
-  EXPECT_EQ(frame.At(319, 240), kBlue);
-  EXPECT_EQ(frame.At(0, 479), kBlue);
-  EXPECT_EQ(frame.At(639, 479), kWhite);
+  ExpectPixels(KeepFrame("picture_640x480_menu", 640, 480),
+               {{0, 0, kYellow}, {1, 0, kRed}, {319, 239, kRed}, {320, 239, kGreen},
+                {639, 0, kGreen}, {319, 240, kBlue}, {0, 479, kBlue}, {639, 479, kWhite}});
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D)) << "the 3D state is back";
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
@@ -146,32 +91,27 @@ TEST_F(PictureTest, PictureFillsTheMenuDisplayTopRowFirst) {
 TEST_F(PictureTest, MenuDisplayNeverZooms) {
   gGameConfig.screenHeight = 600;
   gRasteriser.ShowPicture(picture_.c_str());
-  const Frame frame = KeepFrame("picture_menu_option_600", 640, 480);
-  EXPECT_EQ(frame.At(319, 239), kRed);
-  EXPECT_EQ(frame.At(320, 240), kWhite);
+  ExpectPixels(KeepFrame("picture_menu_option_600", 640, 480),
+               {{319, 239, kRed}, {320, 240, kWhite}});
 }
 
 // Shows the picture in the race display of that size (with the screen
 // height option equal to the height) and checks that it fills the screen:
 // split is the first column of the right-hand quadrants.
 void ExpectFullScreenPicture(const std::string& picture, int width, int height, int split) {
-  gGameConfig.screenHeight = height;
-  gRasteriser.SetDisplayMode(0);
-  ASSERT_EQ(gRasteriser.ChangeResolution(width, height, 32), 1);
-  gRasteriser.SetClearColour(0xFF000000u);
-  gRasteriser.Clear();
+  ASSERT_NO_FATAL_FAILURE(RaceDisplay(width, height, height));
   gRasteriser.ShowPicture(picture.c_str());
   const Frame frame = KeepFrame(
       "picture_zoomed_" + std::to_string(width) + "x" + std::to_string(height), width, height);
   const int splitRow = split * 3 / 4;
-  EXPECT_EQ(frame.At(0, 0), kYellow);
-  EXPECT_EQ(frame.At(split - 2, 10), kRed);
-  EXPECT_EQ(frame.At(split + 1, 10), kGreen);
-  EXPECT_EQ(frame.At(10, splitRow - 2), kRed);
-  EXPECT_EQ(frame.At(10, splitRow + 1), kBlue);
-  EXPECT_EQ(frame.At(width - 1, 0), kGreen);
-  EXPECT_EQ(frame.At(0, height - 1), kBlue);
-  EXPECT_EQ(frame.At(width - 1, height - 1), kWhite);
+  ExpectPixels(frame, {{0, 0, kYellow},
+                       {split - 2, 10, kRed},
+                       {split + 1, 10, kGreen},
+                       {10, splitRow - 2, kRed},
+                       {10, splitRow + 1, kBlue},
+                       {width - 1, 0, kGreen},
+                       {0, height - 1, kBlue},
+                       {width - 1, height - 1, kWhite}});
 }
 
 TEST_F(PictureTest, RaceDisplayAt800x600ZoomsBy1_25) {
@@ -185,12 +125,9 @@ TEST_F(PictureTest, RaceDisplayAt1024x768ZoomsBy1_6) {
 TEST_F(PictureTest, OtherScreenHeightsDrawUnzoomedAtTheLowerLeft) {
   RaceDisplay(800, 600, 1024);
   gRasteriser.ShowPicture(picture_.c_str());
-  const Frame frame = KeepFrame("picture_unzoomed_800x600", 800, 600);
   const int top = 600 - 480;
-  EXPECT_EQ(frame.At(0, top), kYellow);
-  EXPECT_EQ(frame.At(0, top - 1), kBlack);
-  EXPECT_EQ(frame.At(639, 599), kWhite);
-  EXPECT_EQ(frame.At(640, 599), kBlack);
+  ExpectPixels(KeepFrame("picture_unzoomed_800x600", 800, 600),
+               {{0, top, kYellow}, {0, top - 1, kBlack}, {639, 599, kWhite}, {640, 599, kBlack}});
 }
 
 TEST_F(PictureTest, ShortPictureIsBlackBelowItsEnd) {
@@ -200,12 +137,9 @@ TEST_F(PictureTest, ShortPictureIsBlackBelowItsEnd) {
   gRasteriser.SetClearColour(0xFFFFFFFFu);
   gRasteriser.Clear();
   gRasteriser.ShowPicture(path.c_str());
-  const Frame frame = KeepFrame("picture_short", 640, 480);
-  EXPECT_EQ(frame.At(0, 0), kYellow);
-  EXPECT_EQ(frame.At(639, 239), kGreen);
-  EXPECT_EQ(frame.At(9, 240), kBlue);
-  EXPECT_EQ(frame.At(10, 240), kBlack);
-  EXPECT_EQ(frame.At(639, 479), kBlack);
+  ExpectPixels(KeepFrame("picture_short", 640, 480),
+               {{0, 0, kYellow}, {639, 239, kGreen}, {9, 240, kBlue}, {10, 240, kBlack},
+                {639, 479, kBlack}});
 }
 
 TEST_F(PictureTest, MissingPictureIsFatalAndDrawsNothing) {
@@ -217,31 +151,22 @@ TEST_F(PictureTest, ImageLiesAtTheLowerLeftFirstRowLowest) {
   const Bytes rgb = {255, 0, 0, 255, 0, 0, 255, 0, 0,   // first row: red
                      0, 255, 0, 0, 255, 0, 0, 255, 0};  // second row: green
   gRasteriser.DrawImage(rgb.data(), 3, 2);
-  const Frame frame = KeepFrame("image_lower_left", 640, 480);
-  EXPECT_EQ(frame.At(0, 479), kRed);
-  EXPECT_EQ(frame.At(2, 479), kRed);
-  EXPECT_EQ(frame.At(0, 478), kGreen);
-  EXPECT_EQ(frame.At(3, 479), kBlack);
-  EXPECT_EQ(frame.At(0, 477), kBlack);
+  ExpectPixels(KeepFrame("image_lower_left", 640, 480),
+               {{0, 479, kRed}, {2, 479, kRed}, {0, 478, kGreen}, {3, 479, kBlack},
+                {0, 477, kBlack}});
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
 }
 
 // ---------------------------------------------------------------------------
 // Screenshots
 
+// In the picture folder, where screenshots are written.
 class ScreenshotTest : public PictureTest {
  protected:
+  ScreenshotTest() : PictureTest(TempFolder::ENTER) {}
   void SetUp() override {
     PictureTest::SetUp();
-    ASSERT_EQ(getcwd(oldFolder_, sizeof oldFolder_), oldFolder_);
-    ASSERT_EQ(chdir(folder_.Path().c_str()), 0);
-    PlatformForgetDirectories();
     gScreenshotCounter = 0;
-  }
-  void TearDown() override {
-    EXPECT_EQ(chdir(oldFolder_), 0);
-    PlatformForgetDirectories();
-    PictureTest::TearDown();
   }
   // A cleared red frame with a green and a blue pixel at its lower left.
   static void DrawMarkedFrame() {
@@ -251,8 +176,6 @@ class ScreenshotTest : public PictureTest {
     gRasteriser.DrawImage(marks.data(), 2, 1);
   }
   std::string InFolder(const std::string& name) const { return folder_.Path() + "/" + name; }
-
-  char oldFolder_[4096] = {};
 };
 
 TEST_F(ScreenshotTest, CapturedAtTheNextSwapAsBgrBottomUp) {

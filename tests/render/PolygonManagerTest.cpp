@@ -267,10 +267,10 @@ TEST_F(PolygonManagerTest, TheTranslucentPassDrawsEachBucketInItsOwnState) {
   recorder->calls.clear();
   manager->FlushTranslucent();
   EXPECT_EQ(recorder->calls,
-            (Calls{"Blend on", "AlphaTest off",
+            (Calls{"FarScale 100", "Blend on", "AlphaTest off",
                    "DepthTest off", "Factors SA,1-SA", "DepthWrite off", "Bind 3", "Triangles 3",
                    "DepthTest on", "Factors 1-SA,SA", "DepthWrite off", "Bind 7", "Triangles 3",
-                   "DepthTest on", "DepthWrite on", "Blend off", "AlphaTest on"}));
+                   "DepthTest on", "DepthWrite on", "Blend off", "AlphaTest on", "FarScale 1"}));
   EXPECT_EQ(manager->translucentCount, 0);
 }
 

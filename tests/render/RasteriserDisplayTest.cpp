@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "Artifacts.h"
+#include "GlTestSupport.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
 #include "core/Log.h"
@@ -23,62 +22,7 @@
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb& other) const {
-    return r == other.r && g == other.g && b == other.b;
-  }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
-  return out << "(" << colour.r << ", " << colour.g << ", " << colour.b << ")";
-}
-
-const Rgb kBlack{0, 0, 0};
-const Rgb kRed{255, 0, 0};
-const Rgb kGreen{0, 255, 0};
-const Rgb kBlue{0, 0, 255};
-const Rgb kYellow{255, 255, 0};
-const Rgb kWhite{255, 255, 255};
-
-// A frame read back with its size; pixels addressed from the top left.
-struct Frame {
-  int width;
-  int height;
-  std::vector<uint8_t> rgb;  // bottom row first
-
-  Rgb At(int x, int yFromTop) const {
-    const size_t pixel =
-        (static_cast<size_t>(height - 1 - yFromTop) * static_cast<size_t>(width) + x) * 3;
-    return {rgb[pixel], rgb[pixel + 1], rgb[pixel + 2]};
-  }
-  bool Contains(const Rgb& colour) const {
-    for (size_t pixel = 0; pixel < rgb.size(); pixel += 3) {
-      if (Rgb{rgb[pixel], rgb[pixel + 1], rgb[pixel + 2]} == colour) return true;
-    }
-    return false;
-  }
-};
-
-Frame KeepFrame(const std::string& name, int width, int height) {
-  return {width, height, artifacts::KeepFrame(name, width, height)};
-}
-
-// A camera-space rectangle at depth z, corners drawn top left, top right,
-// bottom right, bottom left; texture coordinates span the whole texture with
-// v = 1 at the top.
-void DrawRect(float left, float right, float top, float bottom, float z, Rgb colour,
-              int texture = 0, bool translucent = false) {
-  RasterVertex corners[4];
-  const float red = static_cast<float>(colour.r);
-  const float green = static_cast<float>(colour.g);
-  const float blue = static_cast<float>(colour.b);
-  corners[0].Set(left, top, z, 0.0f, 1.0f, red, green, blue, 255.0f);
-  corners[1].Set(right, top, z, 1.0f, 1.0f, red, green, blue, 255.0f);
-  corners[2].Set(right, bottom, z, 1.0f, 0.0f, red, green, blue, 255.0f);
-  corners[3].Set(left, bottom, z, 0.0f, 0.0f, red, green, blue, 255.0f);
-  gRasteriser.DrawQuad(4, corners, texture, 0, translucent ? 1 : 0);
-}
+using namespace gl_test;
 
 // Slivers whose outer sides lie on x = z and x = -z, and a rectangle wholly
 // right of x = z; drawn and read back at the display's size.
@@ -99,30 +43,24 @@ float GLFloat(GLenum name) {
   return value;
 }
 
-class RasteriserDisplayTest : public ::testing::Test {
+// The game window and the OpenGL viewport are both width x height.
+void ExpectDisplaySize(int width, int height) {
+  int windowWidth = 0, windowHeight = 0;
+  ASSERT_TRUE(PlatformGetWindowSize(gHwnd, &windowWidth, &windowHeight));
+  EXPECT_EQ(windowWidth, width);
+  EXPECT_EQ(windowHeight, height);
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], width);
+  EXPECT_EQ(viewport[3], height);
+}
+
+class RasteriserDisplayTest : public DisplayTest {
  protected:
-  static void SetUpTestSuite() {
-    PlatformSetWindowProc(WindowProc);
-    ASSERT_TRUE(PlatformInitVideo()) << "needs an X display";
-    // Made before the back end asks for its pixel format, as at program start.
-    ASSERT_EQ(CreateGameWindow(640, 480), 1);
-  }
-  // Video stays up until the process ends: closing the display unloads the
-  // GL driver, and the leak check could then no longer tell the driver's own
-  // allocations (made while drawing) from ours.
-  static void TearDownTestSuite() {
-    if (gHwnd != nullptr) DestroyGameWindow();
-  }
   void SetUp() override {
-    std::memset(&gGameConfig, 0, sizeof gGameConfig);
     gFarPlane = 2736.0f;
     gNearPlane = 1.0f;
-    ASSERT_EQ(gRasteriser.Start(), 1);
-  }
-  void TearDown() override {
-    gRasteriser.Kill(1);
-    gFatalPending = false;
-    PlatformResetMessages();
+    DisplayTest::SetUp();
   }
 };
 
@@ -135,14 +73,7 @@ TEST_F(RasteriserDisplayTest, StartOpensTheMenuDisplayWithTheFixedState) {
   EXPECT_EQ(gOpengl->height, 480);
   EXPECT_EQ(gPolygonManager->menuMode, 1);
   EXPECT_EQ(gColourBits, 16);
-  int width = 0, height = 0;
-  ASSERT_TRUE(PlatformGetWindowSize(gHwnd, &width, &height));
-  EXPECT_EQ(width, 640);
-  EXPECT_EQ(height, 480);
-  GLint viewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  EXPECT_EQ(viewport[2], 640);
-  EXPECT_EQ(viewport[3], 480);
+  ASSERT_NO_FATAL_FAILURE(ExpectDisplaySize(640, 480));
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
@@ -187,15 +118,9 @@ TEST_F(RasteriserDisplayTest, AColouredTriangleAppearsWhereItProjects) {
   corners[2].Set(0.0f, 5.0f, 10.0f, 0.0f, 0.0f, 255.0f, 0.0f, 0.0f, 255.0f);
   gRasteriser.DrawTriangle(&corners[0], &corners[1], &corners[2], 0);
   gRasteriser.Flush(0);
-  const Frame frame = KeepFrame("triangle_projected", 640, 480);
-  EXPECT_EQ(frame.At(320, 200), kRed);
-  EXPECT_EQ(frame.At(165, 123), kRed);
-  EXPECT_EQ(frame.At(475, 123), kRed);
-  EXPECT_EQ(frame.At(320, 355), kRed);
-  EXPECT_EQ(frame.At(320, 115), kBlack);
-  EXPECT_EQ(frame.At(320, 365), kBlack);
-  EXPECT_EQ(frame.At(170, 340), kBlack);
-  EXPECT_EQ(frame.At(155, 125), kBlack);
+  ExpectPixels(KeepFrame("triangle_projected", 640, 480),
+               {{320, 200, kRed}, {165, 123, kRed}, {475, 123, kRed}, {320, 355, kRed},
+                {320, 115, kBlack}, {320, 365, kBlack}, {170, 340, kBlack}, {155, 125, kBlack}});
 }
 
 TEST_F(RasteriserDisplayTest, ATexturedQuadShowsItsTexelsTheRightWayUp) {
@@ -215,12 +140,9 @@ TEST_F(RasteriserDisplayTest, ATexturedQuadShowsItsTexelsTheRightWayUp) {
   gRasteriser.Clear();
   DrawRect(-5.0f, 5.0f, -5.0f, 5.0f, 10.0f, kWhite, texture);  // (160, 120) to (480, 360)
   gRasteriser.Flush(0);
-  const Frame frame = KeepFrame("textured_quad", 640, 480);
-  EXPECT_EQ(frame.At(240, 180), kRed);
-  EXPECT_EQ(frame.At(400, 180), kGreen);
-  EXPECT_EQ(frame.At(240, 300), kBlue);
-  EXPECT_EQ(frame.At(400, 300), kWhite);
-  EXPECT_EQ(frame.At(100, 240), kBlack);
+  ExpectPixels(KeepFrame("textured_quad", 640, 480),
+               {{240, 180, kRed}, {400, 180, kGreen}, {240, 300, kBlue}, {400, 300, kWhite},
+                {100, 240, kBlack}});
 }
 
 TEST_F(RasteriserDisplayTest, AdditiveGlowsAreDrawnOverTheSceneByTheHudSwitch) {
@@ -236,10 +158,8 @@ TEST_F(RasteriserDisplayTest, AdditiveGlowsAreDrawnOverTheSceneByTheHudSwitch) {
   gRasteriser.Flush(1);  // mode 9 waits for the HUD
   gRasteriser.SetRenderMode(10);
   gRasteriser.Flush(900);
-  const Frame frame = KeepFrame("additive_glow", 640, 480);
-  EXPECT_EQ(frame.At(320, 240), kYellow);
-  EXPECT_EQ(frame.At(200, 240), kRed);
-  EXPECT_EQ(frame.At(100, 240), kBlack);
+  ExpectPixels(KeepFrame("additive_glow", 640, 480),
+               {{320, 240, kYellow}, {200, 240, kRed}, {100, 240, kBlack}});
 }
 
 TEST_F(RasteriserDisplayTest, ChangeResolutionResizesAndLosesTheTextures) {
@@ -255,28 +175,19 @@ TEST_F(RasteriserDisplayTest, ChangeResolutionResizesAndLosesTheTextures) {
   EXPECT_FLOAT_EQ(gScreenHalfHeight, 300.0f);
   EXPECT_EQ(gOpengl->width, 800);
   EXPECT_FLOAT_EQ(gPolygonManager->width, 800.0f);
-  int width = 0, height = 0;
-  ASSERT_TRUE(PlatformGetWindowSize(gHwnd, &width, &height));
-  EXPECT_EQ(width, 800);
-  EXPECT_EQ(height, 600);
-  GLint viewport[4] = {};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  EXPECT_EQ(viewport[2], 800);
-  EXPECT_EQ(viewport[3], 600);
-  const Frame wide = DrawEdgeSlivers("edge_column_800x600", 800, 600);
-  EXPECT_EQ(wide.At(799, 300), kGreen);
-  EXPECT_EQ(wide.At(797, 300), kBlack);
-  EXPECT_EQ(wide.At(0, 300), kBlue);
+  ASSERT_NO_FATAL_FAILURE(ExpectDisplaySize(800, 600));
+  ExpectPixels(DrawEdgeSlivers("edge_column_800x600", 800, 600),
+               {{799, 300, kGreen}, {797, 300, kBlack}, {0, 300, kBlue}});
 
   // Another colour depth makes the window again.
   ASSERT_EQ(gRasteriser.ChangeResolution(1024, 768, 32), 1);
   EXPECT_EQ(gColourBits, 32);
+  int width = 0, height = 0;
   ASSERT_TRUE(PlatformGetWindowSize(gHwnd, &width, &height));
   EXPECT_EQ(width, 1024);
   EXPECT_EQ(height, 768);
-  const Frame large = DrawEdgeSlivers("edge_column_1024x768", 1024, 768);
-  EXPECT_EQ(large.At(1023, 384), kGreen);
-  EXPECT_EQ(large.At(0, 384), kBlue);
+  ExpectPixels(DrawEdgeSlivers("edge_column_1024x768", 1024, 768),
+               {{1023, 384, kGreen}, {0, 384, kBlue}});
 
   gRasteriser.SetDisplayMode(1);  // back to 640 x 480
   ASSERT_TRUE(PlatformGetWindowSize(gHwnd, &width, &height));
@@ -307,9 +218,7 @@ TEST_F(RasteriserDisplayTest, DisplayModesSetTheAlphaReference) {
 TEST_F(RasteriserDisplayTest, ClearColourFogAndViewAngleReachOpenGL) {
   gRasteriser.SetClearColour(0x000000FFu);  // red, alpha 0
   gRasteriser.Clear();
-  const Frame frame = KeepFrame("clear_red", 640, 480);
-  EXPECT_EQ(frame.At(10, 10), kRed);
-  EXPECT_EQ(frame.At(630, 470), kRed);
+  ExpectPixels(KeepFrame("clear_red", 640, 480), {{10, 10, kRed}, {630, 470, kRed}});
 
   gFogDensity = 0.002f;
   gRasteriser.SetFog(1, 0x00FF0000u);

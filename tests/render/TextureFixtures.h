@@ -3,16 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <random>
-#include <string>
-#include <system_error>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "platform/Platform.h"
+#include "support/TempFolder.h"
 
 namespace texture_fixtures {
 
@@ -41,40 +34,5 @@ inline Bytes Square1555(uint16_t t0, uint16_t t1, uint16_t t2, uint16_t t3) {
   }
   return TexBytes(8, 7, 3, 11, 10, texels);
 }
-
-// A file in a scratch folder of the test, removed with the folder.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& name)
-      // Unique per process: tests run in parallel, each in its own process.
-      : path_(std::string(::testing::TempDir()) + name + "_" +
-              std::to_string(std::random_device{}())) {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-    if (!std::filesystem::create_directories(path_, error)) ADD_FAILURE() << "cannot make " << path_;
-    PlatformForgetDirectories();
-  }
-  ~ScratchFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-    PlatformForgetDirectories();
-  }
-  std::string Write(const std::string& name, const Bytes& bytes) const {
-    const std::string file = path_ + "/" + name;
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (out == nullptr) {
-      ADD_FAILURE() << "cannot write " << file;
-      return file;
-    }
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-    PlatformForgetDirectories();  // a cached listing of the folder would not show it
-    return file;
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace texture_fixtures

@@ -15,11 +15,11 @@
 #include "render/TexFile.h"
 #include "render/opengl/TextureManagger.h"
 #include "TextureFixtures.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 using texture_fixtures::Bytes;
-using texture_fixtures::ScratchFolder;
 using texture_fixtures::Square1555;
 using texture_fixtures::TexBytes;
 
@@ -88,7 +88,7 @@ class TextureManagerTest : public ::testing::Test {
 
   static WindowHandle window_;
   static GLContextHandle context_;
-  ScratchFolder folder_{"texture_manager"};
+  TempFolder folder_{"texture_manager"};
 };
 
 WindowHandle TextureManagerTest::window_ = nullptr;

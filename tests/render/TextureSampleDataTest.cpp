@@ -4,14 +4,14 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstddef>
+#include <cstdint>
 
-#include "Artifacts.h"
+#include "GlTestSupport.h"
 #include "core/Files.h"
 #include "core/GameConfig.h"
 #include "core/Log.h"
 #include "core/Main.h"
-#include "render/RasterVertex.h"
 #include "render/Rasteriser.h"
 #include "render/TexFile.h"
 
@@ -46,38 +46,17 @@ TEST(TextureSampleData, FilesHoldTheirWholeMipChain) {
   }
 }
 
-class TextureSampleDataTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    PlatformSetWindowProc(WindowProc);
-    ASSERT_TRUE(PlatformInitVideo()) << "needs an X display";
-    ASSERT_EQ(CreateGameWindow(640, 480), 1);
-  }
-  static void TearDownTestSuite() {
-    if (gHwnd != nullptr) DestroyGameWindow();
-    PlatformShutdownVideo();
-  }
-  void SetUp() override {
-    std::memset(&gGameConfig, 0, sizeof gGameConfig);
-    ASSERT_EQ(gRasteriser.Start(), 1);
-  }
-  void TearDown() override {
-    gRasteriser.Kill(1);
-    gFatalPending = false;
-    PlatformResetMessages();
-  }
-};
+using gl_test::DrawRect;
+using gl_test::Frame;
+using gl_test::KeepFrame;
+using gl_test::Rgb;
+
+using TextureSampleDataTest = gl_test::DisplayTest;
 
 // A camera-space square at depth 10 in the view's column, tinted.
-void DrawSquare(int column, int texture, float r, float g, float b) {
+void DrawSquare(int column, int texture, Rgb tint) {
   const float left = -9.0f + column * 3.6f;
-  const float right = left + 3.2f;
-  RasterVertex corners[4];
-  corners[0].Set(left, -1.6f, 10.0f, 0.0f, 1.0f, r, g, b, 255.0f);
-  corners[1].Set(right, -1.6f, 10.0f, 1.0f, 1.0f, r, g, b, 255.0f);
-  corners[2].Set(right, 1.6f, 10.0f, 1.0f, 0.0f, r, g, b, 255.0f);
-  corners[3].Set(left, 1.6f, 10.0f, 0.0f, 0.0f, r, g, b, 255.0f);
-  gRasteriser.DrawQuad(4, corners, texture, 0, 1);
+  DrawRect(left, left + 3.2f, -1.6f, 1.6f, 10.0f, tint, texture, true);
 }
 
 TEST_F(TextureSampleDataTest, NamedTexturesLoadInOrder) {
@@ -94,26 +73,24 @@ TEST_F(TextureSampleDataTest, NamedTexturesLoadInOrder) {
   gRasteriser.SetClearColour(0xFF707070u);
   gRasteriser.Clear();
   gRasteriser.SetRenderMode(0);
-  DrawSquare(0, 0, 200, 200, 200);
-  DrawSquare(1, 1, 190, 220, 255);
-  DrawSquare(2, 2, 96, 64, 36);
-  DrawSquare(3, 3, 255, 255, 255);
-  DrawSquare(4, 4, 34, 24, 10);
+  DrawSquare(0, 0, {200, 200, 200});
+  DrawSquare(1, 1, {190, 220, 255});
+  DrawSquare(2, 2, {96, 64, 36});
+  DrawSquare(3, 3, {255, 255, 255});
+  DrawSquare(4, 4, {34, 24, 10});
   gRasteriser.Flush(0);
-  const std::vector<uint8_t> frame = artifacts::KeepFrame("sample_textures", 640, 480);
-  // Near the top of the environment map's square (pixel 428, 210 from the
-  // top left): blue sky, not the grey ground.
-  const size_t sky = (size_t(480 - 1 - 210) * 640 + 428) * 3;
-  EXPECT_GT(frame[sky + 2], frame[sky] + 40);
+  // Near the top of the environment map's square: blue sky, not the grey ground.
+  const Rgb sky = KeepFrame("sample_textures", 640, 480).At(428, 210);
+  EXPECT_GT(sky.b, sky.r + 40);
 }
 
 TEST_F(TextureSampleDataTest, LoadingPictureShows) {
   gRasteriser.ShowPicture("res/start2_16.raw");
   EXPECT_FALSE(gFatalPending);
-  const std::vector<uint8_t> frame = artifacts::KeepFrame("loading_picture", 640, 480);
+  const Frame frame = KeepFrame("loading_picture", 640, 480);
   size_t lit = 0;
-  for (const uint8_t byte : frame) lit += byte != 0;
-  EXPECT_GT(lit, frame.size() / 2) << "the picture covers the screen";
+  for (const uint8_t byte : frame.rgb) lit += byte != 0;
+  EXPECT_GT(lit, frame.rgb.size() / 2) << "the picture covers the screen";
 }
 
 }  // namespace

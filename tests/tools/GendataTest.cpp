@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "core/Files.h"
 #include "platform/Platform.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -31,17 +31,13 @@ int RunGenerator(const std::string& arguments) {
 class GendataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("grolvane_gendata_" + std::to_string(std::random_device{}()));
     ASSERT_EQ(RunGenerator("\"" + folder_.string() + "\" --pack"), 0);
     PlatformForgetDirectories();
   }
-  void TearDown() override {
-    gPackArchive.Reset();
-    fs::remove_all(folder_);
-    PlatformForgetDirectories();
-  }
-  fs::path folder_;
+  void TearDown() override { gPackArchive.Reset(); }
+
+  TempFolder scratch_{"gendata"};
+  const fs::path folder_{scratch_.Path()};
 };
 
 TEST_F(GendataTest, WritesTheFoldersAndTheLoadingPicture) {

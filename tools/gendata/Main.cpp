@@ -20,7 +20,7 @@ bool WriteFolders(DataTree& tree) {
 
 // Each kind of data in the order written; a module may rely on the folders.
 bool (*const kModules[])(DataTree&) = {WriteFolders, WritePictures, WriteTextures,
-                                       WriteFfbEffects};
+                                       WriteMeshes, WriteTerrain, WriteSpline, WriteFfbEffects};
 
 int Usage() {
   std::fprintf(stderr, "usage: grolvane_gendata <outdir> [--pack]\n");

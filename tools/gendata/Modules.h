@@ -13,6 +13,17 @@ bool WritePictures(DataTree& tree);
 // The textures loaded by name: particle sprites, environment map, tyre track.
 bool WriteTextures(DataTree& tree);
 
+// Mesh folders of a rock, a tree and a fence post under "objects/", with
+// their textures.
+bool WriteMeshes(DataTree& tree);
+
+// The single-player terrain "terrain/single/highmoor/" with its event, the
+// weather settings, cloud layers and the sky dome with sun and moon.
+bool WriteTerrain(DataTree& tree);
+
+// "terrain/single/highmoor/quarry.spl": the sample event's spline, along its track.
+bool WriteSpline(DataTree& tree);
+
 // "Cfg/FFBEffects.cfg": the force-feedback effects of a steering wheel.
 bool WriteFfbEffects(DataTree& tree);
 

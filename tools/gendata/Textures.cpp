@@ -7,51 +7,13 @@
 #include <vector>
 
 #include "gendata/Modules.h"
+#include "gendata/Noise.h"
 #include "gendata/TexWriter.h"
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// Noise and shaping
-
-uint32_t Hash(int x, int y, uint32_t seed) {
-  uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return h ^ (h >> 16);
-}
-
-float Lattice(int x, int y, uint32_t seed) { return (Hash(x, y, seed) & 0xFFFF) / 65535.0f; }
-
-float SmoothStep(float edge0, float edge1, float x) {
-  const float t = std::fmin(std::fmax((x - edge0) / (edge1 - edge0), 0.0f), 1.0f);
-  return t * t * (3 - 2 * t);
-}
-
-// Value noise, 0..1, repeating every `period` lattice cells on both axes.
-float Noise(float x, float y, int period, uint32_t seed) {
-  const int x0 = int(std::floor(x));
-  const int y0 = int(std::floor(y));
-  const float fx = SmoothStep(0, 1, x - x0);
-  const float fy = SmoothStep(0, 1, y - y0);
-  auto at = [&](int i, int j) {
-    return Lattice(((i % period) + period) % period, ((j % period) + period) % period, seed);
-  };
-  const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
-  const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
-  return top + (bottom - top) * fy;
-}
-
-// Four octaves of value noise, 0..1; u and v in 0..1 over the texture.
-float Fractal(float u, float v, int period, uint32_t seed) {
-  float sum = 0, weight = 0, amplitude = 1;
-  for (int octave = 0; octave < 4; ++octave) {
-    sum += amplitude * Noise(u * period, v * period, period, seed + octave);
-    weight += amplitude;
-    amplitude *= 0.5f;
-    period *= 2;
-  }
-  return sum / weight;
-}
+using noise::Fractal;
+using noise::SmoothStep;
 
 uint8_t Byte(float value) { return uint8_t(std::lround(std::fmin(std::fmax(value, 0.0f), 255.0f))); }
 
@@ -148,7 +110,7 @@ const Streak kMudStreaks[] = {{0.4f, 0.68f, 0.1f}, {2.3f, 0.6f, 0.08f}, {4.1f, 0
 float SplatRadius(float angle, float ragged) {
   const int spokes = 7;
   const float position = (angle / 6.2831853f + 0.5f) * spokes;
-  const float arm = Noise(position, 0.5f, spokes, 31);
+  const float arm = noise::Value(position, 0.5f, spokes, 31);
   return 0.2f + 0.42f * arm * arm + 0.1f * ragged;
 }
 

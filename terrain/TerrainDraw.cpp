@@ -1,0 +1,268 @@
+// The frame's sky and terrain: the sky dome around the viewer, then the cells
+// the quadtree finds in view, with the local car's headlights added to copies
+// of their vertices. The OpenGL build passes camera-space triangles and leaves
+// clipping and projection to OpenGL.
+#include <algorithm>
+#include <cmath>
+
+#include "core/FrameClock.h"
+#include "race/GameLogic.h"
+#include "render/Camera.h"
+#include "render/Rasteriser.h"
+#include "terrain/TerrainManagger.h"
+
+namespace {
+
+// Headlight light is added to points closer than this to the first lamp
+// (401 squared), and fades to nothing at 400 units.
+constexpr float kLampReachSquared = 160801.0f;
+constexpr float kLampFade = 6.25e-6f;
+constexpr float kLampLevel = 141.666666f;
+constexpr float kNoLamp = 65536.0f;  // distance reported when no lamp counts
+
+// A cell triangle is cut into 4 when its corners' headlight light differs by
+// more than kSplitLight or its nearest corner is closer than kSplitDistance
+// to the second lamp; into 16 beyond kFineLight or within kFineDistance.
+constexpr float kSplitLight = 1.0f;
+constexpr float kSplitDistance = 200.0f;
+constexpr float kFineLight = 5.0f;
+constexpr float kFineDistance = 100.0f;
+// Split corners move this fraction of their distance away from the
+// triangle's centre so the smaller triangles leave no cracks.
+constexpr float kSplitGrowth = 1e-6f;
+
+constexpr float kCloudScrollPerSpeed = 0.1f;    // cells per frame-time unit and speed step
+constexpr float kCloudSlidePerSpeed = 0.0001f;  // texture units likewise
+constexpr int kSunFaces = 2;                    // the dome's last faces are the sun
+
+struct Triangle {
+  RasterVertex corner[3];
+};
+
+// One lamp's contribution at a point d away from it (squared = |d|^2). A
+// lamp exactly at the point has no direction to the point and adds nothing.
+float LampTerm(const Vec3& d, float squared, float intensity) {
+  const float distance = std::sqrt(squared);
+  if (!(distance > 0.0f)) return 0.0f;
+  Vec3 toPoint;
+  d.DividedTo(&toPoint, distance);
+  const float ramp = std::clamp((distance - gHeadlightNear) * gHeadlightFalloff, 0.0f, 1.0f);
+  const float term =
+      toPoint.Dot(gHeadlightDirection) * ramp * (1.0f - squared * kLampFade) * intensity;
+  return term > 0.0f ? term : 0.0f;
+}
+
+void ToCameraSpace(RasterVertex* vertex) {
+  Vec3 p = {vertex->x, vertex->y, vertex->z};
+  p.TransformToFrame(gTerrainViewMatrix, gTerrainViewPosition);
+  vertex->x = p.x;
+  vertex->y = p.y;
+  vertex->z = p.z;
+}
+
+RasterVertex Midpoint(const RasterVertex& a, const RasterVertex& b) {
+  RasterVertex m;
+  m.Set((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f, (a.u + b.u) * 0.5f,
+        (a.v + b.v) * 0.5f, (a.r + b.r) * 0.5f, (a.g + b.g) * 0.5f, (a.b + b.b) * 0.5f,
+        (a.a + b.a) * 0.5f);
+  return m;
+}
+
+// The four triangles of the edge midpoints, in the order (V0, m01, m02),
+// (m01, V1, m12), (m02, m01, m12), (V2, m02, m12).
+void Subdivide(const Triangle& t, Triangle out[4]) {
+  const RasterVertex& v0 = t.corner[0];
+  const RasterVertex& v1 = t.corner[1];
+  const RasterVertex& v2 = t.corner[2];
+  const RasterVertex m01 = Midpoint(v0, v1);
+  const RasterVertex m12 = Midpoint(v1, v2);
+  const RasterVertex m02 = Midpoint(v0, v2);
+  out[0] = {{v0, m01, m02}};
+  out[1] = {{m01, v1, m12}};
+  out[2] = {{m02, m01, m12}};
+  out[3] = {{v2, m02, m12}};
+}
+
+bool Uneven(const float light[3], float limit) {
+  return std::fabs(light[0] - light[1]) > limit || std::fabs(light[2] - light[1]) > limit ||
+         std::fabs(light[0] - light[2]) > limit;
+}
+
+bool Finite(const Camera& camera) {
+  const Vec3& p = camera.drawPosition;
+  bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  for (float element : camera.matrix.m) finite = finite && std::isfinite(element);
+  return finite;
+}
+
+// One cell triangle: its corners' grid vertices and texture coordinates.
+struct CellTriangle {
+  int vertex[3];
+  float u[3];
+  float v[3];
+  int number;  // 2 x cell index, + 1 for triangle B
+};
+
+// Lights the triangle's corners where they are, moves them into camera space
+// in the scratch polygon and submits it.
+void DrawLit(TerrainManagger* t, const Triangle& triangle, int number) {
+  for (int k = 0; k < 3; ++k) {
+    RasterVertex& scratch = t->clipPolygon[k];
+    scratch = triangle.corner[k];
+    AddHeadlights(&scratch, scratch.x, scratch.y, scratch.z);
+    ToCameraSpace(&scratch);
+  }
+  t->SubmitTriangle(number);
+}
+
+// The scratch triangle cut into 4, or 16 where the light changes strongly or
+// the second lamp is close, each piece lit at its own corners.
+void DrawSplit(TerrainManagger* t, const CellTriangle& cell, const float light[3], float nearest) {
+  Triangle whole;
+  Vec3 centre = {0.0f, 0.0f, 0.0f};
+  for (int k = 0; k < 3; ++k) {
+    whole.corner[k] = t->clipPolygon[k];
+    centre.Add({whole.corner[k].x, whole.corner[k].y, whole.corner[k].z});
+  }
+  centre.ScaleInPlace(1.0f / 3.0f);
+  for (int k = 0; k < 3; ++k) {
+    RasterVertex& corner = whole.corner[k];
+    corner.x += (corner.x - centre.x) * kSplitGrowth;
+    corner.y += (corner.y - centre.y) * kSplitGrowth;
+    corner.z += (corner.z - centre.z) * kSplitGrowth;
+    // The pieces are lit at their own corners: back to the baked colour.
+    const RasterVertex& baked = t->vertices[cell.vertex[k]].raster;
+    corner.r = baked.r;
+    corner.g = baked.g;
+    corner.b = baked.b;
+  }
+  Triangle quarters[4];
+  Subdivide(whole, quarters);
+  if (!Uneven(light, kFineLight) && !(nearest < kFineDistance)) {
+    for (const Triangle& piece : quarters) DrawLit(t, piece, cell.number);
+    return;
+  }
+  for (const Triangle& quarter : quarters) {
+    Triangle sixteenths[4];
+    Subdivide(quarter, sixteenths);
+    for (const Triangle& piece : sixteenths) DrawLit(t, piece, cell.number);
+  }
+}
+
+// One cell triangle: its corners with the headlights added; split where the
+// lamps light it unevenly or come close, else moved into camera space whole.
+void DrawCellTriangle(TerrainManagger* t, const CellTriangle& cell) {
+  float light[3];
+  float nearest = kNoLamp;
+  for (int k = 0; k < 3; ++k) {
+    RasterVertex& scratch = t->clipPolygon[k];
+    scratch = t->vertices[cell.vertex[k]].raster;
+    const HeadlightLight lamp = AddHeadlights(&scratch, scratch.x, scratch.y, scratch.z);
+    light[k] = lamp.added;
+    nearest = std::min(nearest, lamp.distance);
+    scratch.u = cell.u[k];
+    scratch.v = cell.v[k];
+  }
+  if (Uneven(light, kSplitLight) || nearest < kSplitDistance) {
+    DrawSplit(t, cell, light, nearest);
+    return;
+  }
+  for (int k = 0; k < 3; ++k) ToCameraSpace(&t->clipPolygon[k]);
+  t->SubmitTriangle(cell.number);
+}
+
+// Drifts the cloud shadow and the clouds on the dome (not the sun).
+void DriftClouds(TerrainManagger* t) {
+  const float drift = static_cast<float>(gCloudSpeed) * gFrameTimeFactor;
+  t->cloudScrollX += drift * kCloudScrollPerSpeed;
+  t->cloudScrollZ += drift * kCloudScrollPerSpeed;
+  gCloudShadowOffset[0] = t->cloudScrollX;
+  gCloudShadowOffset[1] = t->cloudScrollZ;
+  const float slide = drift * kCloudSlidePerSpeed;
+  Mesh& dome = t->skyDome;
+  for (int f = 0; f < dome.faceCount - kSunFaces; ++f) {
+    for (int k = 0; k < 3; ++k) {
+      dome.faces[f].u[k] -= slide;
+      dome.faces[f].v[k] += slide;
+    }
+  }
+}
+
+}  // namespace
+
+HeadlightLight AddHeadlights(RasterVertex* vertex, float x, float y, float z) {
+  HeadlightLight light = {0.0f, kNoLamp};
+  if (gCarLightLevels[0] == 0.0f && gCarLightLevels[1] == 0.0f) return light;
+  const Vec3 p = {x, y, z};
+  Vec3 d1;
+  p.Minus(&d1, gHeadlightPosition[0]);
+  const float squared1 = d1.LengthSquared();
+  // The first lamp alone decides whether either lamp reaches the point.
+  if (!(squared1 < kLampReachSquared)) return light;
+  const float s1 = LampTerm(d1, squared1, gCarLightLevels[0]);
+  Vec3 d2;
+  p.Minus(&d2, gHeadlightPosition[1]);
+  const float squared2 = d2.LengthSquared();
+  light.distance = std::sqrt(squared2);
+  const float s2 = LampTerm(d2, squared2, gCarLightLevels[1]);
+  light.added = (s1 * s1 + s2 * s2) * kLampLevel;
+  vertex->r = std::min(vertex->r + light.added, 255.0f);
+  vertex->g = std::min(vertex->g + light.added, 255.0f);
+  vertex->b = std::min(vertex->b + light.added, 255.0f);
+  return light;
+}
+
+void TerrainManagger::Draw(const Camera& camera) {
+  gRasteriser.SetRenderMode(0);
+  // The dome turns with the view but never moves with the viewer.
+  Camera aroundViewer = camera;
+  aroundViewer.drawPosition = {0.0f, 0.0f, 0.0f};
+  gRasteriser.SetSortGroup(6);
+  gRasteriser.SetDepthTest(0);
+  skyDome.tint[0] = skyDome.tint[1] = skyDome.tint[2] = 1.0f;
+  skyDome.DrawFaces(aroundViewer, nullptr);
+  gRasteriser.Flush(0);
+  gRasteriser.SetDepthTest(1);
+  gRasteriser.SetSortGroup(0);
+  ++gTerrainFrame;
+  DriftClouds(this);
+  gRasteriser.SetRenderMode(1);
+  gTerrainViewPosition = camera.drawPosition;
+  gTerrainViewMatrix = camera.matrix;
+  // A camera that is not a number would put every box in view.
+  if (nodes && vertices && cells && Finite(camera)) WalkQuadtree(0);
+  gRasteriser.Flush(1);
+}
+
+void TerrainManagger::DrawCells(int colBegin, int rowBegin) {
+  const int sc = drawColStep;
+  const int sr = drawRowStep;
+  if (sc < 1 || sr < 1) return;
+  const float du = static_cast<float>(sc);
+  const float dv = static_cast<float>(sr);
+  for (int r = rowBegin; r < drawRowEnd; r += sr) {
+    for (int c = colBegin; c < drawColEnd; c += sc) {
+      const int cell = TerrainGridIndex(c, r);
+      const int v00 = cell;
+      const int v01 = TerrainGridIndex(c, r + sr);
+      const int v11 = TerrainGridIndex(c + sc, r + sr);
+      const int v10 = TerrainGridIndex(c + sc, r);
+      Vec3 fromEye;
+      const RasterVertex& origin = vertices[v00].raster;
+      Vec3{origin.x, origin.y, origin.z}.Minus(&fromEye, gTerrainViewPosition);
+      // The normals point down on level ground: a triangle seen from above
+      // faces along them.
+      if (fromEye.Dot(cells[cell].triangle[0].normal) > 0.0f) {
+        DrawCellTriangle(this, {{v00, v01, v11}, {0.0f, 0.0f, du}, {0.0f, dv, dv}, 2 * cell});
+      }
+      if (fromEye.Dot(cells[cell].triangle[1].normal) > 0.0f) {
+        DrawCellTriangle(this, {{v00, v10, v11}, {0.0f, du, du}, {0.0f, 0.0f, dv}, 2 * cell + 1});
+      }
+    }
+  }
+}
+
+void TerrainManagger::SubmitTriangle(int triangle) {
+  const int texture = cells[triangle / 2].triangle[triangle & 1].texture;
+  gRasteriser.DrawTriangle(&clipPolygon[0], &clipPolygon[1], &clipPolygon[2], texture);
+}

@@ -1,0 +1,14 @@
+# Meshes: storage, normals and the OpenGL renderers through a recording sink;
+# mesh folders and the menu preview objects.
+grolvane_add_test(grolvane_mesh_tests LABEL render
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MeshTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+grolvane_add_test(grolvane_mesh_directory_tests LABEL render
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MeshDirectoryTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+grolvane_add_test(grolvane_mesh_display_tests LABEL render DISPLAY
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MeshDisplayTest.cpp
+  LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
+grolvane_add_test(grolvane_mesh_sample_data_tests LABEL render DISPLAY DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MeshSampleDataTest.cpp
+  LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})

@@ -1,0 +1,177 @@
+// The single-player terrain "highmoor" and its event "quarry":
+//   terrain/single/highmoor/config.cfg           grid size, scales, sky and sun per time of day
+//   terrain/single/highmoor/demo1.height, .rgb, .txt   the grids
+//   terrain/single/highmoor/textures/1.tex .. 4.tex    grass, track, rock, gravel
+//   terrain/single/highmoor/trophies/quarry.cfg  the event: Dirname=Single\highmoor,
+//                                                Spline=quarry.spl
+//   terrain/single/weather.cfg                   light, fog, clouds and sun per weather and time
+//   textures/cloud/<name>.tex, <name>_shadow.dat cloud layers "fair", "overcast", "mist"
+//   skydome/ (mesh folder, x y z), skydome/gl_sun.tex, gl_moon.tex
+// Times of day 0 morning, 1 noon, 2 evening, 3 night; weathers 0..2 dry,
+// 3..5 rain of rising strength, 6 fog.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gendata/Modules.h"
+#include "gendata/TerrainGen.h"
+
+namespace {
+
+using terrain_gen::CloudKind;
+
+constexpr char kFolder[] = "terrain/single/highmoor/";
+constexpr int kTimes = 4;
+constexpr int kWeathers = 7;
+
+struct Colour {
+  int r, g, b;
+};
+
+// Sky and sun of one time of day.
+struct TimeOfDay {
+  float sunDegree;  // elevation
+  float sunSize;    // degrees
+  Colour sun;
+  Colour towardSun;  // "gradelol"
+  Colour awayFromSun;  // "gradhatul"
+  float texMul;     // cloud texture repeats across the dome
+  float light;      // light intensity in dry weather
+  float selfShadow; // darkening of ground behind hills, 1 = none
+  Colour haze;      // fog and clear colour in dry weather
+};
+
+const TimeOfDay kTimesOfDay[kTimes] = {
+    {24, 5, {255, 228, 178}, {255, 230, 204}, {178, 198, 232}, 6, 1.0f, 0.9f, {176, 190, 214}},
+    {55, 4, {255, 250, 228}, {246, 248, 255}, {196, 214, 244}, 6, 1.0f, 1.0f, {164, 184, 214}},
+    {12, 6, {255, 168, 92}, {255, 184, 128}, {142, 150, 192}, 6, 0.95f, 0.9f, {200, 160, 140}},
+    {35, 3, {206, 214, 255}, {72, 82, 124}, {30, 36, 62}, 6, 0.4f, 1.0f, {22, 26, 40}},
+};
+
+struct Weather {
+  float light;    // factor on the time of day's light
+  float grey;     // how far the haze turns grey
+  const char* cloud;
+  int speed;      // cloud drift
+};
+
+const Weather kWeatherTable[kWeathers] = {
+    {1.0f, 0.0f, "fair", 1},     {1.0f, 0.1f, "fair", 1},     {0.95f, 0.2f, "fair", 2},
+    {0.8f, 0.5f, "overcast", 2}, {0.7f, 0.6f, "overcast", 3}, {0.6f, 0.7f, "overcast", 4},
+    {0.75f, 0.8f, "mist", 1},
+};
+
+struct CloudLayer {
+  const char* name;
+  CloudKind kind;
+};
+const CloudLayer kCloudLayers[] = {{"fair", terrain_gen::CLOUD_FAIR},
+                                   {"overcast", terrain_gen::CLOUD_OVERCAST},
+                                   {"mist", terrain_gen::CLOUD_MIST}};
+
+std::vector<uint8_t> Text(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::string Line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Line(const char* format, ...) {
+  char line[160];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  return std::string(line) + "\r\n";
+}
+
+std::string ColourLines(const std::string& key, Colour c) {
+  return Line("%s.r=%d", key.c_str(), c.r) + Line("%s.g=%d", key.c_str(), c.g) +
+         Line("%s.b=%d", key.c_str(), c.b);
+}
+
+std::string TerrainConfig() {
+  std::string text = "; highmoor: moorland hills, a river valley and a level plain\r\n";
+  text += Line("Xsize=256") + Line("Ysize=256") + Line("Multiply1=72") + Line("Multiply2=5.25");
+  for (int t = 0; t < kTimes; ++t) {
+    const TimeOfDay& day = kTimesOfDay[t];
+    const std::string prefix = std::to_string(t) + "_";
+    text += Line("%ssundegree=%g", prefix.c_str(), day.sunDegree);
+    text += Line("%ssunsize=%g", prefix.c_str(), day.sunSize);
+    text += ColourLines(prefix + "suncolor", day.sun);
+    text += ColourLines(prefix + "gradelol", day.towardSun);
+    text += ColourLines(prefix + "gradhatul", day.awayFromSun);
+    text += Line("%stexmul=%g", prefix.c_str(), day.texMul);
+  }
+  return text;
+}
+
+Colour Greyed(Colour c, float grey) {
+  const int mean = (c.r + c.g + c.b) / 3;
+  auto mix = [&](int v) { return int(v + (mean * 0.85f - v) * grey); };
+  return {mix(c.r), mix(c.g), mix(c.b)};
+}
+
+std::string WeatherConfig() {
+  std::string text = "; light, fog, clouds and sun of every weather and time of day\r\n";
+  for (int w = 0; w < kWeathers; ++w) {
+    const Weather& weather = kWeatherTable[w];
+    for (int t = 0; t < kTimes; ++t) {
+      const TimeOfDay& day = kTimesOfDay[t];
+      const std::string prefix = std::to_string(w) + "_" + std::to_string(t) + "_";
+      const bool dry = w <= 2;
+      text += Line("%slightintensity=%.3g", prefix.c_str(), day.light * weather.light);
+      text += Line("%sglobalillum=%g", prefix.c_str(), dry ? day.selfShadow : 1.0f);
+      const Colour haze = Greyed(day.haze, weather.grey);
+      text += ColourLines(prefix + "fog", haze) + ColourLines(prefix + "bg", haze);
+      text += Line("%scloud_texture=%s", prefix.c_str(), weather.cloud);
+      text += Line("%sSpeed=%d", prefix.c_str(), weather.speed);
+      text += Line("%ssuntex=%s", prefix.c_str(), t == 3 ? "moon" : "sun");
+    }
+  }
+  return text;
+}
+
+bool WriteTex(DataTree& tree, const std::string& path, const TexPixels& image, int32_t format) {
+  const std::vector<uint8_t> bytes = EncodeTex(image, format);
+  return !bytes.empty() && tree.WriteFile(path, bytes);
+}
+
+bool WriteGrids(DataTree& tree) {
+  const std::string folder = kFolder;
+  const terrain_gen::Land land = terrain_gen::BuildLand();
+  if (!tree.WriteFile(folder + "demo1.height", land.heights) ||
+      !tree.WriteFile(folder + "demo1.rgb", land.colours) ||
+      !tree.WriteFile(folder + "demo1.txt", land.textures)) {
+    return false;
+  }
+  for (int n = 0; n < 4; ++n) {
+    const std::string path = folder + "textures/" + std::to_string(n + 1) + ".tex";
+    if (!WriteTex(tree, path, terrain_gen::GroundTexture(n), TEXW_RGB_565)) return false;
+  }
+  return true;
+}
+
+bool WriteSky(DataTree& tree) {
+  for (const CloudLayer& layer : kCloudLayers) {
+    const std::string base = std::string("textures/cloud/") + layer.name;
+    if (!WriteTex(tree, base + ".tex", terrain_gen::CloudTexture(layer.kind), TEXW_RGB_565) ||
+        !tree.WriteFile(base + "_shadow.dat", terrain_gen::CloudShadow(layer.kind))) {
+      return false;
+    }
+  }
+  return WriteMeshDirectory(tree, "skydome", terrain_gen::SkyDome(), MeshFileOrder::XYZ) &&
+         WriteTex(tree, "skydome/gl_sun.tex", terrain_gen::SunTexture(), TEXW_ALPHA_8) &&
+         WriteTex(tree, "skydome/gl_moon.tex", terrain_gen::MoonTexture(), TEXW_ALPHA_8);
+}
+
+}  // namespace
+
+bool WriteTerrain(DataTree& tree) {
+  const std::string folder = kFolder;
+  return tree.MakeFolder(folder + "textures") && tree.MakeFolder(folder + "trophies") &&
+         tree.MakeFolder("textures/cloud") && tree.MakeFolder("skydome") &&
+         tree.WriteFile(folder + "config.cfg", Text(TerrainConfig())) &&
+         tree.WriteFile("terrain/single/weather.cfg", Text(WeatherConfig())) &&
+         // The event: the terrain folder it races on and its spline.
+         tree.WriteFile(folder + "trophies/quarry.cfg",
+                        Text("Dirname=Single\\highmoor\r\nSpline=quarry.spl\r\n")) &&
+         WriteGrids(tree) && WriteSky(tree);
+}

@@ -21,11 +21,17 @@ bool WriteMeshes(DataTree& tree);
 // weather settings, cloud layers and the sky dome with sun and moon.
 bool WriteTerrain(DataTree& tree);
 
+// "terrain/single/highmoor/demo1.min": the physics ground materials.
+bool WriteGroundMap(DataTree& tree);
+
 // "terrain/single/highmoor/quarry.spl": the sample event's spline, along its track.
 bool WriteSpline(DataTree& tree);
 
 // "Cfg/FFBEffects.cfg": the force-feedback effects of a steering wheel.
 bool WriteFfbEffects(DataTree& tree);
+
+// The sample car's engine curves and the tyre slip curves of both race modes.
+bool WriteCurves(DataTree& tree);
 
 // kPackName holding every file the tree has written, in sorted name order.
 bool WritePack(const DataTree& tree);

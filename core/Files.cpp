@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/Bytes.h"
 #include "core/CfgList.h"
 #include "core/Log.h"
 #include "platform/Platform.h"
@@ -25,12 +26,6 @@ enum LookupFailure : int {
   LOOKUP_SILENT = 4,  // no message: no path, or a file to write not created
 };
 
-int32_t ReadInt32LE(const unsigned char* bytes) {
-  const uint32_t value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                         uint32_t(bytes[3]) << 24;
-  return static_cast<int32_t>(value);
-}
-
 // Length of an open stream in bytes, or -1; the position is left at the start.
 long StreamLength(FILE* stream) {
   if (std::fseek(stream, 0, SEEK_END) != 0) return -1;
@@ -43,8 +38,8 @@ long StreamLength(FILE* stream) {
 // name without its terminator, or bytes outside the archive.
 bool DecodePackEntry(const unsigned char* stored, long archiveBytes, PackEntry* entry) {
   std::memcpy(entry->name, stored, sizeof entry->name);
-  entry->offset = ReadInt32LE(stored + PACK_ENTRY_OFFSET_AT);
-  entry->size = ReadInt32LE(stored + PACK_ENTRY_SIZE_AT);
+  entry->offset = ReadLeI32(stored + PACK_ENTRY_OFFSET_AT);
+  entry->size = ReadLeI32(stored + PACK_ENTRY_SIZE_AT);
   if (std::memchr(entry->name, '\0', sizeof entry->name) == nullptr) {
     LogPrint("PackArchive: entry without a terminated name dropped\n");
     return false;
@@ -67,7 +62,7 @@ bool ReadDirectory(FILE* stream) {
     LogPrint("PackArchive: header cannot be read\n");
     return false;
   }
-  const int32_t directoryBytes = ReadInt32LE(header + ARCHIVE_DIRECTORY_SIZE_AT);
+  const int32_t directoryBytes = ReadLeI32(header + ARCHIVE_DIRECTORY_SIZE_AT);
   if (directoryBytes < 0 || ARCHIVE_HEADER_BYTES + int64_t(directoryBytes) > archiveBytes) {
     LogPrint("PackArchive: directory size %d does not fit the archive\n", directoryBytes);
     return false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Bytes.h"
 #include "core/Files.h"
 #include "core/Log.h"
 
@@ -12,17 +13,6 @@ namespace {
 // A value outside the range counts as given from this threshold up: callers
 // pass -1 for "not given" and 0.0 or more for a value.
 constexpr float kGivenThreshold = -1e-10f;
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-float LeFloat(const uint8_t* p) {
-  const uint32_t bits = Le32(p);
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 bool AllFinite(const float* values, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
@@ -55,12 +45,12 @@ Curve::~Curve() { delete[] samples; }
 
 const char* Curve::Parse(const uint8_t* bytes, int32_t size) {
   if (size < FV_HEADER_BYTES) return "shorter than its header";
-  const int32_t n = int32_t(Le32(bytes));
+  const int32_t n = int32_t(ReadLe32(bytes));
   if (n < 2) return "fewer than 2 samples";
   if (n > CURVE_MAX_SAMPLES) return "too many samples";
   if (n > (size - FV_HEADER_BYTES) / 4) return "the samples run past the end of the file";
-  const float header[4] = {LeFloat(bytes + 8), LeFloat(bytes + 12), LeFloat(bytes + 16),
-                           LeFloat(bytes + 20)};
+  const float header[4] = {ReadLeFloat(bytes + 8), ReadLeFloat(bytes + 12), ReadLeFloat(bytes + 16),
+                           ReadLeFloat(bytes + 20)};
   if (!AllFinite(header, 4) || !std::isfinite(header[3] - header[2])) {
     return "a range bound is not a finite number";
   }
@@ -70,7 +60,7 @@ const char* Curve::Parse(const uint8_t* bytes, int32_t size) {
   // turn every input into infinity or NaN.
   if (!std::isfinite(sampleStep) || !(sampleStep > 0.0f)) return "the sample step is not usable";
   float* values = new float[n];
-  for (int32_t i = 0; i < n; ++i) values[i] = LeFloat(bytes + FV_HEADER_BYTES + 4 * i);
+  for (int32_t i = 0; i < n; ++i) values[i] = ReadLeFloat(bytes + FV_HEADER_BYTES + 4 * i);
   if (!AllFinite(values, n)) {
     delete[] values;
     return "a sample is not a finite number";

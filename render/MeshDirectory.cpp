@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/Bytes.h"
 #include "core/Files.h"
 #include "core/GameConfig.h"
 #include "core/Log.h"
@@ -49,17 +50,12 @@ class FileFields {
   uint16_t U16() {
     uint8_t field[2];
     Take(field, sizeof field);
-    return static_cast<uint16_t>(field[0] | field[1] << 8);
+    return ReadLe16(field);
   }
   float F32() {
     uint8_t field[4];
     Take(field, sizeof field);
-    const uint32_t bits = static_cast<uint32_t>(field[0]) | static_cast<uint32_t>(field[1]) << 8 |
-                          static_cast<uint32_t>(field[2]) << 16 |
-                          static_cast<uint32_t>(field[3]) << 24;
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return ReadLeFloat(field);
   }
   Vec3 Triple() {
     Vec3 v;

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "core/Bytes.h"
 #include "core/Files.h"
 #include "core/GameConfig.h"
 
@@ -18,14 +19,6 @@ enum : int {
   TGA_HEIGHT_AT = 14,
   TGA_DEPTH_AT = 16,
 };
-
-int32_t ReadI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 |
-                              static_cast<uint32_t>(p[3]) << 24);
-}
-
-int ReadU16(const uint8_t* p) { return p[0] | p[1] << 8; }
 
 uint8_t* NewPixels(int width, int height, int bits) {
   return new (std::nothrow) uint8_t[static_cast<size_t>(width) * height * (bits / 8)];
@@ -119,11 +112,11 @@ int TexChainBytes(const TexHeader& header) {
 
 TexHeader ParseTexHeader(const uint8_t* bytes) {
   TexHeader header;
-  header.smallLod = ReadI32(bytes);
-  header.largeLod = ReadI32(bytes + 4);
-  header.aspect = ReadI32(bytes + 8);
-  header.format = ReadI32(bytes + 12);
-  header.dataSize = ReadI32(bytes + 16);
+  header.smallLod = ReadLeI32(bytes);
+  header.largeLod = ReadLeI32(bytes + 4);
+  header.aspect = ReadLeI32(bytes + 8);
+  header.format = ReadLeI32(bytes + 12);
+  header.dataSize = ReadLeI32(bytes + 16);
   return header;
 }
 
@@ -160,8 +153,8 @@ bool DecodeTexFile(const uint8_t* bytes, size_t size, TexImage* image) {
 
 bool DecodeBigTga(const uint8_t* bytes, size_t size, TexImage* image) {
   if (size < TGA_HEADER_BYTES) return false;
-  const int width = ReadU16(bytes + TGA_WIDTH_AT);
-  const int height = ReadU16(bytes + TGA_HEIGHT_AT);
+  const int width = ReadLe16(bytes + TGA_WIDTH_AT);
+  const int height = ReadLe16(bytes + TGA_HEIGHT_AT);
   const int bits = bytes[TGA_DEPTH_AT];
   if (width < 1 || width > BIG_TGA_MAX_SIDE || height < 1 || height > BIG_TGA_MAX_SIDE) {
     return false;

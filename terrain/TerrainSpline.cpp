@@ -6,6 +6,7 @@
 #include <string>
 
 #include "car/CarManagger.h"
+#include "core/Bytes.h"
 #include "core/CfgList.h"
 #include "core/Files.h"
 #include "core/Log.h"
@@ -32,17 +33,6 @@ constexpr float kFlightClearance = 2.5f;         // height steps above the drawn
 constexpr float kCentreFactor[3] = {0.765f, 0.7395f, 0.646f};
 constexpr float kNeighbourFactor[3] = {0.87975f, 0.850425f, 0.7429f};
 
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-float LeFloat(const uint8_t* p) {
-  const uint32_t bits = Le32(p);
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 // The points of an open spline file into `points`; returns how many were
 // read: the file's count, limited to the capacity and to the whole points
 // that lie before the count.
@@ -52,7 +42,7 @@ int ReadPoints(DataFile* file, SplinePoint* points) {
   uint8_t countBytes[kCountBytes];
   file->Seek(size - kCountBytes);
   if (file->Read(countBytes, sizeof countBytes) != sizeof countBytes) return 0;
-  const int32_t stored = static_cast<int32_t>(Le32(countBytes));
+  const int32_t stored = static_cast<int32_t>(ReadLe32(countBytes));
   const int32_t fits = (size - kCountBytes) / kPointBytes;
   const int count = std::clamp<int32_t>(stored, 0, std::min<int32_t>(SPLINE_CAPACITY, fits));
   uint8_t bytes[SPLINE_CAPACITY * kPointBytes];
@@ -60,7 +50,7 @@ int ReadPoints(DataFile* file, SplinePoint* points) {
   if (file->Read(bytes, size_t(count) * kPointBytes) != size_t(count) * kPointBytes) return 0;
   for (int i = 0; i < count; ++i) {
     const uint8_t* record = bytes + i * kPointBytes;
-    points[i] = {LeFloat(record), LeFloat(record + 4), LeFloat(record + 8)};
+    points[i] = {ReadLeFloat(record), ReadLeFloat(record + 4), ReadLeFloat(record + 8)};
   }
   return count;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/Bytes.h"
 #include "core/GameConfig.h"
 #include "core/Log.h"
 #include "render/opengl/Opengl.h"
@@ -227,8 +228,7 @@ uint32_t TextureManagger::GetImagePixel(int id, int offset) {
   int word = 0;
   if (image == nullptr || image->pixels == nullptr || !TexelWord(*image, offset, &word)) return 0;
   const uint8_t* p = image->pixels.get() + word * 4;
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  return ReadLe32(p);
 }
 
 int TextureManagger::CreateTexture(const void* pixels, int width, int height) {

@@ -1,16 +1,313 @@
-// The physics of one car, embedded in its car object.
+// The physics of one car, embedded in its car object: a rigid body (three
+// unit axes, position, velocities, mass and inertia), a deformable hull of
+// body points and triangles, the wheels, the drivetrain, the control inputs,
+// the fixed-step clocks and the network state.
+//
+// Units: positions and lengths in world units (a terrain cell is 3.0; the
+// model files are in 1/24 world unit), velocities in world units per step,
+// times in GetTickCount milliseconds. A body-frame vector v turns into world
+// orientation as v.x * axisX + v.y * axisY + v.z * axisZ.
+//
+// CarPhysicsRecord holds every field by value, in the order of the replay
+// image (CarPhysicsImage.cpp maps each to its image offset). Pointer fields
+// own heap arrays unless their comment says otherwise; arrays are allocated
+// with new[] and freed with delete[] (vertexFaces as new int16_t[n][9]).
 #pragma once
 
 #include <cstdint>
 
-class CarPhysics {
+#include "core/Vec3.h"
+#include "physics/Drivetrain.h"
+#include "physics/Wheel.h"
+
+class CarManagger;
+class CfgList;
+class Curve;
+class DataFile;
+class ParticleSystem;
+
+enum : int32_t {
+  PHYSICS_STEP_MS = 14,
+  CAR_OTHER_CAR_LIMIT = 3,         // the other cars of a four-car race
+  CAR_OBJECT_HIT_LIMIT = 1024,     // entries of objectHits
+  CAR_STATE_PACKET_BYTES = 104,    // size of packetSlot
+  CAR_DAMAGE_ZONES = 10,
+  CAR_FFB_OUTPUTS = 5,
+  CAR_LAMP_COUNT = 4,
+  CAR_CURVE_COUNT = 7,
+  CAR_NET_PLAYER_LIMIT = 4,        // netId is 0 .. 3
+  VERTEX_FACE_SLOTS = 9,           // vertexFaces entry: count, then up to 8 faces
+  CAR_PHYSICS_IMAGE_BYTES = 1480,  // the record in the replay image
+  CAR_SNAPSHOT_HOLDER_BYTES = 8,
+};
+
+// Bit pattern of the throttle's start-hold value (about -1e10): the brake is
+// held until the first real throttle input.
+constexpr uint32_t THROTTLE_START_HOLD_BITS = 0xd01502f9u;
+
+// Per hull point: the three values of the model file, its normal and the
+// displacement gathered in the current step. 36 bytes in the image.
+struct PointInfo {
+  float dentThreshold = 0.0f;
+  float dentOffset = 0.0f;
+  float dentGain = 0.0f;
+  Vec3 normal;        // unit
+  Vec3 displacement;  // cleared at the start of every step
+};
+
+// Per hull point: its ground contact. 24 bytes in the image.
+struct PointContact {
+  int16_t inContact = 0;    // cleared at every step
+  uint8_t spare[6] = {};    // carried through the image, no reader
+  Vec3 anchor;              // the point's world position while it is free
+  int32_t spareTail = 0;    // carried through the image, no reader
+};
+
+// A hull triangle. 40 bytes in the image. The corners and the vertex list
+// are fixed when the model loads; snapshots share the live vertex lists.
+struct BodyTriangle {
+  uint16_t a = 0;            // point indices
+  uint16_t b = 0;
+  uint16_t c = 0;
+  uint16_t listCount = 0;    // entries of vertexList
+  Vec3 normal;               // body frame, unit
+  Vec3 worldNormal;
+  int16_t* vertexList = nullptr;  // mesh-vertex indices bound to the triangle, owned by the live car
+  int16_t dirty = 0;         // 1: the skin over the triangle must be rebuilt
+};
+
+// One 3-D lookup grid cell of the car-versus-car test.
+struct CarGridCell {
+  int16_t id = 0;       // -1 for an empty cell
+  int16_t spare = 0;    // not read
+  float weight = 0.0f;
+};
+
+// A pair of hull points from "jeep.utk".
+struct PointLink {
+  int16_t first = 0;
+  int16_t second = 0;
+};
+
+class CarPhysics;
+
+struct CarPhysicsRecord {
+  int32_t headerWord = 0;         // 0 from construction, no reader
+  float soundRpm2 = 0.0f;         // setup "SOUND2": engine speed of the second engine sample
+  float soundRpm3 = 0.0f;         // setup "SOUND3"
+  int32_t modelFlags = 0;         // CAR_MODEL_* bits
+  CfgList* settings = nullptr;    // the car's setup values
+  Vec3 axisX, axisY, axisZ;       // orientation, unit vectors; axisY up when upright
+  Vec3 drawAxisX, drawAxisY, drawAxisZ;  // orientation for drawing
+  Vec3 prevAxisX, prevAxisY, prevAxisZ;  // orientation at the start of the last step
+  int32_t pointCount = 0;         // hull points
+  Vec3* bodyPoints = nullptr;     // body-frame shape, dented by damage
+  Vec3* loadedPoints = nullptr;   // undamaged shape as loaded; shared with snapshots
+  Vec3* rotatedPoints = nullptr;  // bodyPoints in world orientation
+  PointInfo* pointInfo = nullptr;
+  int32_t meshVertexCount = 0;    // body mesh vertices
+  int16_t (*vertexFaces)[VERTEX_FACE_SLOTS] = nullptr;  // per mesh vertex: count, faces; shared
+  Vec3* worldPoints = nullptr;    // position + rotatedPoints
+  int32_t triangleCount = 0;
+  BodyTriangle* triangles = nullptr;
+  int32_t* objectHits = nullptr;  // CAR_OBJECT_HIT_LIMIT terrain objects hit this step; shared
+  int32_t objectHitCount = 0;     // entries of objectHits filled this step
+  int32_t rigidHull = 0;          // 1: damage does not deform the car
+  int32_t skinVertexCount = 0;    // count read from "jeep.tor"
+  Vec3* skinCoords = nullptr;     // per mesh vertex (s, t, u) over its triangle
+  Vec3* skinRestCoords = nullptr; // loaded skinCoords; shared
+  int32_t* meshVertexKeys = nullptr;   // one random word per mesh vertex
+  uint8_t* meshVertexBytes = nullptr;  // one byte per mesh vertex from "jeep.tor"
+  int32_t wheelCount = 0;
+  Wheel* wheels = nullptr;
+  float mass = 0.0f;              // setup "tomeg"
+  float inertia = 0.0f;           // setup "teta" x carSize x 1.4
+  float gyrationRadius = 0.0f;    // sqrt(inertia / mass)
+  float inertiaFactors[3] = {};   // per body axis, the largest 1
+  float crossSection = 0.0f;      // setup "keresztmetszet"
+  Vec3 position;                  // body centre
+  Vec3 velocity;                  // world units per step
+  Vec3 placedPosition;            // where PlaceCar put the car
+  Vec3 drawPosition;
+  Vec3 prevPosition;
+  Vec3 angularVelocity;
+  Vec3 rotationVector;            // the step's rotation: direction = axis, length = angle
+  float yawRateAverage = 0.0f;
+  float speedAverage = 0.0f;
+  Vec3 prevLinearImpulse;
+  Vec3 prevAngularImpulse;
+  Vec3 angularImpulse;            // this step's angular impulses; cleared at every step
+  Vec3 linearImpulse;             // this step's velocity change, gravity included
+  Vec3 sharedAngularImpulse;      // shared by several contacts
+  Vec3 sharedLinearImpulse;
+  float box[6] = {};              // "jeep.box" extents scaled by carSize
+  Vec3 pointsMin;                 // smallest hull point coordinates
+  Vec3 pointsMax;                 // largest
+  float pointsRadius = 0.0f;      // largest distance of a hull point from the centre
+  float carSize = 0.0f;           // setup "automeret"
+  float gridCellSize = 0.0f;      // "jeep.blb" cell edge, model units
+  int16_t gridBounds[6] = {};     // inclusive cell bounds: lower a, upper a, lower b, ...
+  CarGridCell* gridCells = nullptr;
+  float bodyMatrix[9] = {};       // 3 x 3 sway matrix, rows
+  Vec3 swayUp, swayVelocity, swayRest;  // camera sway state
+  Vec3 swayAccel;                 // read by the car camera
+  int32_t linkCount = 0;          // pairs in "jeep.utk"
+  PointLink* links = nullptr;
+  PointContact* pointContacts = nullptr;
+  Vec3 volumeOffsetSum;           // water-volume contacts of the step
+  Vec3 volumeImpulseSum;
+  int32_t volumeContactCount = 0;
+  int32_t groundPointCount = 0;   // hull points on the ground in the last step
+  float invSizeSquared = 0.0f;    // 1 / carSize^2
+  int32_t nearestGatePost = 0;    // -1 when none
+  float nearestGatePostDistance = 0.0f;  // 1e20 when none
+  int32_t now = 0;                // ms
+  int32_t physicsClock = 0;       // ms of the next step
+  int32_t stepMs = 0;             // PHYSICS_STEP_MS
+  int32_t lastPacketTime = 0;     // time field of the last car-state packet applied
+  float steer = 0.0f;             // controls
+  float throttle = 0.0f;
+  float brake = 0.0f;
+  float clutch = 0.0f;
+  int32_t gearBits = 0;           // bit 0: recovery request
+  int32_t handbrake = 0;
+  float handbrakeForce = 0.0f;    // setup "kezifekero"
+  float maxBrakeForce = 0.0f;     // setup "maxfekero"
+  float frontBrakeShare = 0.0f;   // setup "feknyomelol"
+  int32_t hullChanged = 0;        // 1 when the relaxation rebuilt a dirty triangle
+  int16_t driverPointFirst = 0;   // hull points of the driver figure; 0x7fff and -1 when none
+  int16_t driverPointLast = 0;
+  int32_t diffLayoutCode = 0;     // 4, 6 or 1000
+  int32_t selfRightPending = 0;
+  ParticleSystem* particles = nullptr;  // not owned
+  CarManagger* ownerCar = nullptr;      // not owned
+  int32_t otherCarCount = 0;            // 0 .. CAR_OTHER_CAR_LIMIT
+  CarPhysics* otherCars[CAR_OTHER_CAR_LIMIT] = {};  // not owned
+  float lampLevels[CAR_LAMP_COUNT] = {};
+  int16_t isLocal = 0;            // 1 for car 0 of the list
+  int16_t netId = 0;              // player index, 0 .. CAR_NET_PLAYER_LIMIT - 1
+  int16_t sendCheck = 0;          // state send bookkeeping, no effect
+  uint8_t sendBytes[2] = {};
+  uint16_t lastPartners = 0;      // collisionPartners of the previous frame
+  uint8_t collisionPartners = 0;  // bit k: this car and car k touched
+  int32_t lastSendTime = 0;       // now at the last state send
+  int32_t collisionHold = 0;      // ms the host keeps a remote car's pose; -1 none
+  uint8_t isPlayerCar = 0;        // 1 for this machine's own car: only it makes sounds
+  uint8_t brakeLimiter = 0;
+  uint8_t hullDenting = 0;        // 1: impacts dent the hull
+  uint8_t fourWheelDrive = 0;     // setup "fourwd"
+  uint8_t packetState = 0;        // bit 7 packet waiting, bit 0 keep pose, bit 1 keep drivetrain
+  uint8_t isBot = 0;              // 1 for a computer-driven car
+  int16_t collisionPass = 0;
+  uint8_t* packetSlot = nullptr;  // CAR_STATE_PACKET_BYTES of a received state packet
+  float netBrakeTorque = 0.0f;
+  float netDriveTorque = 0.0f;
+  float netDragTorque = 0.0f;
+  Vec3* meshLoadedPositions = nullptr;  // interior-mesh vertex positions as loaded
+  float damageFactors[3] = {};    // setup "btor_elol", "btor_teto", "btor_tetov"
+  EngineState engine;
+  Clutch clutchState;
+  Gearbox gearbox;
+  Differential diffs[DIFF_NODE_COUNT];
+  int32_t penaltyPoints = 0;
+  float groundDistance = 0.0f;    // distance travelled along the ground
+  float wheelSpeed = 0.0f;        // front-axle rolling speed
+  int16_t objectPickups = 0;
+  int16_t lastPickup = 0;
+  int32_t selfRightCount = 0;
+  Curve* wheelBrakeCurve = nullptr;   // the seven set-up curves, in this order, owned
+  Curve* elasticityCurve = nullptr;
+  Curve* torqueCurve = nullptr;
+  Curve* engineBrakeCurve = nullptr;
+  Curve* clutchCurve = nullptr;
+  Curve* clutchSlipCurve = nullptr;
+  Curve* starterCurve = nullptr;
+  float driveThrottle = 0.0f;     // the controls as the drivetrain takes them
+  float driveClutch = 0.0f;
+  float driveBrake = 0.0f;
+  float ffbOutputs[CAR_FFB_OUTPUTS] = {};
+  float zoneAverage[CAR_DAMAGE_ZONES] = {};  // average dent size per zone
+  float zoneMaximum[CAR_DAMAGE_ZONES] = {};
+  int32_t damageCountdown = 0;    // calls until the next zone measurement
+  float roofClearance = 0.0f;
+  float frontDamage = 0.0f;       // 0 .. 1, cuts the engine torque
+  int32_t sharedImpulseCount = 0;
+  int16_t waterContact = 0;
+  int16_t frozen = 0;             // set when the car has left the race; never cleared
+};
+
+enum : int32_t {
+  CAR_MODEL_FILES_LOADED = 0x10000,
+  CAR_MODEL_HOST_PACKET = 0x100,
+};
+
+struct CarPhysicsSnapshot;
+
+// Every CarPhysics is constructed by its car object or inside a snapshot;
+// it is never copied as an object (snapshots copy the record explicitly).
+class CarPhysics : public CarPhysicsRecord {
  public:
+  CarPhysics();
+  ~CarPhysics();
+  CarPhysics(const CarPhysics&) = delete;
+  CarPhysics& operator=(const CarPhysics&) = delete;
+
   // In a multi-car race: remembers another car for car-versus-car contact.
   void AddOtherCar(CarPhysics* other);
+  // Reads the vehicle's setup files from the car folder with gGameConfig's
+  // choices; returns 0. A bad or missing file takes the fatal path.
+  int LoadCarSetup(const char* carFolder);
+  // A copy of the physical state; nullptr when memory runs out (the live
+  // car is untouched then).
+  CarPhysicsSnapshot* Clone() const;
+  // Makes the live car equal to the snapshot; every pointer, the load-time
+  // constants and the network links stay the live car's. 0 (nothing
+  // changed) when the snapshot's counts are not the live car's.
+  int RestoreSnapshot(const CarPhysicsSnapshot& snapshot);
+  // The body part of the replay image (the record and the state arrays);
+  // 0 when the file took fewer bytes. CarPhysicsSnapshot::Read reads it.
+  int Write(DataFile* file) const;
+  void Freeze() { frozen = 1; }
 
-  int32_t isPlayerCar = 0;  // 1 for this machine's own car
-  int32_t isLocal = 0;      // 1 for car 0 of the list
-  int32_t isBot = 0;        // 1 for a computer-driven car
-  int32_t frozen = 0;       // set when the car has left the race
-  uint8_t netId = 0;        // player index of the car in a network race
+ private:
+  friend struct CarPhysicsSnapshot;
+  // A snapshot body: every field is overwritten from a record at once, so
+  // it skips Init (which would allocate and reset the race's globals).
+  enum SnapshotBodyTag { SNAPSHOT_BODY };
+  explicit CarPhysics(SnapshotBodyTag) {}
+  // The construction body: defaults of a freshly built car.
+  void Init();
+  void FreeArrays();
+  void ForgetSharedPointers();
+  int AllocateStateArrays();
+  void CopyArraysFrom(const CarPhysics& source);
+  void CopyRecordKeepingOwnPointers(const CarPhysicsRecord& source);
+  int AllocateWheels();
+  int ReadArrays(DataFile* file, const CarPhysics& live);
+  int ReadTriangles(DataFile* file, const CarPhysics& live);
+  int ReadWheels(DataFile* file);
+  static CarPhysics* NewSnapshotBody(const CarPhysicsRecord& record);
+  static void DeleteSnapshotBody(CarPhysics* body);
 };
+
+// The state of a car at one moment of a replay.
+struct CarPhysicsSnapshot {
+  CarPhysics* body = nullptr;  // owns its state arrays; shares the rest with the live car
+  int32_t clock = 0;           // the body's physicsClock when cloned
+
+  // The image: the 8-byte holder, then the body. 0 when the file took less.
+  int Write(DataFile* file) const;
+  // Reads an image taken of `live`. Returns 0 and builds nothing when the
+  // image is short, its counts differ from the live car's or a value that
+  // indexes an array is out of range.
+  int Read(DataFile* file, const CarPhysics& live);
+  // Releases the body without touching what it shares with the live car.
+  void Free();
+};
+
+// Set when a picture object was hit during the step; cleared by construction.
+extern int32_t gPictureObjectHit;
+// Newest state-packet stamp received from each network player.
+extern int32_t gNewestPacketStamp[CAR_NET_PLAYER_LIMIT];
+// 1 while the post-step relaxation runs.
+extern int32_t gRelaxingFromPostStep;

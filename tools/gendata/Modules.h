@@ -33,5 +33,8 @@ bool WriteFfbEffects(DataTree& tree);
 // The sample car's engine curves and the tyre slip curves of both race modes.
 bool WriteCurves(DataTree& tree);
 
+// The sample car's setup files, its engine's setup files and both modes' tyre files.
+bool WriteCarSetup(DataTree& tree);
+
 // kPackName holding every file the tree has written, in sorted name order.
 bool WritePack(const DataTree& tree);

@@ -269,6 +269,37 @@ class CarPhysics : public CarPhysicsRecord {
   int Write(DataFile* file) const;
   void Freeze() { frozen = 1; }
 
+  // ---- Rigid body: placement, integration, impulses, transforms
+  // (physics/RigidBody.cpp). Vectors r are contact offsets from position in
+  // world orientation; transforms return their out argument.
+
+  // Puts the car upright at grid cell offset (cellX, cellZ) from the map
+  // centre, `height` above the ground, turned by `heading` radians about up.
+  void PlaceCar(float cellX, float cellZ, float height, float heading);
+  void SetParticleSystem(ParticleSystem* system) { particles = system; }
+  void SetOwnerCar(CarManagger* owner) { ownerCar = owner; }
+  // Pushes the body back toward the playable square x, z in [12, 753].
+  void KeepInsideWorld();
+  // Turns the step's impulses into new velocities, pose and wheel motion.
+  void IntegrateBody();
+  void ApplyImpulse(Vec3 r, Vec3 impulse);
+  // Into the shared accumulators, whose sum is divided by sqrt(count).
+  void ApplySharedImpulse(Vec3 r, Vec3 impulse);
+  // Speed change along `direction` at r per unit impulse, in two parts.
+  void ImpulseResponse(Vec3 r, Vec3 direction, float* linearPart, float* angularPart) const;
+  // rotatedPoints = the hull (loadedPoints if rigidHull, else bodyPoints)
+  // turned into world orientation.
+  void PontLekepzes();
+  Vec3* BodyToWorld(Vec3* out, const Vec3& bodyVector) const;
+  Vec3* WorldToBody(Vec3* out, const Vec3& worldPoint) const;        // current pose
+  Vec3* WorldToLocal(Vec3* out, const Vec3& worldPoint) const;       // draw pose
+  Vec3* WorldToDrawFrame(Vec3* out, const Vec3& worldVector) const;  // draw axes only
+  // 16 floats, row-major: the draw axes as columns (z, y, -x) times the
+  // sway matrix; a pure rotation, all of its fourth row and column zero.
+  float* GetWorldMatrix(float* out) const;
+  void ResetBodyMatrix();
+  // ---- end of the rigid-body block
+
  private:
   friend struct CarPhysicsSnapshot;
   // A snapshot body: every field is overwritten from a record at once, so
@@ -288,6 +319,12 @@ class CarPhysics : public CarPhysicsRecord {
   int ReadWheels(DataFile* file);
   static CarPhysics* NewSnapshotBody(const CarPhysicsRecord& record);
   static void DeleteSnapshotBody(CarPhysics* body);
+  // ---- Rigid-body helpers (physics/RigidBody.cpp)
+  void ResetWheelsForPlacement();
+  void SettlePoseCopies();  // draw and previous poses = the live one
+  void RotateBody();
+  void IntegrateWheels();
+  // ---- end of the rigid-body helpers
 };
 
 // The state of a car at one moment of a replay.
@@ -304,6 +341,18 @@ struct CarPhysicsSnapshot {
   // Releases the body without touching what it shares with the live car.
   void Free();
 };
+
+// ---- Rigid body globals (physics/RigidBody.cpp).
+// Car model file units per world unit: 1/24.
+extern const float gModelScale;
+// World-y velocity gravity removes in one step: 0.027405 x gModelScale.
+extern const float gGravityStep;
+// Segment p0-p1 against triangle a, b, c with plane normal n: 1 and the
+// crossing (*hitPoint, *t in (0, 1)) when it passes strictly inside, else 0.
+// *t is written once the segment crosses the plane, even when it misses.
+int SegmentHitsTriangle(const Vec3& p0, const Vec3& p1, const Vec3& n, const Vec3& a,
+                        const Vec3& b, const Vec3& c, Vec3* hitPoint, float* t);
+// ---- end of the rigid-body globals
 
 // Set when a picture object was hit during the step; cleared by construction.
 extern int32_t gPictureObjectHit;

@@ -17,9 +17,6 @@ float gDriveTorqueFactor = 1.1f;
 
 namespace {
 
-// World units per model-file unit (the model files are in 1/24 world unit).
-constexpr float kModelScale = 1.0f / 24.0f;
-
 const char* const kTyrePrefixes[] = {"UNIVERSAL_", "GRABBER_", "CROSS_", "TRACTOR_", "MILITARY_"};
 const char* const kHardnessPrefixes[] = {"SOFT_", "NORMAL_", "HARD_"};
 
@@ -245,7 +242,7 @@ void BuildDiffTree(const DiffLayout& layout, CarPhysicsRecord* car) {
 void ReadWheelSetup(const CfgList& settings, int32_t index, const CarPhysicsRecord& car,
                     WheelRecord* wheel) {
   wheel->velocity = Vec3{};
-  const float r = settings.GetFloat("kereksugar", 3.64f * kModelScale) * car.carSize;
+  const float r = settings.GetFloat("kereksugar", 3.64f * gModelScale) * car.carSize;
   wheel->radius = r * gTyreRadiusFactor;
   wheel->halfWidth = r * settings.GetFloat("abroncssugar", 0.21f);
   const float inset = settings.GetFloat("kerekbetolas", 0.5f) * wheel->halfWidth;

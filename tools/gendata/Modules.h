@@ -36,5 +36,9 @@ bool WriteCurves(DataTree& tree);
 // The sample car's setup files, its engine's setup files and both modes' tyre files.
 bool WriteCarSetup(DataTree& tree);
 
+// The sample car's physical model files and the body mesh they are built
+// against, in both race-mode folders.
+bool WriteCarModel(DataTree& tree);
+
 // kPackName holding every file the tree has written, in sorted name order.
 bool WritePack(const DataTree& tree);

@@ -300,6 +300,35 @@ class CarPhysics : public CarPhysicsRecord {
   void ResetBodyMatrix();
   // ---- end of the rigid-body block
 
+  // ---- Per-frame entry points (physics/PhysicsEntry.cpp). The car object
+  // drives the fixed PHYSICS_STEP_MS steps through these; ticks are
+  // GetTickCount milliseconds compared wrap-safe.
+
+  // Largest lag (ms) a single-car race catches up in one frame: above the
+  // 1800 ms of the start burst (129 steps), so that burst runs whole, while
+  // a long stall costs at most 151 steps instead of thousands.
+  static constexpr int32_t CATCH_UP_LIMIT_MS = 2100;
+
+  // now = the current tick; returns it.
+  int32_t StampTime();
+  // Stamps now and puts the race clock t ms in: physicsClock = now - t,
+  // which it returns.
+  int32_t SetRaceTime(int32_t t);
+  // 1 when a step is due (now at or past physicsClock), else 0. Outside
+  // multi-car races a lag beyond CATCH_UP_LIMIT_MS is dropped first, so one
+  // frame runs at most CATCH_UP_LIMIT_MS / stepMs + 1 steps.
+  int IsStepDue();
+  // Inputs in 16-bit range: steer -32768..32767, the pedals 0..32767;
+  // controlBits bit 0 recovery, bit 1 handbrake, bit 2 low range. A car
+  // that is neither local nor computer-driven ignores the call.
+  void SetControls(int32_t steerInput, int32_t throttleInput, int32_t controlBits,
+                   int32_t brakeInput, int32_t clutchPedal);
+  void StartRace() { collisionHold = -1; }
+  // The drawing pose between the last two steps, by how far now lies
+  // between them.
+  void InterpolateDrawPose();
+  // ---- end of the per-frame entry points
+
  private:
   friend struct CarPhysicsSnapshot;
   // A snapshot body: every field is overwritten from a record at once, so

@@ -26,6 +26,9 @@ class SoundManager {
   void Stop(int sound, int owner);
   // Changes the frequency (Hz) and attenuation (1/100 dB) of a playing voice.
   void Update(int sound, int owner, int frequency, float attenuation);
+  // The same for a 3-D voice, which also moves to the camera-space position.
+  void Update3D(int sound, int owner, float x, float y, float z, int frequency,
+                float attenuation);
 };
 
 class CdPlayer {

@@ -55,8 +55,19 @@ class CarManagger {
   virtual int GetRaceTime() = 0;
   virtual void StartRace() = 0;
 
+  // Recomputes the face and vertex normals of the body and interior meshes
+  // from their current vertex positions.
+  void RecomputeCarNormals();
+  // Non-zero when the replay has filled its current recording block: the
+  // moving terrain objects are then put to rest for the block's snapshot.
+  int IsReplayBlockFull() const;
+
   CarPhysics physics;
   ReplayEngine replay;
+  // The car camera's axes (rows): a world direction d lies at
+  // (d . cameraBasis[0], d . cameraBasis[1], d . cameraBasis[2]) in camera
+  // space. The physics places its sounds with them.
+  Vec3 cameraBasis[3];
   uint8_t screenMode = HUD_SCREEN_RACE;  // HUD_SCREEN_; the race keys open pause and map
 
  protected:

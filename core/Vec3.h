@@ -97,3 +97,20 @@ struct Vec3 {
   void TransformByViewInverseThen(const Matrix4& viewInverse, const Matrix4& m);
 };
 static_assert(sizeof(Vec3) == 12, "Vec3 is three packed floats");
+
+// Value forms of the operations above, for expressions.
+inline Vec3 Sum(const Vec3& a, const Vec3& b) {
+  Vec3 s = a;
+  s.Add(b);
+  return s;
+}
+inline Vec3 Difference(const Vec3& a, const Vec3& b) {
+  Vec3 out;
+  a.Minus(&out, b);
+  return out;
+}
+inline Vec3 Scaled(const Vec3& v, float s) {
+  Vec3 out;
+  v.ScaledTo(&out, s);
+  return out;
+}

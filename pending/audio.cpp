@@ -15,6 +15,7 @@ void SoundManager::StopAll() {}
 void SoundManager::Play(int, int, int, float, float, float, int, float) {}
 void SoundManager::Stop(int, int) {}
 void SoundManager::Update(int, int, int, float) {}
+void SoundManager::Update3D(int, int, float, float, float, int, float) {}
 
 CdPlayer::CdPlayer() = default;
 CdPlayer::~CdPlayer() = default;

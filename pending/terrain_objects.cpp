@@ -1,5 +1,6 @@
 // Placeholders for the terrain objects (TerrainObjectManagger: Load,
-// GenerateShadowVolumes, Unload, Draw, Animate).
+// GenerateShadowVolumes, Unload, Draw, Animate, RestObject, StepObject):
+// no object is ever awake.
 
 #include <cmath>
 
@@ -18,3 +19,5 @@ void TerrainObjectManagger::GenerateShadowVolumes() {}
 void TerrainObjectManagger::Unload() {}
 void TerrainObjectManagger::Draw() {}
 void TerrainObjectManagger::Animate(float dt) {}
+int TerrainObjectManagger::RestObject(int32_t, int) { return 0; }
+int TerrainObjectManagger::StepObject(int32_t) { return 255; }

@@ -329,6 +329,67 @@ class CarPhysics : public CarPhysicsRecord {
   void InterpolateDrawPose();
   // ---- end of the per-frame entry points
 
+  // ---- The fixed step (physics/PhysicsStep.cpp). Each returns at once for
+  // a frozen car.
+
+  // Saves the previous pose, gathers the step's impulses (StepPhysics) and
+  // keeps the car inside the world. 1 when a step ran, 0 when frozen.
+  int Step();
+  // Every force and impulse of one step into the accumulators; `steer` is
+  // not used, `throttle` goes to every wheel's ground contact.
+  void StepPhysics(const float* steer, const float* throttle);
+  // Applies a received remote state once per frame, then car-versus-car.
+  int StepCollisions();
+  // Camera sway, skin relaxation, then the step's impulses move the car and
+  // the clock advances by stepMs.
+  int PostStep();
+  // One step of every terrain object in motion; the push and splash sound
+  // levels decay.
+  int UpdateTouchedObjects();
+  // Back to the undamaged car at the start of a race or after a respawn.
+  void ResetDamage();
+  // The hull and skin as loaded, wheels without load or slide; pose and
+  // motion untouched.
+  void Repair();
+  // ---- end of the fixed step
+
+  // ---- Body-point contact response and skid sounds (physics/PointContact.cpp).
+  // A body point touching a plane (normal into the solid, planeD): a shared
+  // impulse, an impact sound for a local car, a dent. pointIndex -1 for a
+  // point that is not a hull point (no dent).
+  void RespondPointContact(Vec3 point, Vec3 displacement, Vec3 pointVelocity,
+                           const float plane[4], int pointIndex, int unused);
+  // Wheel averages for the rolling and skid sounds; returns the pitch factor.
+  float SkidSoundValues(float* rollVolume, float* skidFrequency, float* skidVolume) const;
+  // Camera-space position of world point q for the sounds: half its offset
+  // from the listener along the owner car's camera basis.
+  Vec3 SoundPosition(const Vec3& q) const;
+  // ---- end of the contact response
+
+  // ---- Camera sway and self-righting (physics/Sway.cpp).
+  void UpdateCameraSway();
+  // One step of a recovery; 1 when it has finished.
+  int SelfRightStep();
+  // ---- end of camera sway
+
+  // ---- Wheels for drawing (physics/WheelContact.cpp).
+  // 16 floats, row-major: the drawn wheel's orientation (columns axle,
+  // then two spokes turned by the drawn angle; the axle negated for every
+  // wheel but 0, 2 and 4, which draw unmirrored), no translation. Identity
+  // for an index outside the wheels.
+  float* GetWheelMatrix(float* out, int32_t wheelIndex) const;
+
+  // ---- Later stages the step calls (terrain objects, damage, car versus
+  // car, network state, force feedback).
+  void GatherObjectHits();
+  void HandleObjectHits();
+  void RebuildSkin();
+  void UpdateDamageZones();
+  void ApplyDamageToMesh();
+  void CollideCars();
+  void ApplyRemoteState();
+  void UpdateForceFeedback();
+
  private:
   friend struct CarPhysicsSnapshot;
   // A snapshot body: every field is overwritten from a record at once, so
@@ -354,7 +415,26 @@ class CarPhysics : public CarPhysicsRecord {
   void RotateBody();
   void IntegrateWheels();
   // ---- end of the rigid-body helpers
+  // ---- Stages of the step (physics/PhysicsStep.cpp)
+  void TakeRecoveryRequest();
+  void TakeDriverInputs();
+  void ResetStepContacts();
+  void HullPointsAgainstGround();
+  void ObjectStage();
+  void SetDifferentialLocks();
+  void ChangeGear();
+  float ClutchForSubStep() const;
+  void RunDrivetrain();
+  void ApplyWheelForces();
+  bool OwnedByThisMachine() const;
+  void ApplyAirResistance();
+  void Dent(int32_t pointIndex, float impact, const Vec3& normal);
+  // ---- end of the stages
 };
+
+// Every awake terrain object to rest in place and their list emptied, so
+// that a replay snapshot holds no object in motion.
+void RestMovingObjects();
 
 // The state of a car at one moment of a replay.
 struct CarPhysicsSnapshot {
@@ -389,3 +469,6 @@ extern int32_t gPictureObjectHit;
 extern int32_t gNewestPacketStamp[CAR_NET_PLAYER_LIMIT];
 // 1 while the post-step relaxation runs.
 extern int32_t gRelaxingFromPostStep;
+// 1 when the drivetrain works the clutch itself; every step of a car sets
+// it (always for a car not driven here, else GameConfig.automaticClutch).
+extern int32_t gAutoClutch;

@@ -17,7 +17,9 @@
 #include <new>
 
 #include "core/Files.h"
+#include "car/CarManagger.h"
 #include "physics/CarPhysics.h"
+#include "race/GameLogic.h"
 #include "physics/CarPhysicsImage.h"
 #include "platform/Platform.h"
 
@@ -65,6 +67,11 @@ int CarPhysics::RestoreSnapshot(const CarPhysicsSnapshot& snapshot) {
   CopyRecordKeepingOwnPointers(*body);
   CopyArraysFrom(*body);
   for (int32_t i = 0; i < triangleCount; ++i) triangles[i].dirty = 1;
+  RebuildSkin();
+  if (ownerCar != nullptr) ownerCar->RecomputeCarNormals();
+  ApplyDamageToMesh();
+  for (int i = 0; i < CAR_LAMP_COUNT; ++i) gCarLightLevels[i] = lampLevels[i];
+  RestMovingObjects();
   now = static_cast<int32_t>(GetTickCount());
   physicsClock = now;
   return 1;

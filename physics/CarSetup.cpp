@@ -171,6 +171,12 @@ bool ReadBodySetup(const CfgList& settings, const SetupPaths& paths, const GameC
   ReadEngine(settings, &car->engine);
   car->soundRpm2 = settings.GetFloat("SOUND2", 1.0f);
   car->soundRpm3 = settings.GetFloat("SOUND3", 1.0f);
+  // The engine sounds divide by these speeds.
+  if (!Positive(paths, "ALAPJARAT", car->engine.idleRpm) ||
+      !Positive(paths, "MAXFORDULATSZAM", car->engine.maxRpm) ||
+      !Positive(paths, "SOUND2", car->soundRpm2) || !Positive(paths, "SOUND3", car->soundRpm3)) {
+    return false;
+  }
   if (!ReadMass(settings, paths, car)) return false;
   car->crossSection = settings.GetFloat("keresztmetszet", 1.0f);
   car->fourWheelDrive = static_cast<uint8_t>(settings.GetFloat("fourwd", 0.0f));

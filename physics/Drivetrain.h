@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CarPhysics;
+class Curve;
 class Wheel;
 
 enum : int32_t {
@@ -19,6 +21,15 @@ enum : int32_t {
 // Engine state, 14 words.
 struct EngineState {
   EngineState();
+
+  // The engine's own torque of one sub-step from the throttle (0 .. 1), the
+  // starter (non-zero while it turns) and the car's curves, damage and clock;
+  // the torque already moves rpm once here.
+  void Update(float throttle, int32_t starter, const CarPhysics& car);
+  // The clutch's engine-side torque; rpm is held at most 1.5 x maxRpm.
+  void ApplyTorque(float t);
+  // Internal friction (plus `extra`) ends the sub-step; rpm never below 0.
+  void Finish(float extra);
 
   int32_t spare0 = 0;           // not used by the drivetrain
   int32_t spare1 = 0;           // not used by the drivetrain
@@ -40,6 +51,12 @@ struct EngineState {
 struct Clutch {
   Clutch();
 
+  // Couples engine and gearbox for one sub-step. *pedal: 0 engaged .. 1
+  // open, or above 1.5 for the automatic clutch, which writes the pedal it
+  // chose back. dragLimit: the engine's friction the clutch may pass on as
+  // drag. engineRpm, shaftRpm and engineTorque are set by the caller.
+  void Update(float* pedal, float dragLimit, const CarPhysics& car);
+
   float pedal = 0.0f;             // clutch of the last sub-step: 0 engaged, 1 fully open
   float engineRpm = 0.0f;
   float shaftRpm = 0.0f;          // gearbox input speed expressed in engine rpm
@@ -51,11 +68,36 @@ struct Clutch {
   float capacity = 0.0f;
   float maxTorque = 0.0f;         // 1.5 x the torque curve's maximum after setup
   float couplingTorque = 0.0f;
+
+ private:
+  // The automatic clutch's pedal for the current speeds.
+  float AutomaticPedal(float idleRpm, int32_t gear) const;
 };
+
+// base + clutchSlipCurve(x) x (1 - base).
+float ClutchSlipFactor(const CarPhysics& car, float x, float base);
 
 // Gearbox, 48 words.
 struct Gearbox {
   Gearbox();
+
+  // ratios[gear]; a gear outside the table counts as neutral.
+  float GearRatio() const;
+  // R = (lowRange x lowRangeExtra + 1) x GearRatio().
+  float EffectiveRatio() const;
+  float EngineSpeed(float shaft) const { return shaft * EffectiveRatio(); }
+  void SetShaftSpeed(float s) { shaftSpeed = s; }
+  void SetInputTorque(float t) {
+    inputTorque = t;
+    driveTorque = t * EffectiveRatio();
+  }
+  void SetDragTorque(float t) { dragTorque = t * EffectiveRatio(); }
+  // The clutch is held open for 18 steps after a manual shift; a timer
+  // already running is not restarted.
+  void StartShiftTimer() {
+    if (shiftTimer == 0) shiftTimer = 18;
+  }
+  void ClearShiftTimer() { shiftTimer = 0; }
 
   int32_t gear = 0;               // GEAR_NEUTRAL, 1 .. gearCount, or GEAR_REVERSE
   int32_t spare1 = 0;             // not used
@@ -72,6 +114,7 @@ struct Gearbox {
   float downshiftAt[GEAR_SLOTS] = {};
   float lowRangeExtra = 0.0f;     // setup "terepvalto" - 1
   int32_t lowRange = 0;           // 1 while the low range is engaged
+
 };
 
 struct Differential;
@@ -96,4 +139,44 @@ struct Differential {
   int32_t spare13 = 0;        // not used
   int32_t spare14 = 0;        // not used
   float speed = 0.0f;         // rpm
+
+  // Prepares the node's wheels for the sub-step, the first child's with
+  // brake a and the second's with b (a node of wheels uses a for all);
+  // returns and stores the sum of their traction limits, and stores the sum
+  // of their traction weights.
+  float SumTraction(float a, float b);
+  // Mean wheel rpm under the node, stored in `speed`.
+  float AverageSpeed();
+  // Splits drive and drag over the node's wheels and hands each its share
+  // with the brake: pass 0 Wheel::BrakePass, pass 1 Wheel::TractionPass.
+  void Distribute(float drive, float brake, float drag, CarPhysics* car, int32_t pass);
+  // Wheels of a node of wheels (kind 1 or 2).
+  int32_t WheelCount() const { return kind == 2 ? 4 : 2; }
+
+ private:
+  void DistributeToChildren(float drive, float brake, float drag, CarPhysics* car, int32_t pass);
+  // Each wheel's fraction of the node's drive and drag.
+  void WheelShares(float drive, float shares[4]) const;
 };
+
+// After both torque passes: every wheel's spinTarget, with the wheels of a
+// locked node (and of both axles under a locked root) held to one speed.
+void WheelSpeedFeedback(CarPhysics* car);
+
+// One drivetrain sub-step (the step runs six per 14 ms step): engine,
+// clutch, gearbox, differential tree and the wheels' traction. steer is not
+// used; clutchOpen 0 engaged .. 1 open, 2 the automatic clutch. A car whose
+// tree is not linked (no setup loaded) drives no wheel: all of them roll
+// and brake as free wheels.
+void StepDrivetrain(CarPhysics* car, float steer, float throttle, float brake, float clutchOpen);
+
+// ---- Arithmetic shared by the drivetrain and the tyre model.
+
+// n / d, or 0 when d is 0. A zero inertia, radius, ratio or weight sum comes
+// only from a setup that left the value at 0; the torque then moves nothing
+// instead of turning into infinity or NaN.
+inline float QuotientOrZero(float n, float d) { return d != 0.0f ? n / d : 0.0f; }
+// v clamped to -limit .. limit (limit is not assumed to be positive).
+inline float Limited(float v, float limit) { return v < -limit ? -limit : (v > limit ? limit : v); }
+// The curve's value at x; 0 for a missing curve, as for an unloaded one.
+float CurveAt(const Curve* curve, float x);

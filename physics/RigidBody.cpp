@@ -28,12 +28,6 @@ constexpr float kWheelSpinLoss = 0.0005f;
 constexpr float kCoplanarGap = 0.0001f;
 constexpr float kDominantNormal = 0.577f;  // about 1 / sqrt(3)
 
-Vec3 Sum(const Vec3& a, const Vec3& b) {
-  Vec3 s = a;
-  s.Add(b);
-  return s;
-}
-
 // Push along one world axis toward the square: depth beyond the edge plus the
 // distance the outward velocity would carry the body in kEdgeSpeedLead steps.
 float EdgePush(float coordinate, float speed) {
@@ -326,8 +320,8 @@ float* CarPhysics::GetWorldMatrix(float* out) const {
 void CarPhysics::ResetBodyMatrix() {
   for (int k = 0; k < 9; ++k) bodyMatrix[k] = (k % 4 == 0) ? 1.0f : 0.0f;
   swayUp.Set(0.0f, 1.0f, 0.0f);
-  swayVelocity.Set(0.0f, 1.0f, 0.0f);
-  swayRest = Vec3{};
+  swayRest.Set(0.0f, 1.0f, 0.0f);
+  swayVelocity = Vec3{};
   swayAccel = Vec3{};
 }
 

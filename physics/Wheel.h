@@ -6,8 +6,10 @@
 
 #include "core/Vec3.h"
 
+class CarPhysics;
 class Curve;
 class Wheel;
+struct ShapeNode;
 
 enum : int32_t {
   CONTACT_RECORD_LIMIT = 500,  // triangle or capsule records per contact buffer
@@ -28,6 +30,10 @@ struct TriangleRecord {
   float lenBC = 0.0f;
   float lenAC = 0.0f;
   float planeD = 0.0f;  // normal . a; a capsule's radius
+
+  // A triangle (type 1) with corners in this order; an edge shorter than
+  // 1e-10 counts as 1e-10 long.
+  void Set(const Vec3& first, const Vec3& second, const Vec3& third);
 };
 
 // The contact a wheel found.
@@ -146,7 +152,70 @@ class Wheel : public WheelRecord {
   // Copies another wheel's state but keeps this wheel's own pointers
   // (slipCurve, sideSlipCurve, partner, contacts, bestContact).
   void CopyStateFrom(const WheelRecord& source);
+
+  // ---- Ground contact and suspension (physics/WheelContact.cpp).
+  // For an even wheel: the pair's axle direction from the body's forward
+  // axis (car placing and every step).
+  void UpdateAxle(Vec3 forward);
+  // For the contact just written into `contacts`: its offset becomes the
+  // point of the tyre's cylinder furthest along the normal, rollDir and
+  // alignment follow from the axle, and the wheel is pushed out by the depth.
+  void ContactResponse();
+  // Adds the wheel-contact faces (flag bit 16) of a solid object's shape
+  // tree near the wheel to `contacts`.
+  void GatherShapeTriangles(const ShapeNode* node);
+  // How deep the wheel sits in a volume object whose faces start at
+  // `faceList`: 0 outside, up to 1 when the centre is a radius deep.
+  float VolumeImmersion(const ShapeNode* faceList);
+
+  // ---- Tyre traction and wheel spin (physics/Tyre.cpp).
+  // Torques become spin through K = radius x 11 200 000 and spinInertia: a
+  // torque q changes the spin by q / (K x spinInertia) in one sub-step.
+
+  // The tyreWork slots: what BrakePass hands to TractionPass within one
+  // sub-step. The steps are torques already divided by K.
+  enum TyreWorkSlot : int32_t {
+    TYRE_DRIVE_STEP = 0,       // drive step, the handbrake step added
+    TYRE_RESIST_STEP = 1,      // brake and damage drag, signed against the spin
+    TYRE_HANDBRAKE_STEP = 2,   // holding torque, signed against the spin
+    TYRE_DRIVE_SPIN_STEP = 3,  // spin change of the drive alone
+    TYRE_HOLD_TORQUE = 4,      // handbrake, plus drive and drag working against the gear
+  };
+
+  // Once per drivetrain sub-step (bit WHEEL_PREPARED): brakeTorque, grip,
+  // the lateral force and the traction limit, which it returns; 0 when
+  // already prepared.
+  float PrepareTraction(float brake);
+  // Pass 0: drive, brake and handbrake into the spin change of the
+  // sub-step; `brake` is ignored for the prepared brakeTorque.
+  void BrakePass(float drive, float brake, float drag, CarPhysics* car);
+  // Pass 1: traction against the ground, the brakes, and the tyre force
+  // gathered into tyreForce; `brake` is ignored.
+  void TractionPass(float drive, float brake, float drag, CarPhysics* car);
+  // rollSpeed: the ground speed along rollDir in radians per step, negative
+  // when the wheel moves along rollDir.
+  void UpdateRollSpeed();
+  float Rpm() const { return spin * 668.4509f; }
+
+  // ---- Dust and spray (physics/WheelDust.cpp).
+  void EmitDust(CarPhysics* car);
 };
+
+// One wheel's ground contact of the step: the terrain and object primitives
+// near the wheel, the tyre against each, the suspension response. `throttle`
+// is the address the step received.
+void WheelGroundContact(Wheel* wheel, CarPhysics* car, const float* throttle);
+// The tyre (reaching `reach` from `centre` toward the primitive) against one
+// record: a triangle under the buffer's passMask (faces, then edges a-b,
+// a-c, b-c, then corners a, b, c), or a capsule whatever the mask. 1 and the
+// buffer's current contact written when it touches, else 0.
+int TyreAgainstPrimitive(ContactBuffer* buffer, const Vec3& centre, float reach,
+                         const TriangleRecord& record);
+// 1 when p lies inside triangle a, b, c seen along the dropped axis (0 x,
+// 1 y, 2 z): the 2-D cross products of consecutive corners around p all
+// positive or all negative. A point on an edge is outside.
+int InsideTriangle2D(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& p,
+                     int droppedAxis);
 
 // Points every wheel 2k and 2k + 1 of the block at each other.
 void LinkAxlePartners(Wheel* wheels, int32_t wheelCount);

@@ -1,0 +1,132 @@
+// One car's fixed physics step (Step, StepCollisions, PostStep,
+// UpdateTouchedObjects) of the sample car on the sample ground: at rest, in
+// motion on the gentle centre of the map, and at speed across the uneven
+// ground. The "allocs" counter is the heap allocations per step (must be 0).
+// Run from the generated data folder, or give it:
+// ./grolvane_bench_physics_step [--benchmark options] [data folder]
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+#include "core/Controls.h"
+#include "core/GameConfig.h"
+#include "core/Log.h"
+#include "physics/CarModelFiles.h"
+#include "physics/CarPhysics.h"
+#include "platform/Platform.h"
+#include "terrain/GroundMap.h"
+
+namespace {
+
+size_t gAllocations = 0;
+
+}  // namespace
+
+void* operator new(size_t size) {
+  ++gAllocations;
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+  ++gAllocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr char kEvent[] = "terrain/single/highmoor/trophies/quarry.cfg";
+constexpr char kCarFolder[] = "car\\Desert_Fox/single";
+
+enum Drive { DRIVE_REST = 0, DRIVE_MOTION = 1, DRIVE_ROUGH = 2 };
+
+bool LoadCar(CarPhysics& car) {
+  CarBindings bindings;
+  if (!ReadCarModelFiles(kCarFolder, CarModelPath(kCarFolder, "tor").c_str(), &car, &bindings)) return false;
+  if (car.LoadCarSetup(kCarFolder) != 0) return false;
+  car.ResetBodyMatrix();
+  car.modelFlags |= CAR_MODEL_FILES_LOADED;
+  car.isLocal = 1;
+  car.isPlayerCar = 1;
+  return !gFatalPending;
+}
+
+void OneStep(CarPhysics& car, int32_t steer, int32_t throttle) {
+  car.now = car.physicsClock;
+  car.SetControls(steer, throttle, 0, 0, CONTROL_MAX);
+  car.Step();
+  car.StepCollisions();
+  car.PostStep();
+  car.UpdateTouchedObjects();
+}
+
+// Places the car and brings it to the state the benchmark measures: settled,
+// rolling, or at speed on rough ground far from the centre.
+void Prepare(CarPhysics& car, Drive drive) {
+  const float cell = drive == DRIVE_ROUGH ? 60.0f : 0.0f;
+  car.PlaceCar(cell, cell, 1.0f, 0.3f);
+  ResetControls();
+  for (int32_t step = 0; step < 150; ++step) OneStep(car, 0, 0);
+  if (drive == DRIVE_REST) return;
+  gShiftRequest = 1;
+  for (int32_t step = 0; step < (drive == DRIVE_ROUGH ? 600 : 150); ++step) {
+    if (step % 120 == 60 && car.gearbox.gear < car.gearbox.gearCount) gShiftRequest = 1;
+    OneStep(car, 0, CONTROL_MAX);
+  }
+}
+
+void BM_CarStep(benchmark::State& state) {
+  const Drive drive = static_cast<Drive>(state.range(0));
+  CarPhysics car;
+  if (!LoadCar(car)) {
+    state.SkipWithError("the sample car did not load");
+    return;
+  }
+  Prepare(car, drive);
+  CarPhysicsSnapshot* start = car.Clone();
+  const int32_t throttle = drive == DRIVE_REST ? 0 : CONTROL_MAX;
+  size_t allocations = 0;
+  int32_t step = 0;
+  for (auto _ : state) {
+    if (++step == 400) {  // back to the prepared state, so the car stays on its course
+      state.PauseTiming();
+      car.RestoreSnapshot(*start);
+      step = 0;
+      state.ResumeTiming();
+    }
+    const size_t before = gAllocations;
+    const int32_t steer = drive == DRIVE_REST ? 0 : static_cast<int32_t>(8000.0f * std::sin(step * 0.02f));
+    OneStep(car, steer, throttle);
+    allocations += gAllocations - before;
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations),
+                                                benchmark::Counter::kAvgIterations);
+  state.counters["speed"] = car.velocity.Length();
+  start->Free();
+  delete start;
+}
+BENCHMARK(BM_CarStep)->Arg(DRIVE_REST)->Arg(DRIVE_MOTION)->Arg(DRIVE_ROUGH)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::filesystem::current_path(argc > 1 ? argv[1] : GROLVANE_BENCH_DATA);
+  PlatformForgetDirectories();
+  std::strcpy(gGameConfig.engineName, "2.5P_4L");
+  if (LoadGroundMap(kEvent) != 0) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  FreeTaj();
+  return gFatalPending ? 1 : 0;
+}

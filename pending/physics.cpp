@@ -1,5 +1,0 @@
-// Placeholders for the car physics (CarPhysics::AddOtherCar).
-
-#include "physics/CarPhysics.h"
-
-void CarPhysics::AddOtherCar(CarPhysics* other) {}

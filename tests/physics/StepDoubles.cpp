@@ -1,0 +1,85 @@
+#include "StepDoubles.h"
+
+#include "audio/SoundManager.h"
+#include "terrain/TerrainObjectManagger.h"
+
+namespace stepdouble {
+
+std::vector<SoundCall> sounds;
+int recomputeNormalsCalls = 0;
+int replayBlockFull = 0;
+std::function<int(int32_t)> stepObject;
+std::function<int(int32_t, int)> restObject;
+std::vector<std::pair<int32_t, int>> rested;
+
+void Reset() {
+  sounds.clear();
+  recomputeNormalsCalls = 0;
+  replayBlockFull = 0;
+  stepObject = nullptr;
+  restObject = nullptr;
+  rested.clear();
+}
+
+std::vector<SoundCall> SoundsOf(int sound) {
+  std::vector<SoundCall> out;
+  for (const SoundCall& call : sounds) {
+    if (call.sound == sound) out.push_back(call);
+  }
+  return out;
+}
+
+Car::Car() {
+  cameraBasis[0].Set(1.0f, 0.0f, 0.0f);
+  cameraBasis[1].Set(0.0f, 1.0f, 0.0f);
+  cameraBasis[2].Set(0.0f, 0.0f, 1.0f);
+}
+
+}  // namespace stepdouble
+
+using stepdouble::SoundCall;
+
+void CarManagger::RecomputeCarNormals() { ++stepdouble::recomputeNormalsCalls; }
+int CarManagger::IsReplayBlockFull() const { return stepdouble::replayBlockFull; }
+void ReplayEngine::Pause() {}
+void ReplayEngine::Resume() {}
+CarManagger* CarList::Add(const char*) { return nullptr; }
+void CarList::UnloadAll() { count = 0; }
+Vec3 gEngineSoundPos = {0.0f, 0.0f, 150.0f};
+int gStartCountdown = 0;
+
+int gCdMusicEnabled = 0;
+SoundManager::SoundManager() = default;
+SoundManager::~SoundManager() = default;
+void SoundManager::Init(const char*, SoundSet) {}
+void SoundManager::UnloadSounds() {}
+void SoundManager::ReapVoices() {}
+void SoundManager::CommitVoices() {}
+void SoundManager::StopAll() {}
+void SoundManager::Play(int sound, int, int priority, float x, float y, float z, int frequency,
+                        float attenuation) {
+  stepdouble::sounds.push_back(SoundCall{true, sound, priority, {x, y, z}, frequency, attenuation});
+}
+void SoundManager::Stop(int, int) {}
+void SoundManager::Update(int, int, int, float) {}
+void SoundManager::Update3D(int sound, int, float x, float y, float z, int frequency,
+                            float attenuation) {
+  stepdouble::sounds.push_back(SoundCall{false, sound, 0, {x, y, z}, frequency, attenuation});
+}
+CdPlayer::CdPlayer() = default;
+CdPlayer::~CdPlayer() = default;
+void CdPlayer::Update() {}
+
+TerrainObjectManagger::TerrainObjectManagger() = default;
+void TerrainObjectManagger::Load(const char*, uint8_t, uint8_t) {}
+void TerrainObjectManagger::GenerateShadowVolumes() {}
+void TerrainObjectManagger::Unload() {}
+void TerrainObjectManagger::Draw() {}
+void TerrainObjectManagger::Animate(float) {}
+int TerrainObjectManagger::StepObject(int32_t index) {
+  return stepdouble::stepObject ? stepdouble::stepObject(index) : 0;
+}
+int TerrainObjectManagger::RestObject(int32_t index, int mode) {
+  stepdouble::rested.emplace_back(index, mode);
+  return stepdouble::restObject ? stepdouble::restObject(index, mode) : 1;
+}

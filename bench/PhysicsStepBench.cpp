@@ -1,7 +1,7 @@
 // One car's fixed physics step (Step, StepCollisions, PostStep,
-// UpdateTouchedObjects) of the sample car on the sample ground: at rest, in
-// motion on the gentle centre of the map, and at speed across the uneven
-// ground. The "allocs" counter is the heap allocations per step (must be 0).
+// UpdateTouchedObjects) of the sample car on the sample ground: at rest and
+// in motion on the level plain, and at speed across the hills. The "allocs"
+// counter is the heap allocations per step (must be 0).
 // Run from the generated data folder, or give it:
 // ./grolvane_bench_physics_step [--benchmark options] [data folder]
 #include <benchmark/benchmark.h>
@@ -25,6 +25,10 @@ namespace {
 size_t gAllocations = 0;
 
 }  // namespace
+
+// Counting replacements of the global allocation functions; GCC takes the
+// free in the replaced delete for a mismatch with the replaced new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(size_t size) {
   ++gAllocations;
@@ -63,18 +67,22 @@ bool LoadCar(CarPhysics& car) {
 
 void OneStep(CarPhysics& car, int32_t steer, int32_t throttle) {
   car.now = car.physicsClock;
-  car.SetControls(steer, throttle, 0, 0, CONTROL_MAX);
+  car.SetControls(steer, throttle, 0, 0, 0);  // clutch pedal up
   car.Step();
   car.StepCollisions();
   car.PostStep();
   car.UpdateTouchedObjects();
 }
 
-// Places the car and brings it to the state the benchmark measures: settled,
-// rolling, or at speed on rough ground far from the centre.
+// Places the car and brings it to the state the benchmark measures: settled
+// or rolling on the level plain (around world 600, 630), or at speed on the
+// hills at the map centre.
 void Prepare(CarPhysics& car, Drive drive) {
-  const float cell = drive == DRIVE_ROUGH ? 60.0f : 0.0f;
-  car.PlaceCar(cell, cell, 1.0f, 0.3f);
+  if (drive == DRIVE_ROUGH) {
+    car.PlaceCar(0.0f, 0.0f, 1.0f, 0.3f);
+  } else {
+    car.PlaceCar(72.0f, 82.0f, 1.0f, 0.3f);
+  }
   ResetControls();
   for (int32_t step = 0; step < 150; ++step) OneStep(car, 0, 0);
   if (drive == DRIVE_REST) return;

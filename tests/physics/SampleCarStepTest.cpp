@@ -5,73 +5,28 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
 
 #include "CarPhysicsTestCar.h"
-#include "StepDoubles.h"
-#include "core/Controls.h"
-#include "core/GameConfig.h"
-#include "core/Log.h"
-#include "physics/CarModelFiles.h"
-#include "physics/CarPhysics.h"
-#include "physics/StepSounds.h"
-#include "terrain/GroundMap.h"
+#include "SampleCar.h"
 
 namespace {
 
-constexpr char kEvent[] = "terrain/single/highmoor/trophies/quarry.cfg";
-constexpr char kCarFolder[] = "car\\Desert_Fox/single";
+using samplecar::Finite;
 
-class SampleCarStep : public ::testing::Test {
+class SampleCarStep : public samplecar::SampleCarTest {
  protected:
-  void SetUp() override {
-    gFatalPending = false;
-    saved = gGameConfig;
-    std::strcpy(gGameConfig.engineName, "2.5P_4L");
-    ASSERT_EQ(LoadGroundMap(kEvent), 0);
-    stepdouble::Reset();
-  }
-  void TearDown() override {
-    FreeTaj();
-    gGameConfig = saved;
-  }
-  // The car object's loading of the physics: model files, setup, body matrix.
-  void Load(CarPhysics& car) {
-    CarBindings bindings;
-    ASSERT_TRUE(ReadCarModelFiles(kCarFolder, CarModelPath(kCarFolder, "tor").c_str(), &car, &bindings));
-    ASSERT_EQ(car.LoadCarSetup(kCarFolder), 0);
-    car.ResetBodyMatrix();
-    car.modelFlags |= CAR_MODEL_FILES_LOADED;
-    ASSERT_FALSE(gFatalPending);
-    car.isLocal = 1;
-    car.isPlayerCar = 1;
-    car.SetOwnerCar(&owner);
-  }
-  // Placed at the map centre, then `steps` steps: still for a second, then
-  // throttle with a slow steering sweep.
+  // Placed near the map centre, then `steps` steps: still for a second,
+  // then throttle with a slow steering sweep and a shift up.
   void Run(CarPhysics& car, int32_t steps) {
     car.PlaceCar(0.0f, 0.0f, 1.5f, 0.3f);
-    ResetControls();
-    ResetSoundLevels();
-    gShiftRequest = 0;
     for (int32_t step = 0; step < steps; ++step) {
       const int32_t throttle = step < 70 ? 0 : 20000;
       const int32_t steer = static_cast<int32_t>(12000.0f * std::sin(static_cast<float>(step) * 0.01f));
       if (step == 80) gShiftRequest = 1;
-      car.now = car.physicsClock;
-      car.SetControls(steer, throttle, 0, 0, CONTROL_MAX);
-      car.Step();
-      car.StepCollisions();
-      car.PostStep();
-      car.UpdateTouchedObjects();
+      Step(car, steer, throttle, 0);
     }
   }
-
-  GameConfig saved;
-  stepdouble::Car owner;
 };
-
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 TEST_F(SampleCarStep, TheSampleCarLoadsStepsAndStaysOnTheGround) {
   CarPhysics car;

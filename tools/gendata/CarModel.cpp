@@ -29,9 +29,12 @@ struct BodyPoint {
 constexpr float kHalfLength = 2.0f, kHalfWidth = 0.9f, kFloorY = -0.4f, kRoofY = 1.4f;
 constexpr BodyPoint kInside = {0.0f, 0.5f * (kFloorY + kRoofY), 0.0f};
 
-// Wheel centres: front pair (0, 1) at -x, rear pair (2, 3); axle partners 2k, 2k + 1.
+// Wheel centres: front pair (0, 1) at -x, rear pair (2, 3); axle partners
+// 2k, 2k + 1, the even wheel on the left (+z, left of a car facing -x with
+// y up). A pair's axle points from its odd wheel toward its even wheel, and
+// on that side a positive spin rolls the car forward.
 const BodyPoint kWheels[4] = {
-    {-1.3f, -0.35f, -0.85f}, {-1.3f, -0.35f, 0.85f}, {1.3f, -0.35f, -0.85f}, {1.3f, -0.35f, 0.85f}};
+    {-1.3f, -0.35f, 0.85f}, {-1.3f, -0.35f, -0.85f}, {1.3f, -0.35f, 0.85f}, {1.3f, -0.35f, -0.85f}};
 
 // Corner i: x from bit 0, y from bit 1, z from bit 2.
 BodyPoint Corner(int i) {

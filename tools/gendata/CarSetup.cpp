@@ -18,13 +18,13 @@ const char kCarSetup[] =
     "; Desert Fox: light 4x4, body and wheels\n"
     "automeret = 1.0\n"
     "tomeg = 1.2\n"
-    "teta = 0.23\n"
+    "teta = 3.0\n"
     "tetax = 1.0\n"
     "tetay = 0.8\n"
     "tetaz = 1.25\n"
-    "keresztmetszet = 1.1\n"
+    "keresztmetszet = 0.27\n"
     "fourwd = 1\n"
-    "maxfekero = 1300\n"
+    "maxfekero = 300\n"
     "feknyomelol = 0.65\n"
     "kezifekero = 1700\n"
     "emberpontkezd = 0\n"
@@ -43,10 +43,10 @@ const char kCarSetup[] =
     "rugoallando1 = 0.014\n"
     "rugoallando2 = 0.012\n"
     "rugoallando3 = 0.012\n"
-    "lengescsill0 = 0.045\n"
-    "lengescsill1 = 0.045\n"
-    "lengescsill2 = 0.04\n"
-    "lengescsill3 = 0.04\n"
+    "lengescsill0 = 0.09\n"
+    "lengescsill1 = 0.09\n"
+    "lengescsill2 = 0.08\n"
+    "lengescsill3 = 0.08\n"
     "kerekteta0 = 0.01\n"
     "kerekteta1 = 0.01\n"
     "kerekteta2 = 0.012\n"
@@ -72,12 +72,15 @@ const char kEngineSetup[] =
     "difiattetel = 3.49\n"
     "terepvalto = 2.72\n";
 
-// Shift points of the automatic gearbox in drive-shaft rpm: up at about
-// 3800 engine rpm, down at about 1600, from the gear ratios above.
+// Shift points of the automatic gearbox in drive-shaft rpm, compared with the
+// shaft speed over 1.2 at full throttle: up at about 4400 engine rpm (the
+// clutch slips some 20 % under full load), down near 1500 engine rpm once
+// the throttle is eased, from the gear ratios above. Each gear's up point
+// lies well above the next gear's down point, so a shift never hunts.
 const char kEngineAutom[] =
     "automatavalto = 1\n"
-    "felv1 = 277\nfelv2 = 467\nfelv3 = 751\nfelv4 = 1089\nfelv5 = 1500\n"
-    "lev1 = 0\nlev2 = 197\nlev3 = 316\nlev4 = 458\nlev5 = 539\n";
+    "felv1 = 235\nfelv2 = 395\nfelv3 = 630\nfelv4 = 800\nfelv5 = 1500\n"
+    "lev1 = 0\nlev2 = 150\nlev3 = 260\nlev4 = 400\nlev5 = 500\n";
 
 // Tyre factors by tyre type (prefix + T grip, O side grip, G rolling) and by
 // suspension (prefix + the same letters, M rolling radius).

@@ -1,0 +1,69 @@
+// The generated sample car on the generated ground, loaded as the car object
+// loads it, with helpers that drive it step by step.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "StepDoubles.h"
+#include "core/Controls.h"
+#include "core/GameConfig.h"
+#include "core/Log.h"
+#include "physics/CarModelFiles.h"
+#include "physics/CarPhysics.h"
+#include "physics/StepSounds.h"
+#include "terrain/GroundMap.h"
+
+namespace samplecar {
+
+constexpr char kEvent[] = "terrain/single/highmoor/trophies/quarry.cfg";
+constexpr char kCarFolder[] = "car\\Desert_Fox/single";
+
+inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+class SampleCarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gFatalPending = false;
+    saved = gGameConfig;
+    std::strcpy(gGameConfig.engineName, "2.5P_4L");
+    gGameConfig.automaticClutch = 1;  // the sample car's automatic gearbox
+    ASSERT_EQ(LoadGroundMap(kEvent), 0);
+    stepdouble::Reset();
+    ResetControls();
+    ResetSoundLevels();
+    gShiftRequest = 0;
+  }
+  void TearDown() override {
+    FreeTaj();
+    gGameConfig = saved;
+  }
+  // The car object's loading of the physics: model files, setup, body matrix.
+  void Load(CarPhysics& car) {
+    CarBindings bindings;
+    ASSERT_TRUE(ReadCarModelFiles(kCarFolder, CarModelPath(kCarFolder, "tor").c_str(), &car, &bindings));
+    ASSERT_EQ(car.LoadCarSetup(kCarFolder), 0);
+    car.ResetBodyMatrix();
+    car.modelFlags |= CAR_MODEL_FILES_LOADED;
+    ASSERT_FALSE(gFatalPending);
+    car.isLocal = 1;
+    car.isPlayerCar = 1;
+    car.SetOwnerCar(&owner);
+  }
+  // One whole step with these inputs (16-bit ranges, as the replay gives them).
+  void Step(CarPhysics& car, int32_t steer, int32_t throttle, int32_t brake, int32_t bits = 0) {
+    car.now = car.physicsClock;
+    car.SetControls(steer, throttle, bits, brake, 0);  // no clutch pedal
+    car.Step();
+    car.StepCollisions();
+    car.PostStep();
+    car.UpdateTouchedObjects();
+  }
+
+  GameConfig saved;
+  stepdouble::Car owner;
+};
+
+}  // namespace samplecar

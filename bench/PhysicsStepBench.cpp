@@ -67,7 +67,7 @@ bool LoadCar(CarPhysics& car) {
 
 void OneStep(CarPhysics& car, int32_t steer, int32_t throttle) {
   car.now = car.physicsClock;
-  car.SetControls(steer, throttle, 0, 0, 0);  // clutch pedal up
+  car.SetControls(steer, throttle, 0, 0, 0);  // no clutch pedal
   car.Step();
   car.StepCollisions();
   car.PostStep();
@@ -86,11 +86,7 @@ void Prepare(CarPhysics& car, Drive drive) {
   ResetControls();
   for (int32_t step = 0; step < 150; ++step) OneStep(car, 0, 0);
   if (drive == DRIVE_REST) return;
-  gShiftRequest = 1;
-  for (int32_t step = 0; step < (drive == DRIVE_ROUGH ? 600 : 150); ++step) {
-    if (step % 120 == 60 && car.gearbox.gear < car.gearbox.gearCount) gShiftRequest = 1;
-    OneStep(car, 0, CONTROL_MAX);
-  }
+  for (int32_t step = 0; step < (drive == DRIVE_ROUGH ? 600 : 150); ++step) OneStep(car, 0, CONTROL_MAX);
 }
 
 void BM_CarStep(benchmark::State& state) {
@@ -132,6 +128,7 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(argc > 1 ? argv[1] : GROLVANE_BENCH_DATA);
   PlatformForgetDirectories();
   std::strcpy(gGameConfig.engineName, "2.5P_4L");
+  gGameConfig.automaticClutch = 1;  // the sample car's automatic gearbox
   if (LoadGroundMap(kEvent) != 0) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -276,6 +276,7 @@ class CarPhysics : public CarPhysicsRecord {
   // Puts the car upright at grid cell offset (cellX, cellZ) from the map
   // centre, `height` above the ground, turned by `heading` radians about up.
   void PlaceCar(float cellX, float cellZ, float height, float heading);
+  void ResetDrivetrain();
   void SetParticleSystem(ParticleSystem* system) { particles = system; }
   void SetOwnerCar(CarManagger* owner) { ownerCar = owner; }
   // Pushes the body back toward the playable square x, z in [12, 753].

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <new>
 
+#include "core/Controls.h"
+#include "core/Engine.h"
 #include "core/Matrix4.h"
 #include "physics/CarPhysics.h"
 #include "terrain/GroundMap.h"
@@ -149,8 +151,10 @@ void CarPhysics::PlaceCar(float cellX, float cellZ, float height, float heading)
   position.y = GroundHeightAt(position.x, position.z) + height;
   placedPosition = position;
   ResetWheelsForPlacement();
+  for (int32_t i = 0; i + 1 < wheelCount; i += 2) wheels[i].UpdateAxle(axisX);
   PontLekepzes();
   angularVelocity.Set(1e-6f, 1e-6f, 0.0f);
+  ResetDrivetrain();
   angularImpulse = Vec3{};
   linearImpulse = Vec3{};
   sharedAngularImpulse = Vec3{};
@@ -159,6 +163,24 @@ void CarPhysics::PlaceCar(float cellX, float cellZ, float height, float heading)
   objectPickups = 0;
   if (objectHits == nullptr) objectHits = new (std::nothrow) int32_t[CAR_OBJECT_HIT_LIMIT]();
   SettlePoseCopies();
+}
+
+// A fresh start for the drivetrain and the driver's controls: first gear of
+// an automatic (neutral otherwise), the engine at idle, the differential
+// nodes and the low range released; the axle locks of a single-car race
+// start open with the centre locked, all three locked in a multi-car race.
+void CarPhysics::ResetDrivetrain() {
+  gearbox.gear = gearbox.automatic ? 1 : GEAR_NEUTRAL;
+  gearbox.ClearShiftTimer();
+  engine.rpm = engine.idleRpm;
+  for (Differential& node : diffs) {
+    node.open = 0;
+    node.limitedSlip = 0;
+  }
+  gearbox.lowRange = 0;
+  gSteering = gThrottle = gBrake = gClutch = 0;
+  gShiftRequest = gHandbrake = gStarter = 0;
+  gDriveSwitches = gMultiCar ? (DRIVE_FRONT_DIFFERENTIAL | DRIVE_REAR_DIFFERENTIAL | DRIVE_CENTRE) : DRIVE_CENTRE;
 }
 
 void CarPhysics::SettlePoseCopies() {
@@ -229,7 +251,7 @@ void CarPhysics::IntegrateWheels() {
     wheel.prevForeAftOffset = wheel.foreAftOffset;
     wheel.prevLateralOffset = wheel.lateralOffset;
     wheel.prevTravel = wheel.travel;
-    wheel.prevAxle = wheel.axle;
+    wheel.spareVectorA = wheel.spareVectorB;
     wheel.angle += wheel.spin;
     wheel.lastSpin = wheel.spin;
     if (std::fabs(wheel.spin) < kWheelSpinLoss) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CarPhysicsTestCar.h"
+#include "core/Controls.h"
 #include "physics/CarPhysics.h"
 #include "terrain/GroundMap.h"
 
@@ -48,7 +49,15 @@ TEST_F(RigidBodyPlacement, PlaceCarOnFlatGroundSetsPoseWheelsAndCopies) {
   car.bodyPoints[0] = V(1.0f, 0.0f, 0.0f);
   car.wheels[0].mount = V(0.0f, -1.0f, 2.0f);
   car.wheels[0].spin = 3.0f;
-  car.wheels[0].axle = V(0.0f, 0.0f, 1.0f);
+  car.wheels[1].mount = V(0.0f, -1.0f, -2.0f);  // the axle partner, on the other side
+  car.gearbox.automatic = 1;
+  car.gearbox.gear = 3;
+  car.gearbox.shiftTimer = 9;
+  car.gearbox.lowRange = 1;
+  car.engine.rpm = 4000.0f;
+  car.diffs[1].open = 1;
+  gThrottle = 1000;
+  gDriveSwitches = 3;
   car.PlaceCar(0.0f, 0.0f, 1.5f, 0.0f);
   ExpectVec(car.position, 384.0f, 8.5f, 384.0f);
   ExpectVec(car.placedPosition, 384.0f, 8.5f, 384.0f);
@@ -58,8 +67,18 @@ TEST_F(RigidBodyPlacement, PlaceCarOnFlatGroundSetsPoseWheelsAndCopies) {
   ExpectVec(car.prevAxisZ, 0.0f, 0.0f, 1.0f);
   ExpectVec(car.wheels[0].position, 384.0f, 7.5f, 386.0f);
   ExpectVec(car.wheels[0].prevPosition, 384.0f, 7.5f, 386.0f);
+  ExpectVec(car.wheels[0].axle, 0.0f, 0.0f, 1.0f);  // from the partner toward this wheel
   ExpectVec(car.wheels[0].prevAxle, 0.0f, 0.0f, 1.0f);
+  ExpectVec(car.wheels[1].axle, 0.0f, 0.0f, 1.0f);
   EXPECT_EQ(car.wheels[0].spin, 0.0f);
+  // The drivetrain starts afresh: first gear of the automatic, idle, nothing held.
+  EXPECT_EQ(car.gearbox.gear, 1);
+  EXPECT_EQ(car.gearbox.shiftTimer, 0);
+  EXPECT_EQ(car.gearbox.lowRange, 0);
+  EXPECT_EQ(car.engine.rpm, car.engine.idleRpm);
+  EXPECT_EQ(car.diffs[1].open, 0);
+  EXPECT_EQ(gThrottle, 0);
+  EXPECT_EQ(gDriveSwitches, DRIVE_CENTRE) << "single-car race: the centre locked, the axles open";
   ExpectVec(car.worldPoints[0], 385.0f, 8.5f, 384.0f);
   ExpectVec(car.pointContacts[0].anchor, 385.0f, 8.5f, 384.0f);
   EXPECT_EQ(car.groundDistance, -1.0f);

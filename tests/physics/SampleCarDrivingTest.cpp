@@ -48,6 +48,12 @@ class SampleCarDriving : public samplecar::SampleCarTest {
   void Settle(CarPhysics& car, int32_t steps, int32_t brake = CONTROL_MAX) {
     for (int32_t i = 0; i < steps; ++i) Step(car, 0, 0, brake);
   }
+  // Loaded, placed facing west at (cellX, cellZ) and settled on its wheels.
+  void Start(CarPhysics& car, float cellX, float cellZ, int32_t settle) {
+    Load(car);
+    car.PlaceCar(cellX, cellZ, 1.0f, 0.0f);
+    Settle(car, settle);
+  }
   // Full throttle until the HUD shows `hud` (at most `limit` steps); returns
   // the steps taken.
   int32_t AccelerateTo(CarPhysics& car, float hud, int32_t limit) {
@@ -68,9 +74,7 @@ class SampleCarDriving : public samplecar::SampleCarTest {
 
 TEST_F(SampleCarDriving, ComesToRestOnItsWheelsLevelAndStill) {
   CarPhysics car;
-  Load(car);
-  car.PlaceCar(kPlainCellX, kPlainCellZ, 1.0f, 0.0f);
-  Settle(car, 300);
+  Start(car, kPlainCellX, kPlainCellZ, 300);
   const Vec3 settled = car.position;
   float maxSpeed = 0.0f, maxTurn = 0.0f, low = 1e9f, high = -1e9f;
   for (int32_t i = 0; i < 200; ++i) {
@@ -99,9 +103,7 @@ TEST_F(SampleCarDriving, ComesToRestOnItsWheelsLevelAndStill) {
 
 TEST_F(SampleCarDriving, FullThrottleAcceleratesStraightThroughTheGears) {
   CarPhysics car;
-  Load(car);
-  car.PlaceCar(kPlainEastCellX, kPlainCellZ, 1.0f, 0.0f);
-  Settle(car, 150);
+  Start(car, kPlainEastCellX, kPlainCellZ, 150);
   const Vec3 start = car.position;
   const Vec3 heading = Front(car);
   int32_t topGear = car.gearbox.gear;
@@ -126,9 +128,7 @@ TEST_F(SampleCarDriving, FullThrottleAcceleratesStraightThroughTheGears) {
 
 TEST_F(SampleCarDriving, BrakingFromSixtyStopsWithinFourCarLengths) {
   CarPhysics car;
-  Load(car);
-  car.PlaceCar(kPlainEastCellX, kPlainCellZ, 1.0f, 0.0f);
-  Settle(car, 150);
+  Start(car, kPlainEastCellX, kPlainCellZ, 150);
   const int32_t accelerating = AccelerateTo(car, 60.0f, 1500);
   ASSERT_GE(Hud(car), 60.0f) << "reached 60 in " << accelerating << " steps";
   const Vec3 heading = Front(car);
@@ -155,9 +155,7 @@ TEST_F(SampleCarDriving, SteeringTurnsTheCarTheWayItIsSteered) {
   const Case cases[] = {{"left", -CONTROL_MAX / 2}, {"right", CONTROL_MAX / 2}};
   for (const Case& c : cases) {
     CarPhysics car;
-    Load(car);
-    car.PlaceCar(kPlainEastCellX, kPlainCellZ, 1.0f, 0.0f);
-    Settle(car, 150);
+    Start(car, kPlainEastCellX, kPlainCellZ, 150);
     AccelerateTo(car, 30.0f, 1000);
     const Vec3 heading = Front(car);
     for (int32_t i = 0; i < 140; ++i) Step(car, c.steer, CONTROL_MAX / 3, 0);
@@ -174,11 +172,9 @@ TEST_F(SampleCarDriving, SteeringTurnsTheCarTheWayItIsSteered) {
 
 TEST_F(SampleCarDriving, TopSpeedOnLevelGroundInTopGear) {
   CarPhysics car;
-  Load(car);
   LevelTheGround(58, 12);  // a dirt track as large as the map
   // From the east edge of the world toward the west one, 700 units away.
-  car.PlaceCar(116.0f, 0.0f, 1.0f, 0.0f);
-  Settle(car, 150);
+  Start(car, 116.0f, 0.0f, 150);
   float hud = 0.0f;
   int32_t steps = 0;
   for (; steps < 4000 && car.position.x > 40.0f; ++steps) {
@@ -205,11 +201,9 @@ TEST_F(SampleCarDriving, UndersteersOnLooseGround) {
   Case cases[] = {{"dirt track, dry", 12, 0}, {"grass, heavy rain", 5, 5}};
   for (Case& c : cases) {
     CarPhysics car;
-    Load(car);
     LevelTheGround(58, c.material);
     gSurfaceWeather = c.weather;
-    car.PlaceCar(100.0f, 0.0f, 1.0f, 0.0f);
-    Settle(car, 150);
+    Start(car, 100.0f, 0.0f, 150);
     AccelerateTo(car, 45.0f, 1500);
     const Vec3 heading = Front(car);
     for (int32_t i = 0; i < 100; ++i) Step(car, -CONTROL_MAX, CONTROL_MAX / 4, 0);
@@ -223,9 +217,7 @@ TEST_F(SampleCarDriving, UndersteersOnLooseGround) {
 
 TEST_F(SampleCarDriving, ARollEndsOnTheRoofAndTheRecoveryPutsItBackOnItsWheels) {
   CarPhysics car;
-  Load(car);
-  car.PlaceCar(kPlainCellX, kPlainCellZ, 1.0f, 0.0f);
-  Settle(car, 150);
+  Start(car, kPlainCellX, kPlainCellZ, 150);
   // A blow from the side lifts the car and rolls it over its long axis.
   car.velocity.y += 0.03f;
   Vec3 roll;

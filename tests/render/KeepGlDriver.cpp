@@ -1,7 +1,8 @@
-// Keeps Mesa's driver mapped until the process ends. The driver is unloaded
-// when the display closes at exit; the leak checker then cannot name the
-// frames of the driver's own allocations, so the suppressions for Mesa could
-// not match them and every drawing test would report a leak that is not ours.
+// Keeps Mesa's driver and the GL loader libraries around it mapped until the
+// process ends. They are unloaded when the display closes at exit; the leak
+// checker then cannot name the frames of their own allocations, so the
+// suppressions for them could not match and a drawing test would now and
+// then report a leak that is not ours ("<unknown module>").
 
 #include <dlfcn.h>
 
@@ -13,10 +14,19 @@ const char* const kDriverPaths[] = {
     "/usr/lib/dri/swrast_dri.so",
 };
 
+// The vendor-neutral loader, its dispatch, and Mesa's GLX and API tables,
+// each opened by the one before it and closed in turn at exit.
+const char* const kLoaderNames[] = {
+    "libGL.so.1", "libGLX.so.0", "libGLdispatch.so.0", "libGLX_mesa.so.0", "libglapi.so.0",
+};
+
+constexpr int kPinned = RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE;
+
 struct KeepGlDriver {
   KeepGlDriver() {
+    for (const char* name : kLoaderNames) dlopen(name, kPinned);
     for (const char* path : kDriverPaths) {
-      if (dlopen(path, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE) != nullptr) return;
+      if (dlopen(path, kPinned) != nullptr) return;
     }
   }
 } gKeepGlDriver;

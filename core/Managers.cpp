@@ -29,6 +29,7 @@ CfgList gOptions;                              // 6
 TerrainObjectManagger gTerrainObjectManagger;  // 7
 CarList gCarList;                              // 8: count 0
 GameLogic gGameLogic;                          // 9
+CheckpointTable& gCheckpointTable = gGameLogic.checkpointTable;
 Vec3 gLightDirection = {0.0f, -0.6f, -0.4f};   // 10: until the terrain loader sets them
 Vec3 gShadowDirection = {0.0f, -0.6f, -0.4f};
 Engine gEngine;                                // 11: opens the pack archive

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#include "terrain/TerrainObjectManagger.h"
 
 class CarManagger;
 
@@ -43,6 +46,17 @@ enum RacePhase : int32_t {
   RACE_PHASE_OUT = 12,
 };
 
+enum : int32_t {
+  CATCHUP_OWNER_COUNT = 1024,  // one per event object
+  CATCHUP_NO_OWNER = 127,
+};
+
+// Who took each point of a Catchup race: 127 = nobody, else the player 0..3.
+struct CatchupOwners {
+  CatchupOwners() { std::memset(owner, CATCHUP_NO_OWNER, sizeof owner); }
+  int8_t owner[CATCHUP_OWNER_COUNT];
+};
+
 class GameLogic {
  public:
   GameLogic();
@@ -63,6 +77,13 @@ class GameLogic {
   int32_t gameMode = MODE_TROPHY;      // GameMode of the race
   int32_t requestedMode = MODE_TROPHY; // the game-mode byte as given, even when out of range
   int32_t racePhase = RACE_PHASE_RUNNING;  // RacePhase; the pause menu opens only while running
+  // The game mode the race was started with; in a replay the replayed race's.
+  int32_t recordedMode = MODE_TROPHY;
+  // First To Point: the event-object number of the post that is the target.
+  int32_t targetPoint = 0;
+  CatchupOwners catchupOwners;
+  // The gate table; the terrain-object loader fills it (gCheckpointTable).
+  CheckpointTable checkpointTable = {};
 };
 
 extern GameLogic gGameLogic;

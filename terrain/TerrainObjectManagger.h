@@ -278,6 +278,13 @@ class TerrainObjectManagger {
   void RestoreSnapshot(int32_t count, const Vec3* positions, const Vec3* orientations,
                        const int32_t* indices);
 
+  // Copies the block of `object` into scratchBlock and moves it into draw
+  // units; pictures (220, 221) into camera space as screen-parallel quads
+  // with their atlas cell; foliage and rock variants shift their texture
+  // coordinates. Reseeds RandomFloatAlt for those types (with
+  // gCurrentObjectIndex, which the caller sets).
+  void TransformObject(const TerrainDrawObject* object);
+
   // Records of object `index` (physics split on physObjectCount, draw split on
   // drawObjectCount); null when out of range or nothing is loaded.
   TerrainPhysObject* PhysObject(int32_t index) const;
@@ -332,6 +339,12 @@ extern int gObjectTextureBase;
 extern int32_t gWaterClock;
 // The object being drawn or transformed (seeds the picture and variant choice).
 extern int32_t gCurrentObjectIndex;
+
+// A draw-unit point in camera space: the rows of gCamera.matrix applied to
+// p - gCamera.drawPosition, plus the matrix's translation.
+Vec3 ToCamera(const Vec3& p);
+// A direction in camera space: the rows applied to d, plus the translation.
+Vec3 ToCameraDirection(const Vec3& d);
 
 // The poses of the knocked-over event objects, kept per replay block.
 class TerrainObjectSnapshot {

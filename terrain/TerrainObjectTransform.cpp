@@ -6,7 +6,7 @@
 
 #include "core/Random.h"
 #include "render/Camera.h"
-#include "terrain/TerrainObjectManager.h"
+#include "terrain/TerrainObjectManagger.h"
 
 namespace {
 

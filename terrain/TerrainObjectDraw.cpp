@@ -1,4 +1,369 @@
-// STUB (being built): drawing the terrain objects.
+// Drawing the terrain objects, once per frame after the terrain and the cars.
+// The walk of both draw trees collects the objects whose boxes are in view;
+// each is transformed into draw units, lit at its corners from its stored
+// vertex light and the local car's headlights, tinted in Catchup, swayed
+// (bushes) or rippled (water), moved into camera space and handed to the
+// rasteriser. The OpenGL build leaves clipping to OpenGL, so objects whose
+// box is only partly in view and awake objects take the same path as the
+// others.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/Log.h"
+#include "core/Random.h"
+#include "race/GameLogic.h"
+#include "render/Camera.h"
+#include "render/RasterVertex.h"
+#include "render/Rasteriser.h"
+#include "terrain/TerrainManagger.h"
 #include "terrain/TerrainObjectManagger.h"
-void TerrainObjectManagger::Draw() {}
-void TerrainObjectManagger::Animate(float) {}
+
+namespace {
+
+enum BoxView { BOX_OUT = 0, BOX_PARTLY = 1, BOX_INSIDE = 2 };
+
+constexpr int kObjectRenderMode = 2;  // the batcher's state for the object pass
+constexpr int kWaterSortGroup = 4;
+constexpr int kWaterTranslucency = 5;
+
+// Headlight light reaches points closer than 401 units to the first lamp
+// (for both lamps) and fades to nothing at 400 units.
+constexpr float kLampReachSquared = 160801.0f;
+constexpr float kLampFade = 6.25e-6f;
+constexpr float kLampLevel = 141.666666f;
+
+// Water: the texture drifts on two slow waves of the car's clock (ms) and is
+// repeated 12 times; seen from above it is more opaque and darker.
+constexpr float kWaterWaveU = 1.2271846303046875e-5f;
+constexpr float kWaterWaveV = 4.6019423636425786e-5f;
+constexpr float kWaterWaveSlow = 9.203884727285155e-6f;
+constexpr float kWaterDrift = 0.08f;
+constexpr float kWaterRepeat = 12.0f;
+constexpr float kWaterOpacityMax = 80.0f;
+constexpr float kWaterAlphaBase = 80.0f;
+constexpr float kWaterAlphaMax = 110.0f;
+
+// Animation: the phases advance by these steps per unit of animTime; a whole
+// 512 of animTime moves each by a multiple of 512 and so changes none.
+constexpr float kAnimRate = 0.2f;
+constexpr float kAnimWrap = 512.0f;
+constexpr float kPhaseSteps[3] = {512.0f, 452.0f, 647.0f};
+constexpr int kPhaseNudge[3] = {6553, 8191, 8191};  // GameRand() below this adds 1
+
+// The walk of one draw tree: leaves name lists of the manager's walkLists
+// (listCount of them) and their object numbers are offset by `base`.
+struct DrawWalk {
+  TerrainObjectManagger* manager;
+  int32_t listCount;
+  int32_t base;
+
+  void Append(int32_t entry) const {
+    // An object listed in many leaves could outgrow the list: the rest of the
+    // frame's objects are left out.
+    if (manager->visibleCount < VISIBLE_LIMIT) {
+      manager->visibleList[manager->visibleCount++] = entry;
+    }
+  }
+};
+
+// BOX_OUT when all eight corners are outside one side of the view, BOX_INSIDE
+// when all are inside every side, else BOX_PARTLY.
+int IsBoxInView(const Vec3& boxMin, const Vec3& boxMax) {
+  int all = ~0;
+  int any = 0;
+  for (int k = 0; k < 8; ++k) {
+    const Vec3 corner = {(k & 1) ? boxMax.x : boxMin.x, (k & 2) ? boxMax.y : boxMin.y,
+                         (k & 4) ? boxMax.z : boxMin.z};
+    const Vec3 p = ToCamera(corner);
+    const int code = ClipCodeOfPoint(p.x, p.y, p.z);
+    all &= code;
+    any |= code;
+  }
+  if (all != 0) return BOX_OUT;
+  return any == 0 ? BOX_INSIDE : BOX_PARTLY;
+}
+
+// The objects of a leaf, marked VISIBLE_PARTLY when its box is partly in view.
+void AppendLeaf(const DrawWalk& walk, const DrawTreeNode& leaf, bool partly) {
+  const IndexList* const* lists = walk.manager->walkLists;
+  if (leaf.list < 0 || leaf.list >= walk.listCount || lists[leaf.list] == nullptr) return;
+  const IndexList& list = *lists[leaf.list];
+  if (list.count < 0) {
+    // A single object: bit 31 of the count is the mark already.
+    const int32_t entry = walk.base + list.count;
+    walk.Append(partly ? entry : entry & ~VISIBLE_PARTLY);
+    return;
+  }
+  const int32_t mark = partly ? VISIBLE_PARTLY : 0;
+  for (int32_t k = 0; k < list.count; ++k) walk.Append((walk.base + list.numbers[k]) | mark);
+}
+
+// Every object below node, without box tests.
+void AddSubtree(const DrawWalk& walk, const DrawTreeNode* node) {
+  while (node != nullptr) {
+    if (node->hasChildren == 0) {
+      AppendLeaf(walk, *node, false);
+      return;
+    }
+    AddSubtree(walk, node->first);
+    node = node->second;
+  }
+}
+
+void WalkDrawNode(const DrawWalk& walk, const DrawTreeNode* node) {
+  while (node != nullptr) {
+    const int view = IsBoxInView(node->boxMin, node->boxMax);
+    if (view == BOX_OUT) return;
+    if (node->hasChildren == 0) {
+      AppendLeaf(walk, *node, view == BOX_PARTLY);
+      return;
+    }
+    if (view == BOX_INSIDE) {
+      AddSubtree(walk, node->first);
+      AddSubtree(walk, node->second);
+      return;
+    }
+    WalkDrawNode(walk, node->first);
+    node = node->second;
+  }
+}
+
+// Faces of the lit types face the camera when the camera is on the side their
+// corners turn clockwise around; other types show both sides.
+bool IsFaceVisible(const TerrainDrawObject& object, const ObjectBlock& scratch,
+                   const ObjectFace& face) {
+  switch (object.type) {
+    case OBJECT_DRAW_LIT:
+    case OBJECT_DRAW_NO_SHADOW:
+    case OBJECT_DRAW_FOLIAGE_A:
+    case OBJECT_DRAW_FOLIAGE_B:
+    case OBJECT_DRAW_ROCK:
+    case OBJECT_DRAW_UNSHADED:
+      break;
+    default:
+      return true;
+  }
+  const Vec3& v0 = scratch.vertices[face.vertex[0]];
+  const Vec3& v1 = scratch.vertices[face.vertex[1]];
+  const Vec3& v2 = scratch.vertices[face.vertex[2]];
+  Vec3 normal;
+  Difference(v2, v1).CrossTo(&normal, Difference(v0, v1));
+  return Difference(v1, gCamera.drawPosition).Dot(normal) > 0.0f;
+}
+
+// One lamp's light at a point d away from it (squared = |d|^2): none for a
+// point on the lamp, and none behind the lamp however far (the fade is not
+// let below 0, where it would turn a negative facing into light).
+float LampTerm(const Vec3& d, float squared, float intensity, const Vec3& direction) {
+  const float distance = std::sqrt(squared);
+  if (!(distance > 0.0f)) return 0.0f;
+  Vec3 toPoint;
+  d.DividedTo(&toPoint, distance);
+  const float fade = std::max(1.0f - squared * kLampFade, 0.0f);
+  const float term = toPoint.Dot(direction) * fade * intensity;
+  return term > 0.0f ? term : 0.0f;
+}
+
+// Adds both lamps' light at p to the corner's colour; lamps, direction and p
+// in one space.
+void AddLampLight(RasterVertex* corner, const Vec3& p, const Vec3 lamp[2], const Vec3& direction) {
+  Vec3 d1;
+  p.Minus(&d1, lamp[0]);
+  const float squared1 = d1.LengthSquared();
+  if (!(squared1 < kLampReachSquared)) return;
+  Vec3 d2;
+  p.Minus(&d2, lamp[1]);
+  const float a = LampTerm(d1, squared1, gCarLightLevels[0], direction);
+  const float b = LampTerm(d2, d2.LengthSquared(), gCarLightLevels[1], direction);
+  const float light = (a * a + b * b) * kLampLevel;
+  corner->r = std::min(corner->r + light, 255.0f);
+  corner->g = std::min(corner->g + light, 255.0f);
+  corner->b = std::min(corner->b + light, 255.0f);
+}
+
+bool LampsOff() { return gCarLightLevels[0] == 0.0f && gCarLightLevels[1] == 0.0f; }
+
+// The headlights at a corner in draw units.
+void HeadlightVertex(RasterVertex* corner) {
+  if (LampsOff()) return;
+  AddLampLight(corner, {corner->x, corner->y, corner->z}, gHeadlightPosition, gHeadlightDirection);
+}
+
+// The headlights at a corner already in camera space (pictures).
+void HeadlightVertexCamera(RasterVertex* corner) {
+  if (LampsOff()) return;
+  const Vec3 lamp[2] = {ToCamera(gHeadlightPosition[0]), ToCamera(gHeadlightPosition[1])};
+  AddLampLight(corner, {corner->x, corner->y, corner->z}, lamp,
+               ToCameraDirection(gHeadlightDirection));
+}
+
+// Water replaces each corner's colour and alpha by its view: seen level it is
+// lighter and clearer, seen from above darker and more opaque. A corner seen
+// from straight above (or with the camera on it) has no horizontal view and
+// takes that limit, the most opaque.
+void WaterVertices(RasterVertex corner[3]) {
+  const float clock = static_cast<float>(gWaterClock);
+  const float du = std::sin(clock * kWaterWaveU) * std::sin(clock * kWaterWaveSlow) * kWaterDrift;
+  const float dv = std::cos(clock * kWaterWaveV) * std::cos(clock * kWaterWaveSlow) * kWaterDrift;
+  for (int k = 0; k < 3; ++k) {
+    RasterVertex& c = corner[k];
+    c.u = (c.u + du) * kWaterRepeat;
+    c.v = (c.v + dv) * kWaterRepeat;
+    Vec3 view;
+    gCamera.drawPosition.Minus(&view, {c.x, c.y, c.z});
+    Vec3 level = {view.x, 0.0f, view.z};
+    view.Normalize();  // zero vectors stay zero
+    level.Normalize();
+    const float cosine = view.Dot(level);
+    const float c2 = cosine * cosine;
+    const float opacity = std::clamp((1.0f - c2 * c2) * 255.0f, 0.0f, kWaterOpacityMax);
+    const float k2 = (kWaterOpacityMax - opacity) * 0.00625f + 0.25f;
+    c.a = std::min(opacity + kWaterAlphaBase, kWaterAlphaMax);
+    c.r = std::min((k2 * 176.0f + 70.0f) * gLightIntensity, 255.0f);
+    c.g = std::min((k2 * 177.0f + 73.0f) * gLightIntensity, 255.0f);
+    c.b = std::min((k2 * 177.0f + 78.0f) * gLightIntensity, 255.0f);
+  }
+}
+
+// Catchup tints: 1 blue, 2 red, 3 green, 4 black; others leave the colour.
+void ApplyTint(int32_t tint, RasterVertex* corner) {
+  switch (tint) {
+    case 1:
+      corner->r = corner->g = 0.0f;
+      break;
+    case 2:
+      corner->g = corner->b = 0.0f;
+      break;
+    case 3:
+      corner->r = corner->b = 0.0f;
+      break;
+    case 4:
+      corner->r = corner->g = corner->b = 0.0f;
+      break;
+    default:
+      break;
+  }
+}
+
+// Bushes sway: each corner moves on the sine table by the three phases,
+// offset by the bits of its own colour so neighbouring corners differ.
+void Wobble(const TerrainObjectManagger& m, RasterVertex corner[3]) {
+  for (int k = 0; k < 3; ++k) {
+    uint32_t bits;
+    std::memcpy(&bits, &corner[k].r, sizeof bits);
+    const int32_t p = static_cast<int32_t>(bits & 0xffffu);
+    corner[k].x += m.sineTable[(p + m.animCounters[0]) & 511];
+    corner[k].y += m.sineTable[(p + m.animCounters[1]) & 511];
+    corner[k].z += m.sineTable[(p + m.animCounters[2]) & 511];
+  }
+}
+
+void MoveToCamera(RasterVertex* corner) {
+  const Vec3 p = ToCamera({corner->x, corner->y, corner->z});
+  corner->x = p.x;
+  corner->y = p.y;
+  corner->z = p.z;
+}
+
+// First To Point shows only the post that is the target.
+bool HiddenByTarget(const TerrainObjectManagger& m, int32_t index) {
+  if (gGameLogic.gameMode != MODE_FIRST_TO_POINT || index < m.physObjectCount) return false;
+  const TerrainPhysObject* partner = m.PhysObject(index);
+  return partner != nullptr && partner->type == OBJECT_PHYS_GATE_POST &&
+         index - m.physObjectCount != gGameLogic.targetPoint;
+}
+
+// One face of the transformed object in scratchBlock.
+void DrawFace(const TerrainObjectManagger& m, const TerrainDrawObject& object,
+              const ObjectFace& face) {
+  const ObjectBlock& scratch = *m.scratchBlock;
+  const bool picture = object.type == OBJECT_DRAW_PICTURE || object.type == OBJECT_DRAW_SIGN;
+  RasterVertex corner[3];
+  for (int k = 0; k < 3; ++k) {
+    const int vertex = face.vertex[k];
+    const Vec3& p = scratch.vertices[vertex];
+    const float light = 255.0f * object.vertexLight[vertex].light;
+    corner[k].Set(p.x, p.y, p.z, face.u[2 - k], face.v[2 - k], light, light, light, 255.0f);
+    ApplyTint(m.tint, &corner[k]);
+    if (picture) {
+      HeadlightVertexCamera(&corner[k]);
+    } else {
+      HeadlightVertex(&corner[k]);
+    }
+  }
+  const bool water = object.type == OBJECT_DRAW_WATER;
+  if (object.type == OBJECT_DRAW_WOBBLE) Wobble(m, corner);
+  if (water) WaterVertices(corner);
+  if (!picture) {
+    for (RasterVertex& c : corner) MoveToCamera(&c);
+  }
+  if (water) {
+    gRasteriser.BeginTranslucent(kWaterTranslucency);
+    gRasteriser.SetSortGroup(kWaterSortGroup);
+    gRasteriser.DrawTranslucentTriangle(&corner[0], &corner[1], &corner[2], face.texture);
+  } else {
+    gRasteriser.DrawTriangle(&corner[0], &corner[1], &corner[2], face.texture);
+  }
+}
+
+// One entry of the visible list.
+void DrawEntry(TerrainObjectManagger& m, int32_t entry) {
+  const int32_t index = entry & ~VISIBLE_PARTLY;
+  gCurrentObjectIndex = index;
+  const TerrainDrawObject* object = m.DrawObject(index);
+  if (object == nullptr || object->vertexLight == nullptr) return;
+  m.tint = m.CatchupTint(index);
+  if (HiddenByTarget(m, index) || object->type == OBJECT_DRAW_HIDDEN) return;
+  m.TransformObject(object);
+  const ObjectBlock& scratch = *m.scratchBlock;
+  for (int32_t f = 0; f < scratch.faceCount; ++f) {
+    const ObjectFace& face = scratch.faces[f];
+    if (IsFaceVisible(*object, scratch, face)) DrawFace(m, *object, face);
+  }
+}
+
+}  // namespace
+
+int32_t TerrainObjectManagger::CatchupTint(int32_t index) const {
+  if (gGameLogic.gameMode != MODE_CATCHUP || index < drawObjectCount) return 0;
+  const int32_t k = index - drawObjectCount;
+  if (k >= CATCHUP_OWNER_COUNT) {
+    LogPrint("BUKTAD %d\n", k);
+    return 0;
+  }
+  const int32_t tint = gGameLogic.catchupOwners.owner[k] + 1;
+  return tint == CATCHUP_NO_OWNER + 1 ? 0 : tint;
+}
+
+void TerrainObjectManagger::Draw() {
+  if (visibleList == nullptr || scratchBlock == nullptr) return;
+  gRasteriser.SetRenderMode(kObjectRenderMode);
+  visibleCount = 0;
+  walkLists = drawLists;
+  if (drawTree != nullptr && drawLists != nullptr) {
+    WalkDrawNode({this, drawListCount, 0}, drawTree);
+  }
+  // Practice races have no course: the event's objects stay hidden.
+  if (gGameLogic.recordedMode != MODE_PRACTICE) {
+    walkLists = eventDrawLists;
+    if (eventDrawTree != nullptr && eventDrawLists != nullptr) {
+      WalkDrawNode({this, eventDrawListCount, drawObjectCount}, eventDrawTree);
+    }
+  }
+  for (int32_t i = 0; i < visibleCount; ++i) DrawEntry(*this, visibleList[i]);
+  gRasteriser.Flush(kObjectRenderMode);
+}
+
+void TerrainObjectManagger::Animate(float dt) {
+  animTime += dt * kAnimRate;
+  // Dropping whole turns of 512 keeps the phases as they are and the
+  // products below far inside the int range however long the session.
+  if (animTime >= kAnimWrap) animTime = std::fmod(animTime, kAnimWrap);
+  for (int k = 0; k < 3; ++k) {
+    animCounters[k] = static_cast<int32_t>(animTime * kPhaseSteps[k]) % 512;
+  }
+  for (int k = 0; k < 3; ++k) {
+    if (GameRand() < kPhaseNudge[k]) ++animCounters[k];
+  }
+}

@@ -278,6 +278,13 @@ class TerrainObjectManagger {
   void RestoreSnapshot(int32_t count, const Vec3* positions, const Vec3* orientations,
                        const int32_t* indices);
 
+  // The Catchup tint of object `index` (Draw stores it in `tint`): in a
+  // Catchup race an event object whose point player p took gets p + 1 (1
+  // blue, 2 red, 3 green, 4 black); 0 (untinted) for every other object, a
+  // point nobody took, other modes and event numbers from
+  // CATCHUP_OWNER_COUNT on.
+  int32_t CatchupTint(int32_t index) const;
+
   // Copies the block of `object` into scratchBlock and moves it into draw
   // units; pictures (220, 221) into camera space as screen-parallel quads
   // with their atlas cell; foliage and rock variants shift their texture

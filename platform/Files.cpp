@@ -1,10 +1,13 @@
 // Game paths on a case-sensitive file system: the game names files in any
-// case with either separator; each component is matched on disk.
+// case with either separator; each component is matched on disk. Saving
+// writes a temporary file beside the target and renames it over the target.
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -67,21 +70,21 @@ void ForgetFolderOf(const std::string& diskPath) {
   Listings().erase(DirectoryKey(std::filesystem::path(diskPath).parent_path().string()));
 }
 
-// The name on disk for a wanted name: the same name when it exists, else the
-// first name that differs only in case, in sorted order so that the choice
-// never depends on the order the folder lists its entries in.
-bool MatchName(const NameList& names, const std::string& wanted, std::string* diskName) {
+// The names on disk a wanted name may stand for, in the order they are
+// tried: the same name first, then every name that differs only in case, in
+// sorted order so that the choice never depends on the order the folder
+// lists its entries in.
+NameList Spellings(const NameList& names, const std::string& wanted) {
+  NameList found;
   if (std::binary_search(names.begin(), names.end(), wanted)) {
-    *diskName = wanted;
-    return true;
+    found.push_back(wanted);
   }
   for (const std::string& name : names) {
-    if (strcasecmp(name.c_str(), wanted.c_str()) == 0) {
-      *diskName = name;
-      return true;
+    if (name != wanted && strcasecmp(name.c_str(), wanted.c_str()) == 0) {
+      found.push_back(name);
     }
   }
-  return false;
+  return found;
 }
 
 // '\' and '/' both separate; empty components (repeated separators) vanish.
@@ -102,27 +105,44 @@ std::vector<std::string> SplitGamePath(const std::string& gamePath) {
   return parts;
 }
 
-// One component inside an already resolved folder. A missing name is kept as
-// given only when the caller allows it (the leaf of a file to be created).
-bool ResolveComponent(const std::string& folder, const std::string& wanted, bool mayBeMissing,
-                      std::string* diskName) {
-  if (wanted == "." || wanted == "..") {
-    *diskName = wanted;
-    return true;
-  }
-  const NameList* names = Listing(folder);
-  if (names != nullptr && MatchName(*names, wanted, diskName)) {
-    return true;
-  }
-  *diskName = wanted;
-  return mayBeMissing;
-}
-
 void AppendComponent(std::string* path, const std::string& name) {
   if (!path->empty() && path->back() != '/') {
     *path += '/';
   }
   *path += name;
+}
+
+std::string Joined(std::string path, const std::string& name) {
+  AppendComponent(&path, name);
+  return path;
+}
+
+// Resolves parts[index...] below `folder`, itself already on disk, trying
+// each spelling of a component in turn until the rest of the path resolves
+// below it. A missing leaf is kept as given only when the caller allows it
+// (a file to be created), and only after every existing spelling failed.
+bool ResolveFrom(const std::string& folder, const std::vector<std::string>& parts, size_t index,
+                 bool leafMayBeMissing, std::string* diskPath) {
+  if (index == parts.size()) {
+    *diskPath = folder;
+    return true;
+  }
+  const std::string& wanted = parts[index];
+  if (wanted == "." || wanted == "..") {
+    return ResolveFrom(Joined(folder, wanted), parts, index + 1, leafMayBeMissing, diskPath);
+  }
+  if (const NameList* names = Listing(folder)) {
+    for (const std::string& name : Spellings(*names, wanted)) {
+      if (ResolveFrom(Joined(folder, name), parts, index + 1, leafMayBeMissing, diskPath)) {
+        return true;
+      }
+    }
+  }
+  if (leafMayBeMissing && index + 1 == parts.size()) {
+    *diskPath = Joined(folder, wanted);
+    return true;
+  }
+  return false;
 }
 
 void SetError(int* errorCode, int value) {
@@ -138,18 +158,11 @@ bool PlatformResolvePath(const char* gamePath, bool forWrite, std::string* diskP
     return false;
   }
   const std::vector<std::string> parts = SplitGamePath(gamePath);
-  const bool absolute = gamePath[0] == '/' || gamePath[0] == '\\';
-  std::string resolved = absolute ? "/" : "";
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const bool isLeaf = i + 1 == parts.size();
-    std::string name;
-    if (!ResolveComponent(resolved, parts[i], forWrite && isLeaf, &name)) {
-      return false;
-    }
-    AppendComponent(&resolved, name);
-  }
-  *diskPath = resolved;
-  return true;
+  const std::string root = gamePath[0] == '/' || gamePath[0] == '\\' ? "/" : "";
+  // An existing file is replaced where it lies, even in a later twin folder,
+  // before a new one is placed in the first folder chain that exists.
+  return ResolveFrom(root, parts, 0, false, diskPath) ||
+         (forWrite && ResolveFrom(root, parts, 0, true, diskPath));
 }
 
 FILE* PlatformOpenFile(const char* gamePath, const char* mode) {
@@ -182,3 +195,160 @@ bool PlatformDeleteFile(const char* gamePath, int* errorCode) {
 }
 
 void PlatformForgetDirectories() { Listings().clear(); }
+
+// ---------------------------------------------------------------------------
+// Saving
+
+struct PlatformSave {
+  std::string targetPath;  // on disk, resolved for writing
+  std::string tempPath;    // beside the target
+  FILE* stream = nullptr;
+  int writes = 0;          // PlatformSaveWrite calls so far
+  bool failed = false;     // a write failed: the save can only be abandoned
+};
+
+namespace {
+
+PlatformSaveFault gSaveFault = SAVE_FAULT_NONE;
+int gSaveFaultWrite = 1;
+
+// True when the test seam makes this step fail; errno is then set as a full
+// disk would set it (EIO for the rename, which a full disk does not fail).
+bool Faulted(PlatformSaveFault step) {
+  if (gSaveFault != step) {
+    return false;
+  }
+  errno = step == SAVE_FAULT_RENAME ? EIO : ENOSPC;
+  return true;
+}
+
+// Long enough to keep the temporary name under the 255-byte limit of a name.
+constexpr size_t kTempStemBytes = 200;
+
+// "<target>.<pid>-<n>.tmp": unique among the processes and saves running at
+// once, so two saves never share (or remove) one temporary file.
+std::string TempPathFor(const std::string& targetPath) {
+  static std::atomic<unsigned> made{0};
+  const std::filesystem::path target(targetPath);
+  std::string stem = target.filename().string().substr(0, kTempStemBytes);
+  stem += "." + std::to_string(getpid()) + "-" + std::to_string(made++) + ".tmp";
+  return (target.parent_path() / stem).string();
+}
+
+// The rename is durable only once the folder itself is synced. Its failure
+// is not reported: the target is already replaced, and a false result would
+// tell the caller the old file was kept.
+void SyncFolderOf(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+
+// Closes the stream if still open, removes the temporary file, frees the save.
+void DiscardSave(PlatformSave* save) {
+  const int error = errno;
+  if (save->stream != nullptr) {
+    std::fclose(save->stream);
+  }
+  unlink(save->tempPath.c_str());
+  ForgetFolderOf(save->tempPath);
+  delete save;
+  errno = error;
+}
+
+}  // namespace
+
+PlatformSave* PlatformBeginSave(const char* gamePath) {
+  std::string targetPath;
+  if (!PlatformResolvePath(gamePath, true, &targetPath)) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  auto* save = new PlatformSave;
+  save->targetPath = targetPath;
+  save->tempPath = TempPathFor(targetPath);
+  // O_EXCL: never write into a file that something else made under the name.
+  const int fd = open(save->tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    delete save;
+    errno = error;
+    return nullptr;
+  }
+  ForgetFolderOf(save->tempPath);
+  save->stream = fdopen(fd, "wb");
+  if (save->stream == nullptr) {
+    close(fd);
+    DiscardSave(save);
+    return nullptr;
+  }
+  return save;
+}
+
+bool PlatformSaveWrite(PlatformSave* save, const void* bytes, size_t count) {
+  if (save == nullptr) {
+    return false;
+  }
+  ++save->writes;
+  const bool faulted = gSaveFault == SAVE_FAULT_WRITE && save->writes == gSaveFaultWrite &&
+                       Faulted(SAVE_FAULT_WRITE);
+  if (save->failed || faulted || std::fwrite(bytes, 1, count, save->stream) != count) {
+    save->failed = true;
+    return false;
+  }
+  return true;
+}
+
+FILE* PlatformSaveStream(PlatformSave* save) { return save != nullptr ? save->stream : nullptr; }
+
+bool PlatformCommitSave(PlatformSave* save) {
+  if (save == nullptr) {
+    return false;
+  }
+  if (save->failed || Faulted(SAVE_FAULT_FLUSH) || std::fflush(save->stream) != 0 ||
+      Faulted(SAVE_FAULT_SYNC) || fsync(fileno(save->stream)) != 0) {
+    DiscardSave(save);
+    return false;
+  }
+  // fclose frees the stream even when it fails.
+  const bool closed = std::fclose(save->stream) == 0;
+  save->stream = nullptr;
+  if (!closed || Faulted(SAVE_FAULT_CLOSE) || Faulted(SAVE_FAULT_RENAME) ||
+      std::rename(save->tempPath.c_str(), save->targetPath.c_str()) != 0) {
+    DiscardSave(save);
+    return false;
+  }
+  SyncFolderOf(save->targetPath);
+  ForgetFolderOf(save->targetPath);
+  delete save;
+  return true;
+}
+
+void PlatformAbandonSave(PlatformSave* save) {
+  if (save != nullptr) {
+    DiscardSave(save);
+  }
+}
+
+bool PlatformSaveFile(const char* gamePath, const void* bytes, size_t count) {
+  PlatformSave* save = PlatformBeginSave(gamePath);
+  if (save == nullptr) {
+    return false;
+  }
+  if (!PlatformSaveWrite(save, bytes, count)) {
+    PlatformAbandonSave(save);
+    return false;
+  }
+  return PlatformCommitSave(save);
+}
+
+void PlatformSetSaveFault(PlatformSaveFault fault, int nthWrite) {
+  gSaveFault = fault;
+  gSaveFaultWrite = nthWrite;
+}

@@ -128,14 +128,67 @@ void PlatformSetWallClockSource(TickSourceFn source);
 // Files
 
 // Turns a game path ('\' or '/' separated, any case) into the path on disk:
-// every existing component is matched without regard to case. For reading,
-// false when the file does not exist. For writing, existing folders are
-// resolved and the missing leaf is kept as given. The caller's string is
-// never changed.
+// every existing component is matched without regard to case. A folder may
+// hold several names that differ only in case ("Terrain/" and "terrain/"):
+// the exact spelling is tried first, then each other spelling in byte-wise
+// sorted order, and a path is missing only when no combination leads to it.
+// For reading, false when the file does not exist. For writing, an existing
+// file is the target wherever it lies; otherwise the first existing folder
+// chain in that same order (so the exact-case folder when there is one, never
+// a new twin) gets the leaf as given. The caller's string is never changed.
 bool PlatformResolvePath(const char* gamePath, bool forWrite, std::string* diskPath);
-// fopen through PlatformResolvePath; mode "rb" or "wb".
+// fopen through PlatformResolvePath; mode "rb" or "wb". The game saves
+// through PlatformBeginSave instead, which never leaves a half-written file.
 FILE* PlatformOpenFile(const char* gamePath, const char* mode);
 // Deletes a file on disk; on failure *errorCode holds errno.
 bool PlatformDeleteFile(const char* gamePath, int* errorCode);
 // Forgets the cached directory listings (after files were created elsewhere).
 void PlatformForgetDirectories();
+
+// ---------------------------------------------------------------------------
+// Saving files
+//
+// Every file the game writes is saved this way: the bytes go to a temporary
+// file in the target's folder (the target's name + ".<pid>-<n>.tmp", a name
+// no file chooser lists), every write is checked, then the file is flushed,
+// synced to disk, closed and renamed over the target, which is resolved as
+// PlatformResolvePath resolves it for writing: "saved\AUTOSAVE.rpl" replaces
+// an existing "Saved/autosave.rpl" instead of making a twin. A save that
+// fails anywhere removes its temporary file and leaves the old target byte
+// for byte as it was (or absent, if there was none).
+
+struct PlatformSave;  // opaque; one save in progress
+
+// Starts a save of gamePath. nullptr (errno set) when the target's folder
+// does not exist or the temporary file cannot be made.
+PlatformSave* PlatformBeginSave(const char* gamePath);
+// Appends the bytes at the stream's position. False when the write failed;
+// from then on every write and the commit fail too.
+bool PlatformSaveWrite(PlatformSave* save, const void* bytes, size_t count);
+// The temporary file's stream, for its position and size (and seeking back
+// to patch a header); the bytes themselves go through PlatformSaveWrite.
+FILE* PlatformSaveStream(PlatformSave* save);
+// Flushes, syncs, closes and renames over the target. True when the target
+// now holds exactly the bytes written; false (errno set) when any step, or
+// any earlier write, failed: the old target is kept. Frees the save either
+// way; nullptr gives false.
+bool PlatformCommitSave(PlatformSave* save);
+// Gives the save up: the temporary file is removed, the target untouched.
+// Frees the save; nullptr is allowed.
+void PlatformAbandonSave(PlatformSave* save);
+// Begin, one write, commit.
+bool PlatformSaveFile(const char* gamePath, const void* bytes, size_t count);
+
+// Tests: the steps of a save that a fault can make fail, as the system would
+// (a full disk, an I/O error); CI runs as root, where a read-only folder
+// fails nothing.
+enum PlatformSaveFault : int {
+  SAVE_FAULT_NONE = 0,
+  SAVE_FAULT_WRITE,   // the nth PlatformSaveWrite of each save (from 1)
+  SAVE_FAULT_FLUSH,
+  SAVE_FAULT_SYNC,
+  SAVE_FAULT_CLOSE,
+  SAVE_FAULT_RENAME,
+};
+// Every later save fails at that step until SAVE_FAULT_NONE is set.
+void PlatformSetSaveFault(PlatformSaveFault fault, int nthWrite = 1);

@@ -1,4 +1,5 @@
-// Little-endian fields of the game's binary files and records.
+// Little-endian fields of the game's binary files and records: readers and
+// the matching writers.
 #pragma once
 
 #include <cstdint>
@@ -18,4 +19,17 @@ inline float ReadLeFloat(const uint8_t* p) {
   float value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
+}
+
+inline void WriteLe32(uint8_t* p, uint32_t value) {
+  p[0] = static_cast<uint8_t>(value);
+  p[1] = static_cast<uint8_t>(value >> 8);
+  p[2] = static_cast<uint8_t>(value >> 16);
+  p[3] = static_cast<uint8_t>(value >> 24);
+}
+
+inline void WriteLeFloat(uint8_t* p, float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  WriteLe32(p, bits);
 }

@@ -70,6 +70,8 @@ CdPlayer::CdPlayer() = default;
 CdPlayer::~CdPlayer() = default;
 void CdPlayer::Update() {}
 
+// Defined with the object loader, which these doubles replace.
+float* gObjectShadowMap = nullptr;
 TerrainObjectManagger::TerrainObjectManagger() = default;
 void TerrainObjectManagger::Load(const char*, uint8_t, uint8_t) {}
 void TerrainObjectManagger::GenerateShadowVolumes() {}

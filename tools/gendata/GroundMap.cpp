@@ -42,7 +42,7 @@ uint8_t MaterialAt(terrain_gen::Ground ground, uint8_t height) {
 }  // namespace
 
 bool WriteGroundMap(DataTree& tree) {
-  const terrain_gen::Land land = terrain_gen::BuildLand();
+  const terrain_gen::Land& land = terrain_gen::SampleLand();
   std::vector<uint8_t> materials(land.heights.size());
   for (size_t n = 0; n < materials.size(); ++n) {
     materials[n] = MaterialAt(terrain_gen::Ground(land.textures[n]), land.heights[n]);

@@ -21,7 +21,7 @@ bool WriteFolders(DataTree& tree) {
 // Each kind of data in the order written; a module may rely on the folders.
 bool (*const kModules[])(DataTree&) = {
     WriteFolders, WritePictures, WriteTextures, WriteMeshes, WriteTerrain,
-    WriteGroundMap, WriteSpline, WriteFfbEffects, WriteCurves, WriteCarSetup,
+    WriteObjects, WriteGroundMap, WriteSpline, WriteFfbEffects, WriteCurves, WriteCarSetup,
     WriteCarModel};
 
 int Usage() {

@@ -2,6 +2,8 @@
 // the tree and reporting failures itself.
 #pragma once
 
+#include <string>
+
 #include "gendata/Writer.h"
 
 // The pack archive's file name, written into the output folder.
@@ -20,6 +22,14 @@ bool WriteMeshes(DataTree& tree);
 // The single-player terrain "terrain/single/highmoor/" with its event, the
 // weather settings, cloud layers and the sky dome with sun and moon.
 bool WriteTerrain(DataTree& tree);
+
+// The terrain objects of "terrain/single/highmoor/" ("draw.tre",
+// "phycoll.tre"), the course of its event ("draw2.tre", "phycoll2.tre") and
+// the object textures in its "textures/".
+bool WriteObjects(DataTree& tree);
+// The lines of the terrain's config.cfg naming the object textures
+// ("TextNum", then "Text0" ..).
+std::string ObjectConfigKeys();
 
 // "terrain/single/highmoor/demo1.min": the physics ground materials.
 bool WriteGroundMap(DataTree& tree);

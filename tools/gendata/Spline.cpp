@@ -79,7 +79,7 @@ float FlightHeight(const terrain_gen::Land& land, Point p) {
 }  // namespace
 
 bool WriteSpline(DataTree& tree) {
-  const terrain_gen::Land land = terrain_gen::BuildLand();
+  const terrain_gen::Land& land = terrain_gen::SampleLand();
   const Point centre = TrackCentre(land);
   std::vector<Point> points;
   for (int i = 0; i < kPoints; ++i) {

@@ -1,9 +1,11 @@
 // The single-player terrain "highmoor" and its event "quarry":
-//   terrain/single/highmoor/config.cfg           grid size, scales, sky and sun per time of day
+//   terrain/single/highmoor/config.cfg           grid size, scales, sky and sun per time of
+//                                                day, the object textures (Objects module)
 //   terrain/single/highmoor/demo1.height, .rgb, .txt   the grids
 //   terrain/single/highmoor/textures/1.tex .. 4.tex    grass, track, rock, gravel
 //   terrain/single/highmoor/trophies/quarry.cfg  the event: Dirname=Single\highmoor,
-//                                                Spline=quarry.spl
+//                                                Spline=quarry.spl, DrawTrophy=draw2.tre,
+//                                                PhyTrophy=phycoll2.tre
 //   terrain/single/weather.cfg                   light, fog, clouds and sun per weather and time
 //   textures/cloud/<name>.tex, <name>_shadow.dat cloud layers "fair", "overcast", "mist"
 //   skydome/ (mesh folder, x y z), skydome/gl_sun.tex, gl_moon.tex
@@ -100,7 +102,7 @@ std::string TerrainConfig() {
     text += ColourLines(prefix + "gradhatul", day.awayFromSun);
     text += Line("%stexmul=%g", prefix.c_str(), day.texMul);
   }
-  return text;
+  return text + ObjectConfigKeys();
 }
 
 Colour Greyed(Colour c, float grey) {
@@ -136,7 +138,7 @@ bool WriteTex(DataTree& tree, const std::string& path, const TexPixels& image, i
 
 bool WriteGrids(DataTree& tree) {
   const std::string folder = kFolder;
-  const terrain_gen::Land land = terrain_gen::BuildLand();
+  const terrain_gen::Land& land = terrain_gen::SampleLand();
   if (!tree.WriteFile(folder + "demo1.height", land.heights) ||
       !tree.WriteFile(folder + "demo1.rgb", land.colours) ||
       !tree.WriteFile(folder + "demo1.txt", land.textures)) {
@@ -170,8 +172,10 @@ bool WriteTerrain(DataTree& tree) {
          tree.MakeFolder("textures/cloud") && tree.MakeFolder("skydome") &&
          tree.WriteFile(folder + "config.cfg", Text(TerrainConfig())) &&
          tree.WriteFile("terrain/single/weather.cfg", Text(WeatherConfig())) &&
-         // The event: the terrain folder it races on and its spline.
+         // The event: the terrain folder it races on, its spline and its
+         // course's object files (in the terrain folder).
          tree.WriteFile(folder + "trophies/quarry.cfg",
-                        Text("Dirname=Single\\highmoor\r\nSpline=quarry.spl\r\n")) &&
+                        Text("Dirname=Single\\highmoor\r\nSpline=quarry.spl\r\n"
+                             "DrawTrophy=draw2.tre\r\nPhyTrophy=phycoll2.tre\r\n")) &&
          WriteGrids(tree) && WriteSky(tree);
 }

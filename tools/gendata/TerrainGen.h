@@ -32,6 +32,21 @@ struct Land {
 // Moorland hills cut by a winding river valley, a level plain, and a
 // smoothed loop of track that fords the river.
 Land BuildLand();
+// BuildLand's result, built on first use and kept: every module reads the
+// same land.
+const Land& SampleLand();
+
+// Column of the river's middle in row r (any real row); a repeating meander.
+// The bed is level at height step 6 within about 1.4 cells of it.
+float RiverColumn(float row);
+
+// The middle of the track loop at an angle (radians, 0 .. 2 pi round the
+// loop; rising angles run clockwise on the map seen from above, rows down).
+struct TrackPoint {
+  float c, r;  // column and row, cells
+};
+TrackPoint TrackAt(float angle);
+constexpr float kTrackHalfWidth = 3.5f;  // cells of level track either side of the middle
 
 // Ground texture n (0..3: grass, track, rock, gravel), tileable.
 TexPixels GroundTexture(int n);

@@ -49,22 +49,7 @@ float Hills(int c, int r) {
   return 15 + 200 * std::pow(rolling, 1.5f) + 80 * std::pow(ridged, 3.0f) * high + 8 * bumps;
 }
 
-// Column of the river's middle in row r; a repeating meander.
-float RiverColumn(float r) {
-  return 122 + 24 * std::sin(2 * kPi * r / kGrid) + 8 * std::sin(2 * kPi * 3 * r / kGrid + 1.3f);
-}
-
-// The track: a loop round the middle of the map, given by angle.
-struct TrackPoint {
-  float c, r;
-};
-TrackPoint TrackAt(float angle) {
-  const float wobble = 1 + 0.12f * std::sin(3 * angle + 0.5f) + 0.06f * std::sin(5 * angle);
-  return {150 + 62 * wobble * std::cos(angle), 128 + 88 * wobble * std::sin(angle)};
-}
-
 constexpr int kTrackSamples = 720;
-constexpr float kTrackHalfWidth = 3.5f;  // cells of level track either side
 constexpr float kTrackShoulder = 7.0f;   // cells over which the track blends in
 
 // Box average of the field over (2 radius + 1)^2 vertices, repeating.
@@ -211,6 +196,20 @@ Rgb ColourAt(const Shape& shape, int c, int r, Ground ground) {
 uint8_t Byte(float value) { return uint8_t(std::lround(std::fmin(std::fmax(value, 0.0f), 255.0f))); }
 
 }  // namespace
+
+float RiverColumn(float r) {
+  return 122 + 24 * std::sin(2 * kPi * r / kGrid) + 8 * std::sin(2 * kPi * 3 * r / kGrid + 1.3f);
+}
+
+TrackPoint TrackAt(float angle) {
+  const float wobble = 1 + 0.12f * std::sin(3 * angle + 0.5f) + 0.06f * std::sin(5 * angle);
+  return {150 + 62 * wobble * std::cos(angle), 128 + 88 * wobble * std::sin(angle)};
+}
+
+const Land& SampleLand() {
+  static const Land land = BuildLand();
+  return land;
+}
 
 Land BuildLand() {
   const Shape shape = BuildShape();

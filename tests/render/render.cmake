@@ -1,8 +1,7 @@
 # Frames of pixel tests kept as TGA files (GROLVANE_TEST_ARTIFACTS); for every
 # render test that reads pixels back.
-add_library(grolvane_render_artifacts OBJECT ${CMAKE_CURRENT_LIST_DIR}/Artifacts.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/KeepGlDriver.cpp)
-target_link_libraries(grolvane_render_artifacts PUBLIC OpenGL::GL ${CMAKE_DL_LIBS})
+add_library(grolvane_render_artifacts OBJECT ${CMAKE_CURRENT_LIST_DIR}/Artifacts.cpp)
+target_link_libraries(grolvane_render_artifacts PUBLIC OpenGL::GL)
 
 # Vertex clip codes and projection, camera matrices and the view settings.
 grolvane_add_test(grolvane_camera_tests LABEL render

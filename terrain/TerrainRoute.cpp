@@ -35,7 +35,7 @@ int32_t ReadRoute(DataFile* file, const char* path, int32_t (*points)[2], int32_
   const int64_t count = ok ? ReadInt(file, int32_t(offset), &ok) : 0;
   ok = ok && count >= 0 && offset + 4 + count * kPointBytes <= size - 4;
   if (!ok) {
-    LogPrint("route: no sound route at the end of %s\n", path);
+    LogPrint("route: no route at the end of %s\n", path);
     return 0;
   }
   const int32_t kept = int32_t(std::min<int64_t>(count, std::max(capacity, 0)));

@@ -186,6 +186,26 @@ TEST_F(ObjectLoadTest, FilesLandInTheirRecords) {
   EXPECT_NE(gObjectShadowMap, nullptr);
 }
 
+TEST_F(ObjectLoadTest, WithoutObjectTexturesEveryFaceTakesTheFirst) {
+  ObjectEvent event;
+  event.configLines = "TextNum=0\n";
+  Block three = Triangle();
+  three.faces.assign(3, Face{});
+  three.faces[1].texture = 1;
+  three.faces[2].texture = 7;
+  event.draw.blocks = {three};
+  event.eventDraw.blocks[0].faces[1].texture = 2;
+  Load(event);
+  ASSERT_FALSE(gFatalPending);
+  EXPECT_EQ(m.textureCount, 0);
+  ASSERT_EQ(m.blockCount + m.eventBlockCount, 2);
+  for (int32_t b = 0; b < 2; ++b) {
+    for (int32_t f = 0; f < m.blocks[b]->faceCount; ++f) {
+      EXPECT_EQ(m.blocks[b]->faces[f].texture, gObjectTextureBase) << "block " << b << " face " << f;
+    }
+  }
+}
+
 TEST_F(ObjectLoadTest, EveryPhysicsLayoutIsReadToItsEnd) {
   ObjectEvent event;
   const std::vector<PhysObject> all = {
@@ -365,6 +385,12 @@ const std::vector<BadCase>& BadCases() {
          DrawNode(t, 0, 1);
          e->draw.tree = t.Text();
        }},
+      {"a draw leaf on a negative list", "draw2.tre", "a tree leaf beyond",
+       [](ObjectEvent* e) {
+         Bytes t;
+         DrawNode(t, 0, -1);
+         e->eventDraw.tree = t.Text();
+       }},
       {"a collision leaf beyond the lists", "phycoll.tre", "a tree leaf beyond",
        [](ObjectEvent* e) {
          Bytes t;
@@ -390,6 +416,11 @@ const std::vector<BadCase>& BadCases() {
        }},
       {"a picture on a triangle", "draw.tre", "a picture on a block",
        [](ObjectEvent* e) { e->draw.objects[0].type = OBJECT_DRAW_PICTURE; }},
+      {"a picture on three vertices and two faces", "draw.tre", "a picture on a block",
+       [](ObjectEvent* e) {
+         e->draw.blocks[0].faces.push_back(Face{});
+         e->draw.objects[0].type = OBJECT_DRAW_PICTURE;
+       }},
       {"a sign on a block of one face", "draw2.tre", "a picture on a block",
        [](ObjectEvent* e) {
          e->eventDraw.blocks[0].faces.pop_back();
@@ -678,8 +709,9 @@ TEST_F(ShadowVolumeTest, TerrainObjectsDarkenByTheLightUnderThemAndEventObjectsK
       DrawObject{OBJECT_DRAW_WATER, 0, {100, 0, 60}, 1.0f},  // vertices at x 100, 101, 100
       DrawObject{OBJECT_DRAW_PICTURE, 1, {40, 0, 60}},
       DrawObject{OBJECT_DRAW_LIT, 0, {250, 0, 60}},
+      DrawObject{OBJECT_DRAW_SIGN, 1, {30, 0, 60}},
   };
-  event.collision.objects.assign(3, Marker());
+  event.collision.objects.assign(4, Marker());
   Load(event);
   ASSERT_FALSE(gFatalPending);
   const float eventBefore = m.eventDrawObjects[0]->vertexLight[0].light;
@@ -690,9 +722,10 @@ TEST_F(ShadowVolumeTest, TerrainObjectsDarkenByTheLightUnderThemAndEventObjectsK
   EXPECT_NEAR(water[0].light, 100 * 1.25f / 256, 1e-3f);
   EXPECT_NEAR(water[1].light, 101 * 1.25f / 256, 1e-3f);
   EXPECT_NEAR(water[2].light, 100 * 1.25f / 256, 1e-3f);
-  // A picture's vertices are in camera space: its ground is at its position.
+  // Pictures' vertices are in camera space: their ground is at their position.
   for (int k = 0; k < 4; ++k) {
     EXPECT_NEAR(m.drawObjects[1]->vertexLight[k].light, 40 * 0.5f / 256, 1e-4f) << k;
+    EXPECT_NEAR(m.drawObjects[3]->vertexLight[k].light, 30 * 0.5f / 256, 1e-4f) << k;
   }
   EXPECT_NEAR(m.drawObjects[2]->vertexLight[0].light, 250 * litBefore / 256, 1e-3f);
   EXPECT_EQ(m.eventDrawObjects[0]->vertexLight[0].light, eventBefore);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <vector>
 
 #include "ObjectSetFixture.h"
@@ -308,6 +310,67 @@ TEST_F(ObjectSet, AStretchedUpAxisTippedFlatKeepsFiniteAxes) {
     // A quarter turn about z takes the x row off the ground plane.
     EXPECT_NEAR(std::fabs(draw.axisX.y), 1.0f, 1e-5f) << "type " << type;
   }
+}
+
+// Types 1 and 2 shorten the up axis by (cos s + 1) / 2, s the sine of the
+// tilt taken as an angle; the others keep it at full length.
+TEST_F(ObjectSet, SwingingTypesShortenTheUpAxisByTheCosineOfTheTiltsSine) {
+  const float sine = std::sqrt(3.0f) / 2.0f;  // a tilt of 60 degrees
+  const struct {
+    int32_t type;
+    float length;
+  } cases[] = {
+      {OBJECT_PHYS_SPRING, (std::cos(sine) + 1.0f) * 0.5f},
+      {OBJECT_PHYS_SWING, (std::cos(sine) + 1.0f) * 0.5f},
+      {OBJECT_PHYS_MOVABLE, 1.0f},
+      {OBJECT_PHYS_GATE_POST, 1.0f},
+      {OBJECT_PHYS_GATE_POST_B, 1.0f},
+  };
+  for (const auto& c : cases) {
+    const int32_t index = Add(OfType(c.type));
+    TerrainPhysObject& phys = Phys(index);
+    // Tipped along x before waking: the rest point is the head, nothing pulls.
+    phys.head = Sum(phys.pivot, Vec3{sine, 0.5f, 0.0f});
+    objects.WakeObject(index);
+    objects.StepObject(index);
+    const TerrainDrawObject& draw = Draw(index);
+    EXPECT_NEAR(draw.axisY.Length(), c.length, 1e-5f) << "type " << c.type;
+    // The sideways axis turns by the tilt itself, asin s.
+    EXPECT_NEAR(draw.axisX.y, -sine, 1e-5f) << "type " << c.type;
+    EXPECT_NEAR(draw.axisX.x, 0.5f, 1e-5f) << "type " << c.type;
+  }
+}
+
+TEST(TerrainPhysObjectRecord, ANewRecordIsAllZero) {
+  // Built over leftover bytes, as the loader's records are on a used heap.
+  alignas(TerrainPhysObject) unsigned char storage[sizeof(TerrainPhysObject)];
+  std::memset(storage, 0xA5, sizeof storage);
+  const TerrainPhysObject* p = new (storage) TerrainPhysObject;
+  const Vec3 zero{};
+  EXPECT_EQ(p->type, 0);
+  EXPECT_EQ(p->lastHitSound, 0);
+  EXPECT_EQ(p->active, 0);
+  EXPECT_EQ(p->touched, 0);
+  EXPECT_EQ(p->radius, 0.0f);
+  for (const Vec3* v : {&p->pivot, &p->restPoint, &p->head, &p->loadedHead, &p->drawOrigin,
+                        &p->velocity, &p->force, &p->pushVector, &p->pivotDraw, &p->axisX,
+                        &p->axisY, &p->axisZ, &p->restAxisX, &p->restAxisY, &p->restAxisZ}) {
+    ExpectVec(*v, zero, "vector field");
+  }
+  EXPECT_EQ(p->linkAxes, nullptr);
+  EXPECT_EQ(p->armLength, 0.0f);
+  EXPECT_EQ(p->groundClearance, 0.0f);
+  EXPECT_EQ(p->hitFraction, 0.0f);
+  EXPECT_EQ(p->pushCount, 0);
+  EXPECT_EQ(p->mass, 0.0f);
+  EXPECT_EQ(p->shapeBytes, 0);
+  EXPECT_EQ(p->shapeTree, nullptr);
+  EXPECT_EQ(p->shapeData, nullptr);
+  EXPECT_EQ(p->quad, nullptr);
+  EXPECT_EQ(p->damping, 0.0f);
+  EXPECT_EQ(p->startPose, nullptr);
+  EXPECT_EQ(p->vertexCount, 0);
+  p->~TerrainPhysObject();
 }
 
 class PushedObject : public ObjectSet {

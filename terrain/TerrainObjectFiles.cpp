@@ -209,6 +209,8 @@ Vec3 BoxToDraw(const Vec3& v) {
           (v.z - 128.0f) * kDrawUnitsPerCell};
 }
 
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 // The node and its subtrees; second children continue in the loop.
 bool ReadDrawNode(ObjectFileReader* in, DrawTreeNode* node, int depth) {
   for (;; ++depth) {
@@ -220,6 +222,10 @@ bool ReadDrawNode(ObjectFileReader* in, DrawTreeNode* node, int depth) {
     }
     node->boxMin = BoxToDraw(low);
     node->boxMax = BoxToDraw(high);
+    // A finite corner near the float limit overflows once scaled.
+    if (!Finite(node->boxMin) || !Finite(node->boxMax)) {
+      return in->Refuse("a number that is not finite");
+    }
     if (node->hasChildren == 0) return true;
     node->first = new DrawTreeNode();
     node->second = new DrawTreeNode();

@@ -444,6 +444,12 @@ const std::vector<BadCase>& BadCases() {
          CollisionNode(t, 0, {3e38f, 0, 3e38f}, -3e38f);
          e->collision.tree = t.Text();
        }},
+      {"a draw box that overflows in draw units", "draw.tre", "not finite",
+       [](ObjectEvent* e) {
+         Bytes t;
+         DrawNode(t, 0, 0, {0, 0, 0}, {3e38f, 1, 1});
+         e->draw.tree = t.Text();
+       }},
       {"a short draw file", "draw.tre", "File too short",
        [](ObjectEvent* e) { e->draw.objectCount = 2; }},
       {"an event file without its last word", "phycoll2.tre", "File too short",

@@ -1,22 +1,25 @@
 // The car object: one per car in play, driven by the engine through its
-// 23 virtual operations.
+// 23 virtual operations. It embeds the car's physics and owns everything else
+// that belongs to the car for the length of a race: meshes, textures, visual
+// configuration, shadow, window glass, tyre tracks, the two ghost cars, the
+// replay and, for the local car, the HUD.
 #pragma once
 
+#include <cstdint>
+
+#include "car/CarShadow.h"
+#include "car/GlassPane.h"
+#include "car/GosthCar.h"
+#include "car/ReplayEngine.h"
+#include "car/TyreTrack.h"
+#include "core/Matrix4.h"
 #include "core/Vec3.h"
+#include "physics/CarModelFiles.h"
 #include "physics/CarPhysics.h"
+#include "render/Mesh.h"
+#include "render/ParticleSystem.h"
 
-class ParticleSystem;
-
-// The car's replay: it records the controls of every physics step or plays
-// them back.
-class ReplayEngine {
- public:
-  // A recording replay goes to its paused-recording state, a playing one to
-  // its paused-playback state.
-  void Pause();
-  // Undoes Pause; playback time is shifted by the pause length.
-  void Resume();
-};
+class Hud;
 
 // CarManagger::screenMode: the local car's HUD screen.
 enum : uint8_t {
@@ -25,6 +28,14 @@ enum : uint8_t {
   HUD_SCREEN_RESULTS = 2,
   HUD_SCREEN_REPLAY = 3,
   HUD_SCREEN_MAP = 4,
+};
+
+enum : int32_t {
+  CAR_MESH_VERTEX_LIMIT = 3000,  // body vertices: the light tables and gVertexColourAdd
+  CAR_LIGHT_GROUPS = 4,          // 0, 1 headlights; 2, 3 brake lights
+  CAR_GAUGES = 10,
+  CAR_CAMERA_NO_MODE = 9999,     // cameraModeSeen before the first update
+  CAR_NO_VERTEX = 9999,          // a vertex range of the visual configuration that is absent
 };
 
 class CarManagger {
@@ -55,23 +66,182 @@ class CarManagger {
   virtual int GetRaceTime() = 0;
   virtual void StartRace() = 0;
 
-  // Recomputes the face and vertex normals of the body and interior meshes
-  // from their current vertex positions.
-  void RecomputeCarNormals();
+  // ---- Start grid and replay blocks (car/CarManagger.cpp)
+  // Puts the car at map cell (x, z), 0..256, turned by `heading` radians.
+  void PlaceAtStart(float x, float z, float heading);
   // Non-zero when the replay has filled its current recording block: the
   // moving terrain objects are then put to rest for the block's snapshot.
   int IsReplayBlockFull() const;
 
+  // ---- Meshes and textures (car/CarMeshes.cpp)
+  // The body and interior meshes of the car folder, with the model files in
+  // between; reads "ketszemelyes" of carvisual.cfg into twoSeater.
+  void LoadCarMesh(Mesh* bodyMesh, Mesh* interiorMesh, const char* carFolder);
+  // The physics model files, the car setup, the body matrix and the
+  // CAR_MODEL_FILES_LOADED flag; false (after the fatal message) on a bad file.
+  bool LoadCarModelFiles(const char* carFolder);
+  void LoadWheelMesh(Mesh* wheelMesh, const char* carFolder);
+  void LoadCarTextures(const char* carFolder);
+  // Recomputes the face and vertex normals of the body and interior meshes
+  // from their current vertex positions.
+  void RecomputeCarNormals();
+  // Puts the clean paint images back (race restart).
+  void ReloadPaintTextures();
+
+  // ---- Drawing helpers (car/CarRender.cpp)
+  // Bends the body mesh's axle vertices after the wheels (jeep.tng).
+  void FollowAxleVertices();
+
+  // ---- Visual configuration (carvisual.cfg)
+  void LoadCarVisual(const char* carFolder);
+  // ---- Lights
+  void UpdateLightPositions();
+  void DrawLightGlows();
+  void BreakLights();
+  // ---- Shadow: clears, projects and uploads the shadow and draws it under
+  // the car (one step of the drawing).
+  void DrawShadow();
+  // ---- Dirt and tyre tracks
+  void PaintDirtSpots();
+  void PaintMudSplash();
+  // Adds a segment to the wheel's ring when one is due and draws the ring.
+  void AddTyreTrack(TyreTrack* track, int32_t time, const Vec3& left, float leftStrengthA,
+                    float leftStrengthB, const Vec3& right, float rightStrengthA,
+                    float rightStrengthB);
+  // Draws the tyre track of every wheel (one step of the drawing).
+  void DrawTyreTracks();
+
+  // ---- Members, in the design's order where it has one.
   CarPhysics physics;
+  ParticleSystem* particles = nullptr;  // the race's, not owned
+  ParticleTexture smokeTexture;
+  ParticleTexture mudTexture;
+  ParticleTexture waterTexture;
+  GosthCar ghostPlayer;
+  GosthCar ghostRecorder;
+  CarShadow* shadow = nullptr;  // owned
+  int shadowTexture = 0;
+  int shadowImage = 0;
   ReplayEngine replay;
+  Mesh body;      // "Auto"
+  Mesh wheel;     // "kerek", drawn once per wheel
+  Mesh interior;  // "Belsonezet", the in-car view
+  // Camera position, draw units (orbited while the replay is paused).
+  Vec3 cameraEye;
+  Hud* hud = nullptr;  // local car only; owned
+  int isLocal = 0;     // 1 for the car of this machine
+  TyreTrack tyreTracks[TYRE_TRACK_WHEELS];
+  uint8_t screenMode = HUD_SCREEN_RACE;  // HUD_SCREEN_; the race keys open pause and map
+  int twoSeater = 0;   // carvisual "ketszemelyes": a driver and a co-driver figure
+  // The car's orientation while the camera and the drawing work: columns the
+  // body's third axis, its second axis, its first axis negated.
+  Matrix4 drawMatrix;
+  // Controls of a computer-driven car, written by its driver.
+  int aiSteer = 0;
+  int aiThrottle = 0;
+  int aiBrake = 0;
+  GlassPane bodyGlass[GLASS_PANE_LIMIT];
+  int bodyGlassCount = 0;
+  GlassPane interiorGlass[GLASS_PANE_LIMIT];
+  int interiorGlassCount = 0;
+  uint8_t lastReplayAtEnd = 0;
+  uint8_t raba = 0;  // 1 when the car folder's name contains "RABA"
+  // Texture and image counts of the rasteriser before the car loaded its own.
+  int firstTexture = 0;
+  int firstImage = 0;
+  Vec3 cockpitCamera;  // in-car eye, body frame in draw units (carvisual BCAM x car size)
+
+  // Camera state between frames.
+  Vec3 cameraPrevTargetOffset;  // target offset and up when the mode last changed
+  Vec3 cameraPrevUp;
+  Vec3 cameraLastEye;           // the eye of the last frame
+  Vec3 roadsidePoint = {100.0f, 100.0f, 100.0f};  // chosen roadside eye
+  Vec3 roadsideSmoothed;        // the eye gliding toward it
+  int16_t cameraModeSeen = CAR_CAMERA_NO_MODE;
+  float cameraBlend = 20.0f;    // degrees, 90 when the blend is over
+  float orbitAngle = 0.0f;      // degrees
+  Vec3 cameraPrevEye;           // the eye when the mode last changed
+
+  Mesh shadowMesh;  // "arnyek"
+  Mesh shadowQuad;  // "arnyek2": four vertices, two faces
+
+  Vec3 cameraTarget;    // the body position in draw units
+  Matrix4 cameraMatrix; // rows right, -up, forward
   // The car camera's axes (rows): a world direction d lies at
   // (d . cameraBasis[0], d . cameraBasis[1], d . cameraBasis[2]) in camera
   // space. The physics places its sounds with them.
   Vec3 cameraBasis[3];
-  uint8_t screenMode = HUD_SCREEN_RACE;  // HUD_SCREEN_; the race keys open pause and map
+  Vec3 heading;         // 0.1 x the car's forward direction
+
+  // Visual configuration read by the drawing.
+  int dashLightFirst = CAR_NO_VERTEX;  // interior vertices lit by the dashboard light
+  int dashLightCount = 4;
+  int gaugeFirst[CAR_GAUGES] = {};     // first of the four needle vertices (interior)
+  uint8_t gaugeHasPivot[CAR_GAUGES] = {};
+  int glowTexture = 0;
+  // Colour (red, green, blue) each light adds to each body vertex when fully on.
+  float lightVertexColour[CAR_LIGHT_GROUPS][CAR_MESH_VERTEX_LIMIT][3] = {};
+
+  CarBindings bindings;  // "jeep.tng"
+  float dirtTimer = 0.0f;
+
+  // Texture indices after the first texture: the two paint textures and t4,
+  // into which the image sets are uploaded.
+  int dynamicTexture[3] = {};
+  int tyreTrackTexture = 0;
+  // The body transform of the mesh loader: mesh vertex = (v - mean) x scale +
+  // offset; the interior copy equals the body's.
+  Vec3 bodyMean;
+  Vec3 bodyOffset;
+  float bodyScale = 1.0f;
+  Vec3 interiorMean;
+  Vec3 interiorOffset;
+  float interiorScale = 1.0f;
+  // 1 when the outside image set was last uploaded, 3 the in-car set.
+  int viewImageSet = 3;
+  int dinamikustextura = 0;  // the paint and glass images take dirt
+  int startTick = 0;         // tick of start step 1
+
+  // Drawing state of the frame.
+  Vec3 drawPosition;   // interpolated body position, physics units
+  Matrix4 wheelMatrix;
 
  protected:
+  CarManagger() = default;
   ~CarManagger() = default;  // CarList::UnloadAll frees the concrete car
+};
+
+// The one concrete car.
+class RaceCar final : public CarManagger {
+ public:
+  RaceCar();
+  ~RaceCar();
+  RaceCar(const RaceCar&) = delete;
+  RaceCar& operator=(const RaceCar&) = delete;
+
+  void Init(const char* carName, ParticleSystem* particles, int isLocal) override;
+  void Unload() override;
+  void BeginFrame() override;
+  void StepPhysics() override;
+  void StepCollisions() override;
+  void StepRules() override;
+  void EndSteps() override;
+  void BeginFrameRemote() override;
+  void StepPhysicsRemote() override;
+  void StepCollisionsRemote() override;
+  void StepRulesRemote() override;
+  void EndStepsRemote() override;
+  void AnimateCarParts() override;
+  void AnimateCoDriver() override;
+  int StepDue() override;
+  void Render() override;  // car/CarRender.cpp
+  void EndFrame() override;
+  void UpdateCamera() override;  // car/CarCamera.cpp
+  int AddPenalty(int points) override;
+  void SetPenalty(int points) override;
+  void SetRaceTime(int milliseconds) override;
+  int GetRaceTime() override;
+  void StartRace() override;
 };
 
 enum : int { CARLIST_CAPACITY = 64 };
@@ -98,3 +268,17 @@ extern Vec3 gEngineSoundPos;
 // sequence back (the terrain spline's flight writes it every frame it flies),
 // -1 = ready, 0 set by StartRace, then counted up to 4 by the start steps.
 extern int gStartCountdown;
+
+// The steering and throttle inputs taken at the start of the frame.
+extern int32_t gLatchedSteer;
+extern int32_t gLatchedThrottle;
+// The replay screen's last choice (REPLAY_COMMAND_), acted on by BeginFrame.
+extern int16_t gReplayCommand;
+// The camera target of the previous frame (orbit camera), draw units.
+extern Vec3 gCameraTargetPrev;
+// The ground height under the camera at its last update, draw units.
+extern float gCameraGroundHeight;
+// The gauge needle angle (radians) and the speed the HUD shows, written by
+// the part animation every frame.
+extern float gHudNeedleAngle;
+extern int gHudSpeed;

@@ -1,5 +1,5 @@
 // Placeholders for the car object and car list (CarManagger's 23 operations,
-// CarManagger::RecomputeCarNormals, CarManagger::IsReplayBlockFull,
+// CarManagger::IsReplayBlockFull,
 // CarList::Add, CarList::UnloadAll). The placeholder car never asks for a
 // physics step.
 
@@ -45,7 +45,6 @@ class PendingCar final : public CarManagger {
 Vec3 gEngineSoundPos = {0.0f, 0.0f, 150.0f};
 int gStartCountdown = 0;
 
-void CarManagger::RecomputeCarNormals() {}
 int CarManagger::IsReplayBlockFull() const { return 0; }
 
 void ReplayEngine::Pause() {}

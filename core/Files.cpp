@@ -1,5 +1,6 @@
 #include "core/Files.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -26,12 +27,14 @@ enum LookupFailure : int {
   LOOKUP_SILENT = 4,  // no message: no path, or a file to write not created
 };
 
-// Length of an open stream in bytes, or -1; the position is left at the start.
-long StreamLength(FILE* stream) {
-  if (std::fseek(stream, 0, SEEK_END) != 0) return -1;
+// Length of an open stream in bytes, 0 when unknown, at most INT32_MAX; the
+// position is kept.
+int32_t StreamSize(FILE* stream) {
+  const long here = std::ftell(stream);
+  std::fseek(stream, 0, SEEK_END);
   const long length = std::ftell(stream);
-  std::rewind(stream);
-  return length;
+  std::fseek(stream, here, SEEK_SET);
+  return length < 0 ? 0 : length > INT32_MAX ? INT32_MAX : int32_t(length);
 }
 
 // One directory entry as stored; false (logged) when it cannot be used: a
@@ -56,9 +59,9 @@ bool DecodePackEntry(const unsigned char* stored, long archiveBytes, PackEntry* 
 // Reads and checks the directory of an open archive into gPackArchive.
 // False when the directory itself is unusable; bad entries are only dropped.
 bool ReadDirectory(FILE* stream) {
-  const long archiveBytes = StreamLength(stream);
+  const long archiveBytes = StreamSize(stream);
   unsigned char header[ARCHIVE_HEADER_BYTES];
-  if (archiveBytes < 0 || std::fread(header, 1, sizeof header, stream) != sizeof header) {
+  if (std::fread(header, 1, sizeof header, stream) != sizeof header) {
     LogPrint("PackArchive: header cannot be read\n");
     return false;
   }
@@ -123,8 +126,8 @@ DataFile* LookUp(const char* path, int mode, LookupFailure* failure) {
   *failure = LOOKUP_SILENT;
   if (path == nullptr || path[0] == '\0') return nullptr;
   if (mode & FILE_WRITE) {
-    FILE* stream = PlatformOpenFile(path, "wb");
-    return stream != nullptr ? new DiskFile(stream) : nullptr;
+    PlatformSave* save = PlatformBeginSave(path);
+    return save != nullptr ? new SavingFile(save) : nullptr;
   }
   *failure = LOOKUP_BAD_MODE;
   if (!(mode & FILE_READ)) return nullptr;
@@ -159,14 +162,14 @@ size_t DataFile::Write(const void* buffer, size_t bytes) {
   return std::fwrite(buffer, 1, bytes, stream);
 }
 
+bool DataFile::Close() {
+  if (stream != nullptr) std::fclose(stream);
+  stream = nullptr;
+  return true;
+}
+
 int32_t DiskFile::Size() {
-  if (cachedSize < 0) {
-    const long here = std::ftell(stream);
-    std::fseek(stream, 0, SEEK_END);
-    const long length = std::ftell(stream);
-    std::fseek(stream, here, SEEK_SET);
-    cachedSize = length < 0 ? 0 : length > INT32_MAX ? INT32_MAX : int32_t(length);
-  }
+  if (cachedSize < 0) cachedSize = StreamSize(stream);
   return cachedSize;
 }
 
@@ -185,6 +188,23 @@ void PackedFile::Seek(int32_t position) {
 }
 
 bool PackedFile::Eof() { return std::ftell(stream) >= long(entryOffset) + entrySize; }
+
+SavingFile::SavingFile(PlatformSave* s) : DiskFile(PlatformSaveStream(s)), save(s) {}
+
+// Not cached: it grows with every write.
+int32_t SavingFile::Size() { return StreamSize(stream); }
+
+size_t SavingFile::Write(const void* buffer, size_t bytes) {
+  return PlatformSaveWrite(save, buffer, bytes) ? bytes : 0;
+}
+
+bool SavingFile::Close() {
+  // The commit closes the stream whether or not it succeeds.
+  const bool saved = PlatformCommitSave(save);
+  save = nullptr;
+  stream = nullptr;
+  return saved;
+}
 
 // ---------------------------------------------------------------------------
 // Pack archive
@@ -235,10 +255,13 @@ DataFile* TryOpenFile(const char* path, int mode) {
   return LookUp(path, mode, &failure);
 }
 
-void CloseFile(DataFile* file) {
-  if (file == nullptr) return;
-  if (file->stream != nullptr) std::fclose(file->stream);
+bool CloseFile(DataFile* file) {
+  if (file == nullptr) return false;
+  const bool closed = file->Close();
+  const int error = errno;  // for the caller of a failed save
   delete file;
+  errno = error;
+  return closed;
 }
 
 void DELETE_FILE(const char* path) {

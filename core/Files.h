@@ -7,11 +7,13 @@
 
 enum : int {
   FILE_READ = 1,   // "rb"
-  FILE_WRITE = 2,  // "wb": created or truncated
+  FILE_WRITE = 2,  // replaces the file (or makes it) when CloseFile saves it
 };
 
+struct PlatformSave;  // platform/Platform.h: one save in progress
+
 // An open data file. Callers read through Read (which never runs past the end
-// of a packed entry) or the stream itself.
+// of a packed entry) or the stream itself, and write through Write.
 class DataFile {
  public:
   virtual int32_t Size() = 0;
@@ -23,18 +25,20 @@ class DataFile {
   // number read.
   size_t Read(void* buffer, size_t bytes);
   // Writes the bytes; returns the number written.
-  size_t Write(const void* buffer, size_t bytes);
+  virtual size_t Write(const void* buffer, size_t bytes);
 
   FILE* stream = nullptr;
 
  protected:
   explicit DataFile(FILE* s) : stream(s) {}
-  // Virtual because CloseFile frees a DiskFile or PackedFile through this type.
+  // Virtual because CloseFile frees every kind of file through this type.
   virtual ~DataFile() = default;
-  friend void CloseFile(DataFile* file);
+  // Closes the stream; false when what was written is not in the file.
+  virtual bool Close();
+  friend bool CloseFile(DataFile* file);
 };
 
-class DiskFile final : public DataFile {
+class DiskFile : public DataFile {
  public:
   explicit DiskFile(FILE* s) : DataFile(s) {}
   int32_t Size() override;
@@ -56,6 +60,21 @@ class PackedFile final : public DataFile {
 
   int32_t entryOffset;  // first byte of the file inside the archive
   int32_t entrySize;    // bytes
+};
+
+// A file opened with FILE_WRITE. The bytes go to the save helper's temporary
+// file; CloseFile puts them in place of the target only when every one was
+// written, and otherwise leaves the old file as it was.
+class SavingFile final : public DiskFile {
+ public:
+  explicit SavingFile(PlatformSave* s);
+  int32_t Size() override;  // bytes written so far (the furthest position)
+  size_t Write(const void* buffer, size_t bytes) override;
+
+  PlatformSave* save;  // owned until CloseFile commits it
+
+ protected:
+  bool Close() override;
 };
 
 // One directory entry of the archive, 136 bytes in the file.
@@ -86,8 +105,12 @@ void OpenPackArchive(const char* path);
 DataFile* OpenFile(const char* path, int mode);
 // The same lookup; every failure returns nullptr without a message.
 DataFile* TryOpenFile(const char* path, int mode);
-// Closes the stream and frees the object; nullptr is allowed.
-void CloseFile(DataFile* file);
+// Closes the stream and frees the object; nullptr is allowed (false). For a
+// file opened with FILE_WRITE this is the save: true only when the file on
+// disk now holds exactly the bytes written; false (errno set) when a write or
+// the save failed, and the old file is then kept byte for byte (or none
+// made). A file opened for reading gives true.
+bool CloseFile(DataFile* file);
 // Deletes a file on disk (never in the archive).
 void DELETE_FILE(const char* path);
 

@@ -3,6 +3,7 @@
 // writes a temporary file beside the target and renames it over the target.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -204,7 +205,7 @@ struct PlatformSave {
   std::string tempPath;    // beside the target
   FILE* stream = nullptr;
   int writes = 0;          // PlatformSaveWrite calls so far
-  bool failed = false;     // a write failed: the save can only be abandoned
+  int error = 0;           // errno of the first failed write; 0 = none failed
 };
 
 namespace {
@@ -225,6 +226,10 @@ bool Faulted(PlatformSaveFault step) {
 // Long enough to keep the temporary name under the 255-byte limit of a name.
 constexpr size_t kTempStemBytes = 200;
 
+// Temporary names tried before a save gives up: a name is taken only by a
+// file left behind by a crashed run whose process id was ours.
+constexpr int kTempNameTries = 100;
+
 // "<target>.<pid>-<n>.tmp": unique among the processes and saves running at
 // once, so two saves never share (or remove) one temporary file.
 std::string TempPathFor(const std::string& targetPath) {
@@ -233,6 +238,26 @@ std::string TempPathFor(const std::string& targetPath) {
   std::string stem = target.filename().string().substr(0, kTempStemBytes);
   stem += "." + std::to_string(getpid()) + "-" + std::to_string(made++) + ".tmp";
   return (target.parent_path() / stem).string();
+}
+
+// Creates a temporary file beside the target under a name nothing else uses
+// (O_EXCL: never write into a file that something else made), with the
+// target's permission bits when it exists, so that a save does not widen or
+// narrow who may read the file. The descriptor, or -1 with errno set.
+int CreateTempFile(const std::string& targetPath, std::string* tempPath) {
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < kTempNameTries; ++tries) {
+    *tempPath = TempPathFor(targetPath);
+    fd = open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      return -1;
+    }
+  }
+  struct stat target;
+  if (fd >= 0 && stat(targetPath.c_str(), &target) == 0 && S_ISREG(target.st_mode)) {
+    fchmod(fd, target.st_mode & 07777);
+  }
+  return fd;
 }
 
 // The rename is durable only once the folder itself is synced. Its failure
@@ -248,6 +273,20 @@ void SyncFolderOf(const std::string& path) {
     fsync(fd);
     close(fd);
   }
+}
+
+// Puts every byte of the stream on the disk; false with errno set.
+bool FlushedAndSynced(FILE* stream) {
+  if (Faulted(SAVE_FAULT_FLUSH) || std::fflush(stream) != 0) {
+    return false;
+  }
+  // The caller may have moved the stream (PlatformSaveStream): a failed seek
+  // there leaves its mark only in the error indicator.
+  if (std::ferror(stream) != 0) {
+    errno = EIO;
+    return false;
+  }
+  return !Faulted(SAVE_FAULT_SYNC) && fsync(fileno(stream)) == 0;
 }
 
 // Closes the stream if still open, removes the temporary file, frees the save.
@@ -272,9 +311,7 @@ PlatformSave* PlatformBeginSave(const char* gamePath) {
   }
   auto* save = new PlatformSave;
   save->targetPath = targetPath;
-  save->tempPath = TempPathFor(targetPath);
-  // O_EXCL: never write into a file that something else made under the name.
-  const int fd = open(save->tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = CreateTempFile(targetPath, &save->tempPath);
   if (fd < 0) {
     const int error = errno;
     delete save;
@@ -284,7 +321,9 @@ PlatformSave* PlatformBeginSave(const char* gamePath) {
   ForgetFolderOf(save->tempPath);
   save->stream = fdopen(fd, "wb");
   if (save->stream == nullptr) {
+    const int error = errno;
     close(fd);
+    errno = error;
     DiscardSave(save);
     return nullptr;
   }
@@ -296,10 +335,17 @@ bool PlatformSaveWrite(PlatformSave* save, const void* bytes, size_t count) {
     return false;
   }
   ++save->writes;
+  if (save->error != 0) {
+    errno = save->error;
+    return false;
+  }
+  errno = 0;
   const bool faulted = gSaveFault == SAVE_FAULT_WRITE && save->writes == gSaveFaultWrite &&
                        Faulted(SAVE_FAULT_WRITE);
-  if (save->failed || faulted || std::fwrite(bytes, 1, count, save->stream) != count) {
-    save->failed = true;
+  if (faulted || std::fwrite(bytes, 1, count, save->stream) != count) {
+    // A short write need not set errno; the disk being full is the likely cause.
+    save->error = errno != 0 ? errno : ENOSPC;
+    errno = save->error;
     return false;
   }
   return true;
@@ -311,8 +357,10 @@ bool PlatformCommitSave(PlatformSave* save) {
   if (save == nullptr) {
     return false;
   }
-  if (save->failed || Faulted(SAVE_FAULT_FLUSH) || std::fflush(save->stream) != 0 ||
-      Faulted(SAVE_FAULT_SYNC) || fsync(fileno(save->stream)) != 0) {
+  if (save->error != 0) {
+    errno = save->error;
+  }
+  if (save->error != 0 || !FlushedAndSynced(save->stream)) {
     DiscardSave(save);
     return false;
   }

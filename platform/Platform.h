@@ -150,8 +150,9 @@ void PlatformForgetDirectories();
 //
 // Every file the game writes is saved this way: the bytes go to a temporary
 // file in the target's folder (the target's name + ".<pid>-<n>.tmp", a name
-// no file chooser lists), every write is checked, then the file is flushed,
-// synced to disk, closed and renamed over the target, which is resolved as
+// no file chooser lists, with the permissions of the target it replaces),
+// every write is checked, then the file is flushed, synced to disk, closed
+// and renamed over the target, which is resolved as
 // PlatformResolvePath resolves it for writing: "saved\AUTOSAVE.rpl" replaces
 // an existing "Saved/autosave.rpl" instead of making a twin. A save that
 // fails anywhere removes its temporary file and leaves the old target byte

@@ -458,8 +458,8 @@ int ReadQuadtreeCache(TerrainManagger* terrain, const char* dirName) {
 
 namespace {
 
-// Encodes `count` records into one buffer and writes it whole; false when
-// the file could not be created or written.
+// Encodes `count` records into one buffer and saves it whole; false when the
+// file could not be saved, which leaves any earlier file as it was.
 template <typename Record>
 bool WriteRecords(const char* path, const Record* records, int count, int recordBytes,
                   void (*encode)(const Record&, uint8_t*)) {
@@ -468,9 +468,9 @@ bool WriteRecords(const char* path, const Record* records, int count, int record
   for (int i = 0; i < count; ++i) encode(records[i], &data[size_t(i) * recordBytes]);
   DataFile* file = OpenFile(path, FILE_WRITE);
   if (file == nullptr) return false;
-  const size_t written = file->Write(data.get(), bytes);
-  CloseFile(file);
-  return written == bytes;
+  // A short write makes the save fail as well: CloseFile's answer is the one.
+  file->Write(data.get(), bytes);
+  return CloseFile(file);
 }
 
 }  // namespace

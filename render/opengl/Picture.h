@@ -32,5 +32,5 @@ extern int gScreenshotCounter;
 void MarkScreenshot();
 // Writes the back buffer of that size to the next unused "ts_N.tga" as an
 // uncompressed 24-bit TGA, bottom row first; false (nothing written, counter
-// unchanged) without memory or file.
+// unchanged, a log line) without memory, or when the file cannot be saved.
 bool WriteScreenshot(int width, int height);

@@ -1,11 +1,13 @@
 #include <GL/gl.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "core/Files.h"
+#include "core/Log.h"
 #include "platform/Platform.h"
 #include "render/opengl/Picture.h"
 #include "render/opengl/TextureManagger.h"
@@ -54,16 +56,23 @@ bool WriteScreenshot(int width, int height) {
   std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[SCREENSHOT_HEADER_BYTES + bytes]);
   if (image == nullptr) return false;
   while (FileExists(ScreenshotName(gScreenshotCounter))) ++gScreenshotCounter;
-  DataFile* file = TryOpenFile(ScreenshotName(gScreenshotCounter).c_str(), FILE_WRITE);
-  if (file == nullptr) return false;
+  const std::string name = ScreenshotName(gScreenshotCounter);
+  DataFile* file = TryOpenFile(name.c_str(), FILE_WRITE);
+  if (file == nullptr) {
+    LogPrint("Screenshot: %s cannot be created: %s\n", name.c_str(), std::strerror(errno));
+    return false;
+  }
   FillHeader(image.get(), width, height);
   // The lower left corner first, as the file wants its rows; BGR is the
   // file's byte order.
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, image.get() + SCREENSHOT_HEADER_BYTES);
-  const bool written = file->Write(image.get(), SCREENSHOT_HEADER_BYTES + bytes) ==
-                       SCREENSHOT_HEADER_BYTES + bytes;
-  CloseFile(file);
+  // A short write makes the save fail as well: CloseFile's answer is the one.
+  file->Write(image.get(), SCREENSHOT_HEADER_BYTES + bytes);
+  if (!CloseFile(file)) {
+    LogPrint("Screenshot: %s not saved: %s\n", name.c_str(), std::strerror(errno));
+    return false;
+  }
   ++gScreenshotCounter;
-  return written;
+  return true;
 }

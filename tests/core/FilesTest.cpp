@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ class FilesTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    PlatformSetSaveFault(SAVE_FAULT_NONE);
     gPackArchive.Reset();
     PlatformResetMessages();
     gFatalPending = false;
@@ -332,6 +334,76 @@ TEST_F(FilesTest, WritingCreatesTheFileInAFolderOfOtherCase) {
   std::ifstream ghost("Saved/data/ghost.dat"), best("Saved/data/best.dat");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(ghost), {}), "xyz");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(best), {}), "xyz");
+}
+
+// Writing replaces the file only when CloseFile saves it: a save that fails
+// at a write or at any later step keeps the old file byte for byte.
+TEST_F(FilesTest, WriterWhoseSaveFailsKeepsTheOldFile) {
+  struct Case {
+    const char* what;
+    PlatformSaveFault fault;
+    int nthWrite;
+  };
+  const Case cases[] = {
+      {"second write", SAVE_FAULT_WRITE, 2},
+      {"sync", SAVE_FAULT_SYNC, 1},
+      {"rename", SAVE_FAULT_RENAME, 1},
+  };
+  const std::string old("old\0bytes", 9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder_.Write("Saved/ghost.dat", old);
+    DataFile* file = OpenFile("SAVED\\Ghost.dat", FILE_WRITE);
+    ASSERT_NE(file, nullptr);
+    PlatformSetSaveFault(c.fault, c.nthWrite);
+    EXPECT_EQ(file->Write("new", 3), 3u);
+    file->Write("er", 2);
+    EXPECT_FALSE(CloseFile(file));
+    PlatformSetSaveFault(SAVE_FAULT_NONE);
+    EXPECT_EQ(fs::file_size("Saved/ghost.dat"), old.size());
+    EXPECT_EQ(OpenAndReadAll("Saved/ghost.dat"), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator("Saved"), fs::directory_iterator()), 1);
+  }
+  EXPECT_FALSE(gFatalPending);
+}
+
+TEST_F(FilesTest, WriterSeesItsBytesAndTheSaveOnClose) {
+  folder_.Write("Saved/best.dat", "a much longer old file");
+  DataFile* file = OpenFile("saved/BEST.dat", FILE_WRITE);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(OpenAndReadAll("Saved/best.dat"), "a much longer old file") << "until the save";
+  EXPECT_EQ(file->Write("abcdef", 6), 6u);
+  EXPECT_EQ(file->Size(), 6);
+  EXPECT_EQ(file->Tell(), 6);
+  file->Seek(1);
+  EXPECT_EQ(file->Write("XY", 2), 2u);
+  EXPECT_EQ(file->Tell(), 3);
+  EXPECT_EQ(file->Size(), 6);
+  EXPECT_TRUE(CloseFile(file));
+  EXPECT_EQ(OpenAndReadAll("Saved/best.dat"), "aXYdef");
+  EXPECT_EQ(std::distance(fs::directory_iterator("Saved"), fs::directory_iterator()), 1);
+  DataFile* reading = OpenFile("Saved/best.dat", FILE_READ);
+  EXPECT_TRUE(CloseFile(reading));
+  EXPECT_FALSE(CloseFile(nullptr));
+}
+
+// "Terrain" and "terrain" side by side: each file is found in the twin that
+// holds it, the exact spelling first; the archive is not needed.
+TEST_F(FilesTest, ReadingFindsTheFileInEitherCaseTwinFolder) {
+  for (const char* file : {"Terrain/first.dat", "Terrain/both.dat", "terrain/second.dat",
+                           "terrain/both.dat"}) {
+    folder_.Write(file, file);
+  }
+  EXPECT_EQ(OpenAndReadAll("terrain\\first.dat"), "Terrain/first.dat");
+  EXPECT_EQ(OpenAndReadAll("Terrain\\second.dat"), "terrain/second.dat");
+  EXPECT_EQ(OpenAndReadAll("terrain\\both.dat"), "terrain/both.dat");
+  EXPECT_EQ(OpenAndReadAll("TERRAIN/BOTH.DAT"), "Terrain/both.dat");
+  DataFile* file = TryOpenFile("TERRAIN/Second.dat", FILE_READ);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ReadAll(file), "terrain/second.dat");
+  CloseFile(file);
+  EXPECT_EQ(TryOpenFile("terrain/none.dat", FILE_READ), nullptr);
+  EXPECT_FALSE(gFatalPending);
 }
 
 TEST_F(FilesTest, WritingIntoAMissingFolderFailsSilently) {

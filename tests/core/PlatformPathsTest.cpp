@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+struct ResolveCase {
+  const char* gamePath;
+  bool forWrite;
+  const char* diskPath;  // nullptr = not resolved
+};
 
 // A folder tree built by hand in a fresh temporary folder, which is the
 // current folder while the test runs.
@@ -31,6 +38,18 @@ class PlatformPaths : public testing::Test {
     return found;
   }
 
+  template <size_t N>
+  static void ExpectResolutions(const ResolveCase (&cases)[N]) {
+    for (const ResolveCase& c : cases) {
+      std::string diskPath = "<untouched>";
+      const bool found = Resolve(c.gamePath, c.forWrite, &diskPath);
+      EXPECT_EQ(found, c.diskPath != nullptr) << c.gamePath;
+      if (found && c.diskPath != nullptr) {
+        EXPECT_EQ(diskPath, c.diskPath) << c.gamePath;
+      }
+    }
+  }
+
   static std::string ReadAll(const char* gamePath) {
     FILE* file = PlatformOpenFile(gamePath, "rb");
     if (file == nullptr) {
@@ -46,12 +65,7 @@ class PlatformPaths : public testing::Test {
 };
 
 TEST_F(PlatformPaths, ResolvesEachComponentWithoutRegardToCase) {
-  struct Case {
-    const char* gamePath;
-    bool forWrite;
-    const char* diskPath;  // nullptr = not resolved
-  };
-  const Case cases[] = {
+  const ResolveCase cases[] = {
       {"Cfg\\Options.cfg", false, "cfg/options.cfg"},
       {"saved/DATA/x", false, "Saved/Data/X"},
       {"cfg\\\\//options.cfg", false, "cfg/options.cfg"},
@@ -68,14 +82,58 @@ TEST_F(PlatformPaths, ResolvesEachComponentWithoutRegardToCase) {
       {"Missing\\New.sav", true, nullptr},
       {"", true, nullptr},
   };
-  for (const Case& c : cases) {
-    std::string diskPath = "<untouched>";
-    const bool found = Resolve(c.gamePath, c.forWrite, &diskPath);
-    EXPECT_EQ(found, c.diskPath != nullptr) << c.gamePath;
-    if (found && c.diskPath != nullptr) {
-      EXPECT_EQ(diskPath, c.diskPath) << c.gamePath;
+  ExpectResolutions(cases);
+}
+
+// Two folders whose names differ only in case, each holding a file the other
+// lacks and one file both hold (its bytes name the folder it lies in).
+// "Terrain" sorts before "terrain" byte-wise ('T' is 0x54, 't' 0x74).
+class CaseTwinFolders : public PlatformPaths {
+ protected:
+  void SetUp() override {
+    PlatformPaths::SetUp();
+    for (const char* file : {"Terrain/first.dat", "Terrain/both.dat", "terrain/second.dat",
+                             "terrain/both.dat"}) {
+      folder_.Write(file, file);
     }
   }
+};
+
+TEST_F(CaseTwinFolders, ExactSpellingFirstThenEachTwinInByteWiseSortedOrder) {
+  const ResolveCase cases[] = {
+      {"terrain/both.dat", false, "terrain/both.dat"},   // exact spelling first
+      {"Terrain\\both.dat", false, "Terrain/both.dat"},
+      {"TERRAIN/both.dat", false, "Terrain/both.dat"},   // no exact: sorted first
+      {"terrain/FIRST.dat", false, "Terrain/first.dat"},  // only in the other twin
+      {"Terrain/second.dat", false, "terrain/second.dat"},
+      {"TERRAIN/SECOND.DAT", false, "terrain/second.dat"},
+      {"terrain/none.dat", false, nullptr},
+      {"terrain/new.dat", true, "terrain/new.dat"},      // into the exact-case folder
+      {"Terrain/new.dat", true, "Terrain/new.dat"},
+      {"TERRAIN/new.dat", true, "Terrain/new.dat"},      // else the sorted first
+      {"terrain/First.dat", true, "Terrain/first.dat"},  // an existing file where it lies
+      {"Terrain/second.dat", true, "terrain/second.dat"},
+  };
+  ExpectResolutions(cases);
+}
+
+TEST_F(CaseTwinFolders, NewFileGoesIntoTheExactCaseTwinElseTheByteWiseFirstNeverANewOne) {
+  for (const char* gamePath : {"terrain\\a.new", "TERRAIN\\b.new", "Terrain\\second.dat"}) {
+    EXPECT_TRUE(PlatformSaveFile(gamePath, "x", 1)) << gamePath;
+  }
+  FILE* file = PlatformOpenFile("tErRaIn/c.new", "wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  EXPECT_EQ(ReadAll("terrain/a.new"), "x");
+  EXPECT_EQ(ReadAll("Terrain/b.new"), "x");
+  EXPECT_EQ(ReadAll("terrain/second.dat"), "x");
+  EXPECT_TRUE(fs::exists("Terrain/c.new"));
+  int folders = 0;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    folders += strcasecmp(entry.path().filename().c_str(), "terrain") == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(folders, 2) << "no third spelling of the folder";
+  EXPECT_FALSE(fs::exists("Terrain/second.dat")) << "no twin of the existing file";
 }
 
 TEST_F(PlatformPaths, ResolvesAbsolutePathsFromTheRoot) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,6 +18,7 @@
 #include "render/Rasteriser.h"
 #include "TextureFixtures.h"
 #include "render/opengl/Picture.h"
+#include "platform/Platform.h"
 #include "render/opengl/TextureManagger.h"
 #include "support/TempFolder.h"
 
@@ -213,6 +215,24 @@ TEST_F(ScreenshotTest, NumberingSkipsThePlayersEarlierFiles) {
   gRasteriser.Screenshot();
   gRasteriser.FlushAndSwap();
   EXPECT_EQ(ReadFile(InFolder("ts_3.tga")).size(), 18u + 640 * 480 * 3);
+}
+
+// A screenshot whose save fails leaves no file behind and keeps its number
+// for the next one.
+TEST_F(ScreenshotTest, FailedSaveLeavesNoFileAndTheCounterUnchanged) {
+  DrawMarkedFrame();
+  PlatformSetSaveFault(SAVE_FAULT_SYNC);
+  EXPECT_FALSE(WriteScreenshot(640, 480));
+  PlatformSetSaveFault(SAVE_FAULT_NONE);
+  EXPECT_EQ(gScreenshotCounter, 0);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"picture.raw"}) << "no screenshot, no temporary file";
+  EXPECT_TRUE(WriteScreenshot(640, 480));
+  EXPECT_EQ(ReadFile(InFolder("ts_0.tga")).size(), 18u + 640 * 480 * 3);
+  EXPECT_EQ(gScreenshotCounter, 1);
 }
 
 // ---------------------------------------------------------------------------

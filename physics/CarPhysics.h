@@ -25,6 +25,10 @@ class CfgList;
 class Curve;
 class DataFile;
 class ParticleSystem;
+struct CollisionTreeNode;
+struct IndexList;
+struct MeshFace;
+struct TerrainPhysObject;
 
 enum : int32_t {
   PHYSICS_STEP_MS = 14,
@@ -32,6 +36,9 @@ enum : int32_t {
   CAR_OBJECT_HIT_LIMIT = 1024,     // entries of objectHits
   CAR_STATE_PACKET_BYTES = 104,    // size of packetSlot
   CAR_DAMAGE_ZONES = 10,
+  CAR_DAMAGE_ZONE_VALUES = 6,      // zone entries of the damage table
+  CAR_DAMAGE_WHEEL_VALUES = 16,    // wheel entries of the damage table; later wheels are not reported
+  CAR_DAMAGE_VALUE_COUNT = CAR_DAMAGE_ZONE_VALUES + CAR_DAMAGE_WHEEL_VALUES,
   CAR_FFB_OUTPUTS = 5,
   CAR_LAMP_COUNT = 4,
   CAR_CURVE_COUNT = 7,
@@ -380,16 +387,53 @@ class CarPhysics : public CarPhysicsRecord {
   // for an index outside the wheels.
   float* GetWheelMatrix(float* out, int32_t wheelIndex) const;
 
-  // ---- Later stages the step calls (terrain objects, damage, car versus
-  // car, network state, force feedback).
+  // ---- Terrain objects of the step (physics/ObjectHits.cpp,
+  // physics/ShapeCollision.cpp).
+  // objectHits = the objects near the hull from both collision trees (at
+  // most CAR_OBJECT_HIT_LIMIT), nearestGatePost from the event set; then
+  // every awake object's pending force is cleared.
   void GatherObjectHits();
+  // Every collected object by its physics type.
   void HandleObjectHits();
+  // A type-6 solid: object points poking into the body, hull points
+  // crossing its faces, and its wheel faces into every wheel's buffer.
+  void CollideSolidShape(TerrainPhysObject* object);
+  // A type-7 volume: drag and buoyancy on the hull points and wheels in it.
+  void CollideVolumeShape(TerrainPhysObject* object);
+
+  // ---- Later stages the step calls (damage, car versus car, network
+  // state, force feedback).
   void RebuildSkin();
+  // vertexFaces for the body mesh: per vertex its first eight faces in face
+  // order (later ones are not listed); meshVertexCount = vertexCount. A face
+  // corner at or beyond vertexCount, or a face index beyond int16, is not
+  // listed. An earlier table is freed. `unused` is not read.
+  void BuildAdjacency(int32_t vertexCount, const void* unused, int32_t faceCount,
+                      const MeshFace* faces);
   void UpdateDamageZones();
   void ApplyDamageToMesh();
   void CollideCars();
   void ApplyRemoteState();
   void UpdateForceFeedback();
+
+  // ---- Dust, damage and car versus car (physics/WheelDust.cpp,
+  // physics/Damage.cpp, physics/CarCollision.cpp).
+  // Spawns a wheel's dust and spray (or its splash in water) at contact
+  // point `point` with the rolling part `velocity` of the wheel's slide;
+  // nothing without a particle system.
+  void EmitWheelParticles(const Vec3& point, const Vec3& velocity, float growth, float intensity);
+  // The damage levels for the race rules: CAR_DAMAGE_ZONE_VALUES zone values
+  // (front, rear, side of z <= 0, side of z > 0, front maximum, roof), then
+  // one per wheel (0 for wheels the car lacks), each at most 65535. One
+  // table, overwritten by every call.
+  const float* GetDamageValues() const;
+  // 1 when the world point lies inside this car's potential field at the
+  // threshold, else 0 (also for an empty grid or a point that is not finite).
+  int GridPenetration(float x, float y, float z, float threshold) const;
+  // The dents of one car-versus-car hit: hull point i of this car, struck
+  // with `impulse`, and the two points of `other` nearest `otherOffset`
+  // (the hit point relative to the other car's position).
+  void DentPair(int32_t i, Vec3 impulse, CarPhysics* other, Vec3 otherOffset);
 
  private:
   friend struct CarPhysicsSnapshot;
@@ -431,6 +475,14 @@ class CarPhysics : public CarPhysicsRecord {
   void ApplyAirResistance();
   void Dent(int32_t pointIndex, float impact, const Vec3& normal);
   // ---- end of the stages
+  // ---- Terrain-object helpers (physics/ObjectHits.cpp, ShapeCollision.cpp)
+  // One collision tree's objects near the hull into objectHits; a non-zero
+  // indexOffset marks the event set (wider reach, nearest gate post).
+  void GatherObjectHits(const CollisionTreeNode* node, TerrainPhysObject* const* objects,
+                        IndexList* const* lists, int32_t indexOffset);
+  void ShapeFaceContacts(const ShapeNode* node, uint8_t* visited, int32_t visitedBytes,
+                         Vec3* pokeSum, int32_t* pokeCount);
+  void VolumePointContacts(const ShapeNode* first, const TerrainPhysObject* object);
 };
 
 // Every awake terrain object to rest in place and their list emptied, so

@@ -1,6 +1,6 @@
 // The generated sample car's model files read through the game's readers in
-// both race-mode folders: a closed box hull whose points are the body mesh's
-// vertices, four wheels, one grid cell; then its setup on top.
+// both race-mode folders: a closed hull round the body, four wheels, two
+// axle bindings, one grid cell; then its setup on top.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,7 +10,6 @@
 #include "core/Log.h"
 #include "physics/CarModelFiles.h"
 #include "physics/CarPhysics.h"
-#include "render/MeshDirectory.h"
 
 namespace {
 
@@ -22,74 +21,49 @@ class CarModelSampleData : public ::testing::Test {
   void TearDown() override { gFatalPending = false; }
 };
 
-Vec3 Centre(const CarPhysics& car) {
-  return {0.5f * (car.pointsMin.x + car.pointsMax.x), 0.5f * (car.pointsMin.y + car.pointsMax.y),
-          0.5f * (car.pointsMin.z + car.pointsMax.z)};
-}
-
-void ExpectClosedOutwardHull(const CarPhysics& car) {
-  const Vec3 centre = Centre(car);
+// Every triangle faces away from a point inside the cabin, and every edge
+// is shared by two triangles running it in opposite directions: a closed
+// hull wound outward.
+void ExpectClosedOutwardHull(const CarPhysics& car, const Vec3& inside) {
+  int edges[16][16] = {};
   for (int32_t t = 0; t < car.triangleCount; ++t) {
     const BodyTriangle& tri = car.triangles[t];
     Vec3 out;
-    car.loadedPoints[tri.a].Minus(&out, centre);
+    car.loadedPoints[tri.a].Minus(&out, inside);
     EXPECT_GT(tri.normal.Dot(out), 0.0f) << "triangle " << t;
+    const uint16_t corners[3] = {tri.a, tri.b, tri.c};
+    for (int k = 0; k < 3; ++k) ++edges[corners[k]][corners[(k + 1) % 3]];
   }
-}
-
-// Every body-mesh vertex is its hull point in file coordinates, and its
-// skin coordinates put it back on that point.
-void ExpectMeshOnHull(const CarPhysics& car, const MeshDirectory& mesh) {
-  ASSERT_EQ(static_cast<int32_t>(mesh.vertices.size()), car.skinVertexCount);
-  ASSERT_EQ(car.skinVertexCount, car.pointCount);
-  for (int32_t v = 0; v < car.pointCount; ++v) {
-    const Vec3& p = car.loadedPoints[v];
-    EXPECT_EQ(mesh.vertices[v].x, 24.0f * p.z);
-    EXPECT_EQ(mesh.vertices[v].y, -24.0f * p.x);
-    EXPECT_EQ(mesh.vertices[v].z, 24.0f * p.y);
-  }
-  for (int32_t t = 0; t < car.triangleCount; ++t) {
-    const BodyTriangle& tri = car.triangles[t];
-    for (int i = 0; i < tri.listCount; ++i) {
-      const Vec3& s = car.skinRestCoords[tri.vertexList[i]];
-      const Vec3 *a = &car.loadedPoints[tri.a], *b = &car.loadedPoints[tri.b], *c = &car.loadedPoints[tri.c];
-      const Vec3 at = {a->x + s.x * (b->x - a->x) + s.y * (c->x - a->x),
-                       a->y + s.x * (b->y - a->y) + s.y * (c->y - a->y),
-                       a->z + s.x * (b->z - a->z) + s.y * (c->z - a->z)};
-      const Vec3& want = car.loadedPoints[tri.vertexList[i]];
-      EXPECT_FLOAT_EQ(at.x, want.x);
-      EXPECT_FLOAT_EQ(at.y, want.y);
-      EXPECT_FLOAT_EQ(at.z, want.z);
+  for (int a = 0; a < car.pointCount; ++a) {
+    for (int b = 0; b < car.pointCount; ++b) {
+      EXPECT_EQ(edges[a][b], edges[b][a]) << a << "-" << b;
+      EXPECT_LE(edges[a][b], 1) << a << "-" << b;
     }
   }
 }
 
-TEST_F(CarModelSampleData, BothModesLoadABoxCarOnItsMesh) {
+TEST_F(CarModelSampleData, BothModesLoadTheHullWheelsAndAxles) {
   for (const char* folder : kCarFolders) {
     SCOPED_TRACE(folder);
     CarPhysics car;
     CarBindings bindings;
     ASSERT_TRUE(ReadCarModelFiles(folder, CarModelPath(folder, "tor").c_str(), &car, &bindings));
-    EXPECT_EQ(car.pointCount, 8);
-    EXPECT_EQ(car.triangleCount, 12);
+    ASSERT_EQ(car.pointCount, 12);
+    EXPECT_EQ(car.triangleCount, 20);
     ASSERT_EQ(car.wheelCount, 4);
     EXPECT_EQ(bindings.count, 2);
-    EXPECT_NEAR(car.pointsMax.x - car.pointsMin.x, 4.0f, 1e-5f);
-    EXPECT_NEAR(car.pointsMax.y - car.pointsMin.y, 1.8f, 1e-5f);
-    EXPECT_NEAR(car.pointsMax.z - car.pointsMin.z, 1.8f, 1e-5f);
-    // The box's offset is the mesh's minimum corner (mesh axes: 24 z, 24 y, -24 x).
-    EXPECT_FLOAT_EQ(car.box[3], car.pointsMin.z);
-    EXPECT_FLOAT_EQ(car.box[4], car.pointsMin.y);
-    EXPECT_FLOAT_EQ(car.box[5], -car.pointsMax.x);
+    // About 4.6 long (bumpers and spare wheel), 1.9 wide (flares), 1.55 tall.
+    EXPECT_NEAR(car.pointsMax.x - car.pointsMin.x, 4.58f, 0.01f);
+    EXPECT_NEAR(car.pointsMax.z - car.pointsMin.z, 1.94f, 0.01f);
+    EXPECT_NEAR(car.pointsMax.y - car.pointsMin.y, 1.55f, 0.01f);
     for (int32_t w = 0; w < 4; ++w) {
-      EXPECT_LT(car.wheels[w].position.y, car.pointsMin.y + 0.5f);
-      EXPECT_LT(std::fabs(car.wheels[w].position.x), car.pointsMax.x);
+      const Vec3& p = car.wheels[w].position;
+      EXPECT_LT(p.y, car.pointsMin.y) << "the wheel centres below the hull's floor";
+      EXPECT_EQ(p.z > 0.0f, w % 2 == 0) << "even wheels on the left";
+      EXPECT_EQ(p.x < 0.0f, w < 2) << "the front pair at -x";
     }
     EXPECT_EQ(car.gridBounds[1] - car.gridBounds[0], 0);
-    ExpectClosedOutwardHull(car);
-    MeshDirectory mesh;
-    ASSERT_TRUE(mesh.Read(folder));
-    ExpectMeshOnHull(car, mesh);
+    ExpectClosedOutwardHull(car, Vec3{0.0f, 0.3f, 0.0f});
     EXPECT_FALSE(gFatalPending);
   }
 }

@@ -223,7 +223,12 @@ TEST_F(SampleCarDriving, ARollEndsOnTheRoofAndTheRecoveryPutsItBackOnItsWheels) 
   Vec3 roll;
   car.axisX.ScaledTo(&roll, 0.05f);
   car.angularVelocity.Add(roll);
+  // The tall body tumbles for a while on its rack and mirrors: wait until it
+  // lies still (at most half a minute).
   Settle(car, 400, 0);
+  for (int32_t i = 0; i < 2000 && (car.velocity.Length() > 0.0003f || car.angularVelocity.Length() > 0.0003f); ++i) {
+    Settle(car, 1, 0);
+  }
   std::printf("after the roll: up %.3f, still %.5f\n", car.axisY.y, car.velocity.Length());
   EXPECT_LT(car.axisY.y, 0.5f) << "the car has rolled onto its side or roof";
   int32_t steps = 0;

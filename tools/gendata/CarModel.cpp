@@ -1,105 +1,234 @@
-// The sample car's physical model, "car/Desert_Fox/<mode>/jeep.*", and the
-// body mesh it is built against in the same folder: a box hull 4 x 1.8 x
-// 1.8 world units (long along body x, the front at -x, y up), eight hull
-// points that are the body mesh's eight vertices, twelve triangles, four
-// wheels under the corners and a one-cell potential grid.
+// The sample car's physical model, "car/Desert_Fox/<mode>/jeep.*", its
+// textures (CarTextures.cpp) and its three mesh folders: the body in the car folder, "kerek" (the wheel) and
+// "belso" (the interior). The hull is twelve points round the body (bumpers,
+// bonnet, windscreen, roof rack, spare wheel) joined by twenty triangles, its
+// floor as wide as the flares so that a car on its side lies on the hull;
+// every body vertex rides on the nearest hull triangle ("jeep.tor") except
+// the two axle beams, which follow their wheels ("jeep.tng").
 //
-// A body-frame point P is the model-file point (24 Pz, -24 Px, 24 Py) and
-// the mesh vertex (24 Pz, 24 Py, -24 Px), which "verticle.dat" stores as
-// (x, z, y): the hull and the mesh share their file coordinates exactly.
+// A body-frame point P is the model-file point (24 Pz, -24 Px, 24 Py) and the
+// mesh vertex (24 Pz, 24 Py, -24 Px), which "verticle.dat" stores as (x, z,
+// y): hull, wheels and meshes share their file coordinates exactly.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "gendata/MeshWriter.h"
+#include "gendata/CarGen.h"
 #include "gendata/Modules.h"
 
 namespace {
 
+using car_gen::kUnits;
+using car_gen::Point;
+
 constexpr const char kCarName[] = "Desert_Fox";
 const char* const kCarModes[] = {"single", "multi"};
-constexpr float kUnits = 24.0f;  // model-file units per world unit
 
-struct BodyPoint {
-  float x, y, z;  // body frame, world units
+struct Vec {
+  double x, y, z;
 };
 
-// Hull box extents in the body frame.
-constexpr float kHalfLength = 2.0f, kHalfWidth = 0.9f, kFloorY = -0.4f, kRoofY = 1.4f;
-constexpr BodyPoint kInside = {0.0f, 0.5f * (kFloorY + kRoofY), 0.0f};
+Vec Minus(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec Plus(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec Times(Vec a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
-// Wheel centres: front pair (0, 1) at -x, rear pair (2, 3); axle partners
-// 2k, 2k + 1, the even wheel on the left (+z, left of a car facing -x with
-// y up). A pair's axle points from its odd wheel toward its even wheel, and
-// on that side a positive spin rolls the car forward.
-const BodyPoint kWheels[4] = {
-    {-1.3f, -0.35f, 0.85f}, {-1.3f, -0.35f, -0.85f}, {1.3f, -0.35f, 0.85f}, {1.3f, -0.35f, -0.85f}};
-
-// Corner i: x from bit 0, y from bit 1, z from bit 2.
-BodyPoint Corner(int i) {
-  return {i & 1 ? kHalfLength : -kHalfLength, i & 2 ? kRoofY : kFloorY, i & 4 ? kHalfWidth : -kHalfWidth};
+// The body-frame point of a design point, as the physics reads it back from
+// the model file (float file value / 24).
+Vec BodyOf(Point p) {
+  const float file[3] = {kUnits * p.x, kUnits * p.z, kUnits * (p.y - car_gen::kOriginHeight)};
+  return {-double(file[1] / kUnits), double(file[2] / kUnits), double(file[0] / kUnits)};
 }
 
-// The twelve faces, two per side, each wound outward from its corners.
-const uint16_t kTriangles[12][3] = {
-    {0, 6, 2}, {0, 4, 6}, {1, 7, 5}, {1, 3, 7},  // front (-x), rear (+x)
-    {0, 5, 4}, {0, 1, 5}, {2, 7, 3}, {2, 6, 7},  // floor, roof
-    {0, 3, 1}, {0, 2, 3}, {4, 7, 6}, {4, 5, 7},  // sides -z, +z
+// The same for a mesh vertex.
+Vec BodyOfMesh(const MeshPoint& m) { return {-double(m.z / kUnits), double(m.y / kUnits), double(m.x / kUnits)}; }
+
+void ModelPosition(ByteWriter& out, Vec p) {
+  out.F32(float(kUnits * p.z));
+  out.F32(float(-kUnits * p.x));
+  out.F32(float(kUnits * p.y));
+}
+
+// The hull, even points on the left (design x > 0).
+const Point kHull[12] = {
+    {0.97f, 0.42f, 2.24f},  {-0.97f, 0.42f, 2.24f},   // front bumper, low, out to the flares
+    {0.88f, 1.12f, 2.06f},  {-0.88f, 1.12f, 2.06f},   // bonnet's front corners
+    {0.86f, 1.12f, 0.70f},  {-0.86f, 1.12f, 0.70f},   // windscreen's foot
+    {0.80f, 1.97f, 0.50f},  {-0.80f, 1.97f, 0.50f},   // roof rack, front
+    {0.80f, 1.97f, -2.05f}, {-0.80f, 1.97f, -2.05f},  // roof, rear
+    {0.97f, 0.42f, -2.34f}, {-0.97f, 0.42f, -2.34f},  // rear bumper and spare wheel, low
+};
+constexpr int kHullPoints = 12;
+constexpr Point kHullInside = {0.0f, 1.0f, 0.0f};
+
+// Quads (corners in turn) and the sides' fans from the rear bumper corner.
+const uint16_t kHullQuads[6][4] = {
+    {0, 1, 11, 10}, {0, 1, 3, 2}, {2, 3, 5, 4}, {4, 5, 7, 6}, {6, 7, 9, 8}, {10, 11, 9, 8}};
+const uint16_t kSideFan[5] = {0, 2, 4, 6, 8};
+
+struct Hull {
+  std::vector<Vec> points;                  // body frame
+  std::vector<std::array<uint16_t, 3>> triangles;  // (Pb - Pa) x (Pc - Pa) outward
 };
 
-void ModelPosition(ByteWriter& out, const BodyPoint& p) {
-  out.F32(kUnits * p.z);
-  out.F32(-kUnits * p.x);
-  out.F32(kUnits * p.y);
+Hull MakeHull() {
+  Hull hull;
+  for (const Point& p : kHull) hull.points.push_back(BodyOf(p));
+  const Vec inside = BodyOf(kHullInside);
+  auto add = [&](uint16_t a, uint16_t b, uint16_t c) {
+    const Vec n = Cross(Minus(hull.points[b], hull.points[a]), Minus(hull.points[c], hull.points[a]));
+    if (Dot(n, Minus(hull.points[a], inside)) < 0) std::swap(b, c);
+    hull.triangles.push_back({a, b, c});
+  };
+  for (const auto& q : kHullQuads) add(q[0], q[1], q[2]), add(q[2], q[3], q[0]);
+  for (uint16_t side = 0; side < 2; ++side) {
+    for (int i = 0; i + 1 < 5; ++i) add(uint16_t(10 + side), uint16_t(kSideFan[i] + side), uint16_t(kSideFan[i + 1] + side));
+  }
+  return hull;
 }
 
-// Outward corner normal in the file's (a, b, c) order: the body normal is (b, c, a).
-void CornerNormal(ByteWriter& out, const BodyPoint& p) {
-  const float length = std::sqrt(p.x * p.x + (p.y - kInside.y) * (p.y - kInside.y) + p.z * p.z);
-  out.F32(p.z / length);
-  out.F32(p.x / length);
-  out.F32((p.y - kInside.y) / length);
+// Squared distance from p to the triangle (closest point by regions).
+double DistanceSquared(Vec p, Vec a, Vec b, Vec c) {
+  const Vec ab = Minus(b, a), ac = Minus(c, a), ap = Minus(p, a);
+  const double d1 = Dot(ab, ap), d2 = Dot(ac, ap);
+  Vec closest;
+  if (d1 <= 0 && d2 <= 0) {
+    closest = a;
+  } else {
+    const Vec bp = Minus(p, b), cp = Minus(p, c);
+    const double d3 = Dot(ab, bp), d4 = Dot(ac, bp), d5 = Dot(ab, cp), d6 = Dot(ac, cp);
+    const double vc = d1 * d4 - d3 * d2, vb = d5 * d2 - d1 * d6, va = d3 * d6 - d5 * d4;
+    if (d3 >= 0 && d4 <= d3) {
+      closest = b;
+    } else if (d6 >= 0 && d5 <= d6) {
+      closest = c;
+    } else if (vc <= 0 && d1 >= 0 && d3 <= 0) {
+      closest = Plus(a, Times(ab, d1 / (d1 - d3)));
+    } else if (vb <= 0 && d2 >= 0 && d6 <= 0) {
+      closest = Plus(a, Times(ac, d2 / (d2 - d6)));
+    } else if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) {
+      closest = Plus(b, Times(Minus(c, b), (d4 - d3) / ((d4 - d3) + (d5 - d6))));
+    } else {
+      const double sum = va + vb + vc;
+      closest = Plus(a, Plus(Times(ab, vb / sum), Times(ac, vc / sum)));
+    }
+  }
+  const Vec d = Minus(p, closest);
+  return Dot(d, d);
 }
 
-std::vector<uint8_t> Vaz() {
+// (x, y, z) with x e1 + y e2 + z e3 = r.
+Vec Solve(Vec e1, Vec e2, Vec e3, Vec r) {
+  const double det = Dot(e1, Cross(e2, e3));
+  return {Dot(r, Cross(e2, e3)) / det, Dot(e1, Cross(r, e3)) / det, Dot(e1, Cross(e2, r)) / det};
+}
+
+bool OnBeam(const car_gen::BodyMesh& body, int v) {
+  for (int k = 0; k < 2; ++k) {
+    if (v >= body.beamFirst[k] && v < body.beamFirst[k] + body.beamCount[k]) return true;
+  }
+  return false;
+}
+
+// Each body vertex over its nearest hull triangle at its exact skin
+// coordinates (s, t, u): P = Pa + s (Pb - Pa) + t (Pc - Pa) + 24 u N with
+// N = (Pb - Pa) x (Pc - Pa). The beams' vertices are listed under no
+// triangle (their wheels place them) but get coordinates all the same.
+std::vector<uint8_t> Tor(const Hull& hull, const car_gen::BodyMesh& body) {
+  const std::vector<MeshPoint>& vertices = body.model.vertices;
+  std::vector<std::vector<uint16_t>> lists(hull.triangles.size());
+  std::vector<Vec> coords;
+  for (size_t v = 0; v < vertices.size(); ++v) {
+    const Vec p = BodyOfMesh(vertices[v]);
+    size_t best = 0;
+    double bestDistance = 1e30;
+    for (size_t t = 0; t < hull.triangles.size(); ++t) {
+      const auto& tri = hull.triangles[t];
+      const double d = DistanceSquared(p, hull.points[tri[0]], hull.points[tri[1]], hull.points[tri[2]]);
+      if (d < bestDistance) bestDistance = d, best = t;
+    }
+    const auto& tri = hull.triangles[best];
+    const Vec a = hull.points[tri[0]];
+    const Vec e1 = Minus(hull.points[tri[1]], a), e2 = Minus(hull.points[tri[2]], a);
+    coords.push_back(Solve(e1, e2, Times(Cross(e1, e2), kUnits), Minus(p, a)));
+    if (!OnBeam(body, int(v))) lists[best].push_back(uint16_t(v));
+  }
   ByteWriter out;
-  out.U16(8);
-  for (int i = 0; i < 8; ++i) {
-    ModelPosition(out, Corner(i));
-    out.F32(0.1f), out.F32(0.0f), out.F32(0.5f);  // dent threshold, offset, gain
-    CornerNormal(out, Corner(i));
+  out.U16(uint16_t(vertices.size()));
+  for (size_t v = 0; v < vertices.size(); ++v) out.U8(0);
+  for (const Vec& c : coords) out.F32(float(c.x)), out.F32(float(c.y)), out.F32(float(c.z));
+  for (const auto& list : lists) {
+    out.U16(uint16_t(list.size()));
+    for (uint16_t v : list) out.U16(v);
   }
   return out.Data();
 }
 
-std::vector<uint8_t> Cvz() {
+std::vector<uint8_t> Vaz(const Hull& hull) {
+  const Vec inside = BodyOf(kHullInside);
   ByteWriter out;
-  out.U16(12);
-  for (const auto& t : kTriangles) out.U16(t[0]), out.U16(t[1]), out.U16(t[2]);
+  out.U16(uint16_t(hull.points.size()));
+  for (const Vec& p : hull.points) {
+    ModelPosition(out, p);
+    out.F32(0.1f), out.F32(0.0f), out.F32(0.5f);  // dent threshold, offset, gain
+    // Outward normal in the file's (a, b, c) order: the body normal is (b, c, a).
+    const Vec n = Minus(p, inside);
+    const double length = std::sqrt(Dot(n, n));
+    out.F32(float(n.z / length)), out.F32(float(n.x / length)), out.F32(float(n.y / length));
+  }
   return out.Data();
 }
 
-// The two axles; the box mesh has no vertices riding on them.
-std::vector<uint8_t> Tng() {
+std::vector<uint8_t> Cvz(const Hull& hull) {
+  ByteWriter out;
+  out.U16(uint16_t(hull.triangles.size()));
+  for (const auto& t : hull.triangles) out.U16(t[0]), out.U16(t[1]), out.U16(t[2]);
+  return out.Data();
+}
+
+// Axle k's beam: Q = O + u (P_A - O) + v (P_B - O) + w K over its wheels'
+// centres P_A, P_B, with O above the axle's middle and K the body's x axis,
+// so the beam tilts and slides as its wheels move.
+std::vector<uint8_t> Tng(const car_gen::BodyMesh& body) {
   ByteWriter out;
   out.U16(2);
-  for (int axle = 0; axle < 2; ++axle) {
-    out.U16(uint16_t(2 * axle)), out.U16(uint16_t(2 * axle + 1));
-    ModelPosition(out, kWheels[2 * axle]);
-    ModelPosition(out, kWheels[2 * axle + 1]);
-    out.U16(0);
+  for (int k = 0; k < 2; ++k) {
+    const Vec a = BodyOf(car_gen::KerPoint(2 * k)), b = BodyOf(car_gen::KerPoint(2 * k + 1));
+    const Vec origin = Plus(Times(Plus(a, b), 0.5), {0, 0.5, 0});
+    const Vec axis = {1, 0, 0};
+    // The stored values as the game reads them back.
+    const float originFile[3] = {float(kUnits * origin.z), float(-kUnits * origin.x), float(kUnits * origin.y)};
+    const Vec o = {-double(originFile[1] / kUnits), double(originFile[2] / kUnits), double(originFile[0] / kUnits)};
+    out.U16(uint16_t(2 * k)), out.U16(uint16_t(2 * k + 1));
+    ModelPosition(out, origin);
+    ModelPosition(out, axis);
+    out.U16(uint16_t(body.beamCount[k]));
+    for (int i = 0; i < body.beamCount[k]; ++i) {
+      const int v = body.beamFirst[k] + i;
+      const Vec c = Solve(Minus(a, o), Minus(b, o), axis, Minus(BodyOfMesh(body.model.vertices[v]), o));
+      out.U16(uint16_t(v));
+      out.F32(float(c.x)), out.F32(float(c.y)), out.F32(float(c.z));
+    }
   }
   return out.Data();
 }
 
-// Size and minimum corner of the mesh (mesh axes), then the three velocity factors.
-std::vector<uint8_t> Box() {
+// The mesh's minimum corner in the vertex file's order (x, z, y), where the
+// loader puts the body; then its size the same way, and the three velocity
+// factors.
+std::vector<uint8_t> Box(const MeshModel& body) {
+  MeshPoint low = body.vertices[0], high = body.vertices[0];
+  for (const MeshPoint& p : body.vertices) {
+    low = {std::fmin(low.x, p.x), std::fmin(low.y, p.y), std::fmin(low.z, p.z)};
+    high = {std::fmax(high.x, p.x), std::fmax(high.y, p.y), std::fmax(high.z, p.z)};
+  }
   ByteWriter out;
-  const float size[3] = {2 * kHalfWidth, kRoofY - kFloorY, 2 * kHalfLength};
-  const float minimum[3] = {-kHalfWidth, kFloorY, -kHalfLength};
-  for (float v : size) out.F32(kUnits * v);
-  for (float v : minimum) out.F32(kUnits * v);
+  out.F32(low.x), out.F32(low.z), out.F32(low.y);
+  out.F32(high.x - low.x), out.F32(high.z - low.z), out.F32(high.y - low.y);
   for (int i = 0; i < 3; ++i) out.F32(1.0f);
   return out.Data();
 }
@@ -107,81 +236,50 @@ std::vector<uint8_t> Box() {
 std::vector<uint8_t> Ker() {
   ByteWriter out;
   out.U16(4);
-  for (const BodyPoint& wheel : kWheels) ModelPosition(out, wheel);
+  for (int w = 0; w < 4; ++w) ModelPosition(out, BodyOf(car_gen::KerPoint(w)));
   return out.Data();
 }
 
 // One cell covering the whole car: cell size in model units, bounds all 0.
 std::vector<uint8_t> Blb() {
   ByteWriter out;
-  out.F32(kUnits * 2 * kHalfLength);
+  out.F32(kUnits * 4.1f);
   for (int i = 0; i < 6; ++i) out.U16(0);
   out.F32(1.0f);
   out.U16(0);
   return out.Data();
 }
 
-// Each mesh vertex bound to the first triangle holding it, at that corner's
-// (s, t, u): corner a (0, 0, 0), b (1, 0, 0), c (0, 1, 0).
-std::vector<uint8_t> Tor() {
-  int owner[8], corner[8];
-  for (int v = 0; v < 8; ++v) owner[v] = -1;
-  for (int t = 0; t < 12; ++t) {
-    for (int k = 0; k < 3; ++k) {
-      const int v = kTriangles[t][k];
-      if (owner[v] < 0) owner[v] = t, corner[v] = k;
-    }
-  }
-  ByteWriter out;
-  out.U16(8);
-  for (int v = 0; v < 8; ++v) out.U8(0);
-  for (int v = 0; v < 8; ++v) {
-    out.F32(corner[v] == 1 ? 1.0f : 0.0f), out.F32(corner[v] == 2 ? 1.0f : 0.0f), out.F32(0.0f);
-  }
-  for (int t = 0; t < 12; ++t) {
-    std::vector<uint16_t> list;
-    for (int v = 0; v < 8; ++v) {
-      if (owner[v] == t) list.push_back(uint16_t(v));
-    }
-    out.U16(uint16_t(list.size()));
-    for (uint16_t v : list) out.U16(v);
-  }
-  return out.Data();
-}
-
-// The four upright edges.
+// The uprights: bumper to bonnet, windscreen pillars, the rear corners.
 std::vector<uint8_t> Utk() {
   ByteWriter out;
-  out.U16(4);
-  const uint16_t pairs[4][2] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}};
+  const uint16_t pairs[6][2] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}, {8, 10}, {9, 11}};
+  out.U16(6);
   for (const auto& p : pairs) out.U16(p[0]), out.U16(p[1]);
   return out.Data();
-}
-
-MeshPoint MeshVertex(const BodyPoint& p) { return {kUnits * p.z, kUnits * p.y, -kUnits * p.x}; }
-
-MeshModel BodyMesh() {
-  MeshModel model;
-  for (int i = 0; i < 8; ++i) model.AddVertex(MeshVertex(Corner(i)));
-  const float u[3] = {0.0f, 1.0f, 0.0f}, v[3] = {0.0f, 0.0f, 1.0f};
-  for (const auto& t : kTriangles) model.AddFace(t[0], t[1], t[2], 0, u, v, MeshVertex(kInside));
-  model.ComputeNormals();
-  return model;
 }
 
 }  // namespace
 
 bool WriteCarModel(DataTree& tree) {
-  const MeshModel body = BodyMesh();
+  const car_gen::BodyMesh body = car_gen::BuildBody();
+  const MeshModel wheel = car_gen::BuildWheel();
+  const MeshModel interior = car_gen::BuildInterior();
+  const Hull hull = MakeHull();
   const std::pair<const char*, std::vector<uint8_t>> files[] = {
-      {"jeep.vaz", Vaz()}, {"jeep.cvz", Cvz()}, {"jeep.tng", Tng()}, {"jeep.box", Box()},
-      {"jeep.ker", Ker()}, {"jeep.blb", Blb()}, {"jeep.tor", Tor()}, {"jeep.utk", Utk()}};
+      {"jeep.vaz", Vaz(hull)},  {"jeep.cvz", Cvz(hull)}, {"jeep.tng", Tng(body)},
+      {"jeep.box", Box(body.model)}, {"jeep.ker", Ker()},   {"jeep.blb", Blb()},
+      {"jeep.tor", Tor(hull, body)}, {"jeep.utk", Utk()}};
   for (const char* mode : kCarModes) {
     const std::string car = std::string("car/") + kCarName + "/" + mode;
-    if (!tree.MakeFolder(car) || !WriteMeshDirectory(tree, car, body, MeshFileOrder::XZY)) return false;
+    if (!tree.MakeFolder(car) || !WriteMeshDirectory(tree, car, body.model, MeshFileOrder::XZY) ||
+        !WriteMeshDirectory(tree, car + "/kerek", wheel, MeshFileOrder::XZY) ||
+        !WriteMeshDirectory(tree, car + "/belso", interior, MeshFileOrder::XZY)) {
+      return false;
+    }
     for (const auto& file : files) {
       if (!tree.WriteFile(car + "/" + file.first, file.second)) return false;
     }
   }
-  return true;
+  return car_gen::WriteCarTextures(tree);
 }

@@ -24,9 +24,9 @@ const char kCarSetup[] =
     "tetaz = 1.25\n"
     "keresztmetszet = 0.27\n"
     "fourwd = 1\n"
-    "maxfekero = 300\n"
+    "maxfekero = 750\n"
     "feknyomelol = 0.65\n"
-    "kezifekero = 1700\n"
+    "kezifekero = 4250\n"
     "emberpontkezd = 0\n"
     "emberpontszam = 0\n"
     "btor_elol = 1.0\n"
@@ -34,8 +34,8 @@ const char kCarSetup[] =
     "btor_tetov = 0.8\n"
     "difimurendszer = 1\n"
     "; wheels: radius, tyre width as a share of it, inset, springs\n"
-    "kereksugar = 0.16\n"
-    "abroncssugar = 0.24\n"
+    "kereksugar = 0.40\n"
+    "abroncssugar = 0.325\n"
     "kerekbetolas = 0.5\n"
     "kerekhatratolas = 0.0\n"
     "kerekkimax = 0.6\n"
@@ -69,7 +69,7 @@ const char kEngineSetup[] =
     "attetel4 = 1.0\n"
     "attetel5 = 0.85\n"
     "rukverc = 4.74\n"
-    "difiattetel = 3.49\n"
+    "difiattetel = 8.73\n"
     "terepvalto = 2.72\n";
 
 // Shift points of the automatic gearbox in drive-shaft rpm, compared with the
@@ -79,8 +79,8 @@ const char kEngineSetup[] =
 // lies well above the next gear's down point, so a shift never hunts.
 const char kEngineAutom[] =
     "automatavalto = 1\n"
-    "felv1 = 235\nfelv2 = 395\nfelv3 = 630\nfelv4 = 800\nfelv5 = 1500\n"
-    "lev1 = 0\nlev2 = 150\nlev3 = 260\nlev4 = 400\nlev5 = 500\n";
+    "felv1 = 94\nfelv2 = 158\nfelv3 = 252\nfelv4 = 320\nfelv5 = 600\n"
+    "lev1 = 0\nlev2 = 60\nlev3 = 104\nlev4 = 160\nlev5 = 200\n";
 
 // Tyre factors by tyre type (prefix + T grip, O side grip, G rolling) and by
 // suspension (prefix + the same letters, M rolling radius).

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gendata/Noise.h"
+#include "gendata/Paint.h"
 #include "gendata/ObjectGen.h"
 
 namespace object_gen {
@@ -13,35 +14,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-struct Colour {
-  float r, g, b, a = 255;
-};
-
-Colour Mix(Colour x, Colour y, float t) {
-  return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t,
-          x.a + (y.a - x.a) * t};
-}
-
-uint8_t Byte(float value) {
-  return uint8_t(std::lround(std::fmin(std::fmax(value, 0.0f), 255.0f)));
-}
-
-// Every texel from paint(u, v), u and v at texel centres, v = 1 at the top.
-template <typename Paint>
-TexPixels Painted(int width, int height, Paint paint) {
-  TexPixels image;
-  image.width = width;
-  image.height = height;
-  image.rgba.resize(size_t(width) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const Colour c = paint((x + 0.5f) / width, 1 - (y + 0.5f) / height);
-      uint8_t* texel = &image.rgba[(size_t(y) * width + x) * 4];
-      texel[0] = Byte(c.r), texel[1] = Byte(c.g), texel[2] = Byte(c.b), texel[3] = Byte(c.a);
-    }
-  }
-  return image;
-}
+using paint::Colour;
+using paint::Mix;
+using paint::Painted;
 
 float Fraction(float x) { return x - std::floor(x); }
 

@@ -1,0 +1,123 @@
+// The sample car "Desert_Fox": its measures, shared by the meshes, the
+// physical model files and the textures.
+//
+// The car is designed in "design coordinates", world units (one is a metre
+// and 24 model-file or drawing units): x to the car's left, y up from the
+// ground the car rests on, z toward its front. The body frame of the physics
+// has its origin kOriginHeight above that ground, its front toward -x and z
+// to the left, so a design point (x, y, z) is the body point
+// (-z, y - kOriginHeight, x) and the mesh vertex 24 (x, y - kOriginHeight, z).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gendata/MeshWriter.h"
+#include "gendata/Writer.h"
+
+namespace car_gen {
+
+constexpr float kUnits = 24.0f;          // model-file and drawing units per world unit
+constexpr float kOriginHeight = 0.80f;   // the body origin above the ground at rest
+
+// Wheels as drawn at rest: tyre radius and half width, the wheel centres'
+// distance from the centre line and from the middle of the wheelbase.
+constexpr float kTyreRadius = 0.40f;
+constexpr float kTyreHalfWidth = 0.13f;
+constexpr float kTrackHalf = 0.78f;
+constexpr float kAxleZ = 1.35f;
+
+// The physics pushes a wheel this far up its suspension at rest, and moves it
+// this far toward the centre line from its "jeep.ker" point (the setup's
+// "kerekbetolas" share of the tyre's half width): jeep.ker holds the wheel
+// centres shifted back by both, so the resting wheels sit where drawn.
+constexpr float kRestLift = 0.043f;
+constexpr float kWheelInset = 0.5f * kTyreHalfWidth;
+
+struct Point {
+  float x, y, z;  // design coordinates
+};
+
+inline MeshPoint ToMesh(Point p) { return {kUnits * p.x, kUnits * (p.y - kOriginHeight), kUnits * p.z}; }
+
+// Wheel w's "jeep.ker" point in design coordinates: front pair 0, 1, rear
+// pair 2, 3, the even wheel of a pair on the left.
+inline Point KerPoint(int wheel) {
+  return {(wheel % 2 == 0 ? 1.0f : -1.0f) * (kTrackHalf + kWheelInset), kTyreRadius - kRestLift,
+          wheel < 2 ? kAxleZ : -kAxleZ};
+}
+
+// A face number of the body mesh: the texture it draws with, from the car's
+// first texture on.
+enum : uint16_t {
+  CAR_BLACK = 0,  // "t1": tyres, rims, black plastic, lenses, grille
+  CAR_PAINT = 1,  // "t9": paint (in the in-car view "t11": seats, trim)
+  CAR_PANEL = 2,  // "t10": paint with panel lines (in the in-car view "t12": dashboard)
+  CAR_GLASS = 3,  // "t4": glass, translucent
+};
+
+// Regions of the texture atlases, texture coordinates with v = 1 at the
+// image's top row.
+struct Region {
+  float u0, v0, u1, v1;
+  float U(float s) const { return u0 + (u1 - u0) * s; }
+  float V(float t) const { return v0 + (v1 - v0) * t; }
+};
+
+// "t1".
+constexpr Region kTread = {0.0f, 0.75f, 0.5f, 1.0f};      // tread blocks, across u
+constexpr Region kSidewall = {0.5f, 0.75f, 0.75f, 1.0f};  // a disc: tyre wall round a hole
+constexpr Region kRimFace = {0.75f, 0.75f, 1.0f, 1.0f};   // a disc: rim face and hub
+constexpr Region kPlastic = {0.0f, 0.5f, 0.25f, 0.75f};   // grained black plastic
+constexpr Region kGrille = {0.25f, 0.5f, 0.5f, 0.75f};    // slats
+constexpr Region kHeadLens = {0.5f, 0.625f, 0.625f, 0.75f};  // a disc
+constexpr Region kTailLens = {0.625f, 0.625f, 0.75f, 0.75f}; // red over amber over white
+constexpr Region kIndicator = {0.5f, 0.5f, 0.625f, 0.625f};
+constexpr Region kMirrorGlass = {0.625f, 0.5f, 0.75f, 0.625f};
+constexpr Region kRackMetal = {0.75f, 0.5f, 1.0f, 0.75f};
+constexpr Region kSteel = {0.0f, 0.25f, 0.25f, 0.5f};     // axles, chassis, wheel wells
+constexpr Region kCloth = {0.25f, 0.25f, 0.5f, 0.5f};     // seats seen through the glass
+constexpr Region kCabinDark = {0.5f, 0.25f, 0.75f, 0.5f}; // trim and floor seen through the glass
+// "t4": the whole image over each pane.
+constexpr Region kGlassSheet = {0.0f, 0.0f, 1.0f, 1.0f};
+// "t9".
+constexpr Region kSideSheet = {0.0f, 0.5f, 1.0f, 1.0f};     // a side below the belt, rear at u 0
+constexpr Region kPillarSheet = {0.0f, 0.25f, 1.0f, 0.5f};  // pillars and window frames
+constexpr Region kPlainPaint = {0.0f, 0.0f, 0.5f, 0.25f};
+// "t10".
+constexpr Region kBonnetSheet = {0.0f, 0.5f, 0.5f, 1.0f};   // rear edge at v 0.5
+constexpr Region kRoofSheet = {0.5f, 0.0f, 1.0f, 1.0f};     // rear at v 0
+constexpr Region kFrontSheet = {0.0f, 0.25f, 0.5f, 0.5f};
+constexpr Region kTailgateSheet = {0.0f, 0.0f, 0.5f, 0.25f};
+// "t11" (interior number 1).
+constexpr Region kSeatCloth = {0.0f, 0.5f, 0.5f, 1.0f};
+constexpr Region kDoorTrim = {0.5f, 0.5f, 1.0f, 1.0f};
+constexpr Region kInnerPaint = {0.0f, 0.0f, 0.5f, 0.5f};    // the bonnet and pillars, body colour
+constexpr Region kHeadliner = {0.5f, 0.0f, 1.0f, 0.5f};
+// "t12" and "t12_2" (interior number 2).
+constexpr Region kFascia = {0.0f, 0.0f, 1.0f, 0.5f};        // plain dashboard plastic
+constexpr Region kDial[2] = {{0.0f, 0.5f, 0.5f, 1.0f},      // speed
+                             {0.5f, 0.5f, 1.0f, 1.0f}};     // engine speed
+
+// The body mesh with the vertex ranges of the two axle beams, which
+// "jeep.tng" moves with the wheels: beam k rides on wheels 2k and 2k + 1.
+struct BodyMesh {
+  MeshModel model;
+  int beamFirst[2] = {};
+  int beamCount[2] = {};
+};
+
+BodyMesh BuildBody();
+// "kerek": axle along mesh x, the outer face toward +x, centred on the hub.
+MeshModel BuildWheel();
+// "belso": the cabin as the driver sees it.
+MeshModel BuildInterior();
+
+// The textures of both race-mode folders, both paint folders, and
+// carvisual.cfg; written with the model.
+bool WriteCarTextures(DataTree& tree);
+
+// The driver's eye, design coordinates (carvisual.cfg's BCAM).
+constexpr Point kDriverEye = {0.40f, 1.36f, -0.20f};
+
+}  // namespace car_gen

@@ -17,6 +17,7 @@
 #include "gendata/MeshWriter.h"
 #include "gendata/Modules.h"
 #include "gendata/Noise.h"
+#include "gendata/Paint.h"
 #include "gendata/TexWriter.h"
 
 namespace {
@@ -28,33 +29,11 @@ constexpr uint16_t kSecondTexture = 2;  // "txt/1.tex"
 // ---------------------------------------------------------------------------
 // Painting
 
-struct Colour {
-  float r, g, b;
-};
+using paint::Colour;
+using paint::Mix;
 
-Colour Mix(Colour a, Colour b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-uint8_t Byte(float value) {
-  return uint8_t(std::lround(std::fmin(std::fmax(value, 0.0f), 255.0f)));
-}
-
-// An opaque image painted texel by texel from u, v in 0..1 (v = 0 at the top).
-template <typename Paint>
-TexPixels Painted(int width, int height, Paint paint) {
-  TexPixels image;
-  image.width = width;
-  image.height = height;
-  image.rgba.resize(size_t(width) * height * 4);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const Colour c = paint((x + 0.5f) / width, (y + 0.5f) / height);
-      uint8_t* texel = &image.rgba[(size_t(y) * width + x) * 4];
-      texel[0] = Byte(c.r), texel[1] = Byte(c.g), texel[2] = Byte(c.b), texel[3] = 255;
-    }
-  }
-  return image;
+TexPixels Painted(int width, int height, Colour (*paintAt)(float u, float v)) {
+  return paint::Painted(width, height, paintAt, paint::VAxis::DOWN);
 }
 
 // Granite: grey-brown grain, dark cracks, pale speckles, yellow-green lichen.

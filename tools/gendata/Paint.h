@@ -22,17 +22,24 @@ inline Colour Shade(Colour c, float factor) { return {c.r * factor, c.g * factor
 
 inline uint8_t Byte(float value) { return uint8_t(std::lround(std::fmin(std::fmax(value, 0.0f), 255.0f))); }
 
-// Every texel from paint(u, v), u and v at texel centres, v = 1 at the top
-// row (as the meshes' texture coordinates have it).
+// Which way v runs down the rows of a painted image.
+enum class VAxis {
+  UP,    // v = 1 at the top row, as the meshes' texture coordinates have it
+  DOWN,  // v = 0 at the top row
+};
+
+// Every texel from paint(u, v), u and v at texel centres.
 template <typename Paint>
-TexPixels Painted(int width, int height, Paint paint) {
+TexPixels Painted(int width, int height, Paint paint, VAxis axis = VAxis::UP) {
   TexPixels image;
   image.width = width;
   image.height = height;
   image.rgba.resize(size_t(width) * height * 4);
   for (int y = 0; y < height; ++y) {
+    const float down = (y + 0.5f) / height;
+    const float v = axis == VAxis::UP ? 1 - down : down;
     for (int x = 0; x < width; ++x) {
-      const Colour c = paint((x + 0.5f) / width, 1 - (y + 0.5f) / height);
+      const Colour c = paint((x + 0.5f) / width, v);
       uint8_t* texel = &image.rgba[(size_t(y) * width + x) * 4];
       texel[0] = Byte(c.r), texel[1] = Byte(c.g), texel[2] = Byte(c.b), texel[3] = Byte(c.a);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gendata/Noise.h"
+#include "gendata/Paint.h"
 #include "gendata/TerrainGen.h"
 
 namespace terrain_gen {
@@ -14,15 +15,9 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-struct Rgb {
-  float r, g, b;
-};
-
-Rgb Mix(Rgb a, Rgb b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-uint8_t Byte(float value) { return uint8_t(std::lround(std::fmin(std::fmax(value, 0.0f), 255.0f))); }
+using Rgb = paint::Colour;
+using paint::Byte;
+using paint::Mix;
 
 TexPixels Blank(int size) {
   TexPixels image;
@@ -32,18 +27,9 @@ TexPixels Blank(int size) {
   return image;
 }
 
-// Paints every texel from colour(u, v), u and v in 0..1 at texel centres.
 template <typename Paint>
 TexPixels Painted(int size, Paint colour) {
-  TexPixels image = Blank(size);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const Rgb c = colour((x + 0.5f) / size, (y + 0.5f) / size);
-      uint8_t* p = &image.rgba[(size_t(y) * size + x) * 4];
-      p[0] = Byte(c.r), p[1] = Byte(c.g), p[2] = Byte(c.b);
-    }
-  }
-  return image;
+  return paint::Painted(size, size, colour, paint::VAxis::DOWN);
 }
 
 // An alpha map: white texels with alpha from coverage(distance from the

@@ -169,8 +169,9 @@ class CarManagger {
   Matrix4 cameraMatrix; // rows right, -up, forward
   // The car camera's axes (rows): a world direction d lies at
   // (d . cameraBasis[0], d . cameraBasis[1], d . cameraBasis[2]) in camera
-  // space. The physics places its sounds with them.
-  Vec3 cameraBasis[3];
+  // space. The physics places its sounds with them. Looking along +z until
+  // the first update.
+  Vec3 cameraBasis[3] = {{-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
   Vec3 heading;         // 0.1 x the car's forward direction
 
   // Visual configuration read by the drawing.
@@ -278,6 +279,11 @@ extern int16_t gReplayCommand;
 extern Vec3 gCameraTargetPrev;
 // The ground height under the camera at its last update, draw units.
 extern float gCameraGroundHeight;
+// A physics position (units of a third of a cell, the map's corner at the
+// origin) in draw units: ((x - 384) s / 3, y s / 3, (z - 384) s / 3) with the
+// terrain's cell spacing s. The camera and the drawing share it.
+Vec3 PhysicsToDraw(const Vec3& p);
+
 // The gauge needle angle (radians) and the speed the HUD shows, written by
 // the part animation every frame.
 extern float gHudNeedleAngle;

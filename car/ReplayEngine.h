@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class CarPhysics;
-class DataFile;
+struct PlatformSave;
 
 // The controls of one physics step as recorded (24 bytes in a replay file).
 struct ReplaySample {
@@ -69,9 +69,9 @@ struct ReplayEngine {
   const ReplaySample* CurrentSample() const;
   int IsAtEnd() const;
   void PlayFromStart();
-  // Writes the record and the blocks after the race set-up; false when the
-  // file did not take them.
-  bool Save(DataFile* file);
+  // Writes the record and the blocks after the race set-up the caller wrote;
+  // false when the save did not take them.
+  bool Save(PlatformSave* save);
 
   int32_t blockCount = 0;
   int32_t samplesPerBlock = REPLAY_SAMPLES_PER_BLOCK;

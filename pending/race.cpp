@@ -1,4 +1,5 @@
-// Placeholders for the race rules and the network link (GameLogic,
+// Placeholders for the race rules and the network link (GameLogic with its
+// car hooks StartGameLogic, Frame, NetFrame and Restart,
 // SpeechPicker, NetLink, NetMessageLayer, the lobby record gNetGameInfo and
 // the weather flag gRaining).
 
@@ -17,6 +18,11 @@ void GameLogic::Init() { PENDING_NOTICE("race rules"); }
 void GameLogic::Done() {}
 void GameLogic::DrawTutorial(CarManagger* car) {}
 void GameLogic::Respawn() {}
+// The car keeps the place its caller gives it, with no ghost, replay or HUD.
+void GameLogic::StartGameLogic(CarManagger*) {}
+void GameLogic::Frame(CarManagger*) {}
+void GameLogic::NetFrame(CarManagger*) {}
+void GameLogic::Restart(CarManagger*) {}
 void SpeechPicker::InitNavigator() {}
 void SpeechPicker::InitJudge() {}
 

@@ -70,6 +70,14 @@ class GameLogic {
   void DrawTutorial(CarManagger* car);
   // Multiplayer respawn of the own car.
   void Respawn();
+  // The end of a car's Init: ghost, replay, HUD and the car's start place.
+  void StartGameLogic(CarManagger* car);
+  // The rules of one physics step of the car.
+  void Frame(CarManagger* car);
+  // The network pump after the car's steps.
+  void NetFrame(CarManagger* car);
+  // Puts the race back to its start.
+  void Restart(CarManagger* car);
 
   char trackConfigPath[512] = {};  // copy of GameConfig.trackConfigPath
   SpeechPicker speech;

@@ -1,0 +1,5 @@
+// Placeholder for the HUD (Hud): none is ever made.
+
+#include "hud/Hud.h"
+
+Hud::~Hud() {}

@@ -165,7 +165,8 @@ class Wheel : public WheelRecord {
   // tree near the wheel to `contacts`.
   void GatherShapeTriangles(const ShapeNode* node);
   // How deep the wheel sits in a volume object whose faces start at
-  // `faceList`: 0 outside, up to 1 when the centre is a radius deep.
+  // `faceList`: 0 outside or a radius above the surface, 1 once the
+  // centre reaches it.
   float VolumeImmersion(const ShapeNode* faceList);
 
   // ---- Tyre traction and wheel spin (physics/Tyre.cpp).

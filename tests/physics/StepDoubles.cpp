@@ -85,3 +85,13 @@ int TerrainObjectManagger::RestObject(int32_t index, int mode) {
   stepdouble::rested.emplace_back(index, mode);
   return stepdouble::restObject ? stepdouble::restObject(index, mode) : 1;
 }
+// The rest of the object motion, which the object stage calls: with no
+// object set loaded nothing wakes or moves.
+int TerrainObjectManagger::IsObjectType(int32_t, int) { return 0; }
+int TerrainObjectManagger::WakeObject(int32_t) { return 0; }
+void TerrainObjectManagger::ResetObjects() {}
+void TerrainObjectManagger::RestoreSnapshot(int32_t, const Vec3*, const Vec3*, const int32_t*) {}
+void TerrainPhysObject::ClearPendingForce() {}
+int TerrainPhysObject::Step(TerrainDrawObject*) { return 255; }
+void TerrainPhysObject::ApplyImpulse(float, float, float) {}
+void TerrainPhysObject::ApplyHit(const Vec3&, const Vec3&) {}

@@ -1,6 +1,8 @@
 // Sound sets and voices.
 #pragma once
 
+#include "audio/CdPlayer.h"
+
 enum SoundSet : int {
   SOUND_SET_MENU = 0,
   SOUND_SET_LOADING = 1,
@@ -31,14 +33,4 @@ class SoundManager {
                 float attenuation);
 };
 
-class CdPlayer {
- public:
-  CdPlayer();
-  ~CdPlayer();
-  // Starts the next audio track when the drive has stopped playing.
-  void Update();
-};
-
 extern SoundManager gSoundManager;
-extern CdPlayer gCdPlayer;
-extern int gCdMusicEnabled;  // the CD-music option

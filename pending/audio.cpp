@@ -1,9 +1,7 @@
-// Placeholders for the sound manager and CD audio (SoundManager, CdPlayer).
+// Placeholders for the sound manager (SoundManager).
 
 #include "audio/SoundManager.h"
 #include "pending/Pending.h"
-
-int gCdMusicEnabled = 0;
 
 SoundManager::SoundManager() = default;
 SoundManager::~SoundManager() = default;
@@ -16,7 +14,3 @@ void SoundManager::Play(int, int, int, float, float, float, int, float) {}
 void SoundManager::Stop(int, int) {}
 void SoundManager::Update(int, int, int, float) {}
 void SoundManager::Update3D(int, int, float, float, float, int, float) {}
-
-CdPlayer::CdPlayer() = default;
-CdPlayer::~CdPlayer() = default;
-void CdPlayer::Update() {}

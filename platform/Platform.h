@@ -77,8 +77,14 @@ void PostQuitMessage(int exitCode);
 intptr_t DispatchMessage(const Message& message);
 intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Pumps window-system events into the input state without touching the
-// queued game messages; for the front end's modal loops.
+// queued game messages; for the front end's modal loops. Runs the pump hook
+// first, with or without a display.
 void PlatformPumpEvents();
+// Called by every PlatformPumpEvents (so by PeekMessage, WaitMessage and the
+// modal loops too): the audio layer hands the music's notifications to the
+// game here. nullptr = none.
+using PumpHookFn = void (*)();
+void PlatformSetPumpHook(PumpHookFn hook);
 // Drops every queued message with this number (the quit request stays).
 int PlatformDiscardMessages(uint32_t message);
 // Empties the queue and the quit request (tests).

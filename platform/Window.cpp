@@ -19,6 +19,7 @@ namespace {
 
 bool gVideo = false;
 BeforeWindowFn gBeforeWindow = nullptr;
+PumpHookFn gPumpHook = nullptr;                          // the audio layer's drain
 std::vector<std::unique_ptr<PlatformWindow>> gWindows;  // live windows, oldest first
 PlatformWindow* gFocusWindow = nullptr;                 // nullptr = none of ours has focus
 
@@ -222,7 +223,12 @@ bool PlatformSetWindowSize(WindowHandle window, int width, int height) {
 
 void* PlatformNativeWindow(WindowHandle window) { return LiveSdlWindow(window); }
 
+void PlatformSetPumpHook(PumpHookFn hook) { gPumpHook = hook; }
+
 void PlatformPumpEvents() {
+  if (gPumpHook != nullptr) {
+    gPumpHook();
+  }
   if (!gVideo) {
     return;
   }

@@ -316,7 +316,10 @@ void SoundManager::Stop(int, int) {}
 void SoundManager::Update(int, int, int, float) {}
 CdPlayer::CdPlayer() = default;
 CdPlayer::~CdPlayer() = default;
-void CdPlayer::Update() { Record("CdPlayer::Update"); }
+int CdPlayer::Update() {
+  Record("CdPlayer::Update");
+  return 0;
+}
 
 // ---- front end -----------------------------------------------------------
 float gMenuPreviewX = 320.0f;

@@ -68,7 +68,7 @@ void SoundManager::Update3D(int sound, int, float x, float y, float z, int frequ
 }
 CdPlayer::CdPlayer() = default;
 CdPlayer::~CdPlayer() = default;
-void CdPlayer::Update() {}
+int CdPlayer::Update() { return 0; }
 
 // Defined with the object loader, which these doubles replace.
 float* gObjectShadowMap = nullptr;

@@ -50,5 +50,8 @@ bool WriteCarSetup(DataTree& tree);
 // against, in both race-mode folders.
 bool WriteCarModel(DataTree& tree);
 
+// "Music/menu.mp3" (32 s, loops) and "Music/credit.mp3": the menu music.
+bool WriteMusic(DataTree& tree);
+
 // kPackName holding every file the tree has written, in sorted name order.
 bool WritePack(const DataTree& tree);

@@ -92,8 +92,9 @@ TEST_F(MusicLoopbackTest, StopsOnCommandFiveAndStaysStopped) {
   EXPECT_EQ(music.states, (std::vector<int>{3, 0}));
   mix.clear();
   music::Render(music.player, 44100, &mix);
-  // Silent once OpenAL's short fade-out of a stopped source is over.
-  EXPECT_EQ(music::Rms(mix, 1024, mix.size() / 2 - 1024), 0.0);
+  // Silent (below -80 dB: the mixer's dither stays) once OpenAL's short
+  // fade-out of a stopped source is over.
+  EXPECT_LT(music::Rms(mix, 1024, mix.size() / 2 - 1024), 1e-4);
   EXPECT_EQ(music.states, (std::vector<int>{3, 0}));  // no restart after a stop
 }
 

@@ -5,11 +5,11 @@
 //   xvfb-run -a ./grolvane_bench_terrain_frame [--benchmark options] [data folder]
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "bench/BenchCamera.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
 #include "core/Log.h"
@@ -41,32 +41,6 @@ bool OpenRace() {
   return true;
 }
 
-// A camera over map point (column, row), `clearance` height steps above the
-// ground, looking along the heading (degrees from +x toward +z) and pitched
-// down by `dip` degrees.
-Camera Over(float column, float row, float clearance, float heading, float dip) {
-  const float cell = static_cast<float>(gTerrainManagger.cellSize);
-  Camera camera;
-  camera.position = {(column - 128.0f) * cell,
-                     (TerrainHeightAt(column, row) + clearance) * gTerrainManagger.heightScale,
-                     (row - 128.0f) * cell};
-  const float h = heading * kDegreesToRadians;
-  const float p = -dip * kDegreesToRadians;
-  const Vec3 forward = {std::cos(p) * std::cos(h), std::sin(p), std::cos(p) * std::sin(h)};
-  Vec3 right;
-  Vec3 down;
-  forward.CrossTo(&right, {0.0f, 1.0f, 0.0f});
-  right.Normalize();
-  forward.CrossTo(&down, right);
-  Matrix4 view;
-  const float rows[12] = {right.x,   right.y,   right.z,   0.0f,  // x: right
-                          down.x,    down.y,    down.z,    0.0f,  // y: down
-                          forward.x, forward.y, forward.z, 0.0f};
-  std::memcpy(view.m, rows, sizeof rows);
-  camera.SetMatrices(Matrix4{}, view);
-  return camera;
-}
-
 void Frame(benchmark::State& state, const Camera& camera) {
   for (auto _ : state) {
     gRasteriser.Clear();
@@ -78,12 +52,12 @@ void Frame(benchmark::State& state, const Camera& camera) {
 
 // A driver's view: low over the track, looking along it into the distance.
 void BM_TerrainFrameOnTheTrack(benchmark::State& state) {
-  Frame(state, Over(215.0f, 110.0f, 12.0f, 200.0f, 6.0f));
+  Frame(state, bench::Over(215.0f, 110.0f, 12.0f, 200.0f, 6.0f));
 }
 
 // High over the valley, much of the grid in view.
 void BM_TerrainFrameOverTheValley(benchmark::State& state) {
-  Frame(state, Over(130.0f, 20.0f, 120.0f, 90.0f, 25.0f));
+  Frame(state, bench::Over(130.0f, 20.0f, 120.0f, 90.0f, 25.0f));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <ostream>
@@ -59,6 +61,42 @@ struct Frame {
     return false;
   }
 };
+
+// Sum of the three channels.
+inline int Brightness(const Rgb& c) { return c.r + c.g + c.b; }
+
+// Sum of the channels' differences.
+inline int Difference(const Rgb& a, const Rgb& b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// Mean colour of the block of pixels at (left, top) from the top left, cut
+// to the frame; black when nothing of it lies inside.
+inline Rgb Mean(const Frame& frame, int left, int top, int width, int height) {
+  long sum[3] = {0, 0, 0};
+  long n = 0;
+  for (int y = std::max(top, 0); y < std::min(top + height, frame.height); ++y) {
+    for (int x = std::max(left, 0); x < std::min(left + width, frame.width); ++x) {
+      const Rgb c = frame.At(x, y);
+      sum[0] += c.r;
+      sum[1] += c.g;
+      sum[2] += c.b;
+      ++n;
+    }
+  }
+  if (n == 0) return {0, 0, 0};
+  return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
+}
+
+// Share of the pixels of rows first..last (from the top) that differ from
+// the other frame by more than `steps` (a Difference).
+inline float ShareDiffering(const Frame& a, const Frame& b, int first, int last, int steps) {
+  int differing = 0;
+  for (int y = first; y <= last; ++y) {
+    for (int x = 0; x < a.width; ++x) differing += Difference(a.At(x, y), b.At(x, y)) > steps;
+  }
+  return float(differing) / float((last - first + 1) * a.width);
+}
 
 // The frame being drawn at that size, kept under the name when frames are kept.
 inline Frame KeepFrame(const std::string& name, int width, int height) {

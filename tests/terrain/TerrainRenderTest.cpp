@@ -23,8 +23,12 @@
 
 namespace {
 
+using gl_test::Brightness;
+using gl_test::Difference;
 using gl_test::Frame;
+using gl_test::Mean;
 using gl_test::Rgb;
+using gl_test::ShareDiffering;
 using terrain_test::Heading;
 using terrain_test::LookAlong;
 
@@ -35,35 +39,8 @@ constexpr float kNoFog = 0.0f;
 
 enum TimeOfDay : uint8_t { MORNING = 0, NOON = 1, EVENING = 2, NIGHT = 3 };
 
-int Brightness(const Rgb& c) { return c.r + c.g + c.b; }
-int Difference(const Rgb& a, const Rgb& b) {
-  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
-
-// Share of the pixels of rows first..last (from the top) that differ from
-// the other frame by more than a few steps.
-float ShareDiffering(const Frame& a, const Frame& b, int first, int last) {
-  int differing = 0;
-  for (int y = first; y <= last; ++y) {
-    for (int x = 0; x < a.width; ++x) differing += Difference(a.At(x, y), b.At(x, y)) > 6;
-  }
-  return float(differing) / float((last - first + 1) * a.width);
-}
-
-// Mean colour of a block of pixels.
-Rgb Mean(const Frame& frame, int left, int top, int width, int height) {
-  long sum[3] = {0, 0, 0};
-  for (int y = top; y < top + height; ++y) {
-    for (int x = left; x < left + width; ++x) {
-      const Rgb c = frame.At(x, y);
-      sum[0] += c.r;
-      sum[1] += c.g;
-      sum[2] += c.b;
-    }
-  }
-  const long n = long(width) * height;
-  return {int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)};
-}
+// Pixels that differ by more than this many steps (a Difference) differ.
+constexpr int kDiffering = 6;
 
 class TerrainRenderTest : public gl_test::DisplayTest {
  protected:
@@ -126,8 +103,8 @@ class TerrainRenderTest : public gl_test::DisplayTest {
   void ExpectSkyOverGround(const std::string& name, const Camera& camera) {
     const Frame frame = Render(name, camera);
     const Frame sky = SkyOnly(name + "_sky", camera);
-    EXPECT_LT(ShareDiffering(frame, sky, 0, 15), 0.02f) << name << ": sky at the top";
-    EXPECT_GT(ShareDiffering(frame, sky, kHeight - 60, kHeight - 1), 0.95f)
+    EXPECT_LT(ShareDiffering(frame, sky, 0, 15, kDiffering), 0.02f) << name << ": sky at the top";
+    EXPECT_GT(ShareDiffering(frame, sky, kHeight - 60, kHeight - 1, kDiffering), 0.95f)
         << name << ": ground at the bottom";
   }
 };
@@ -181,7 +158,7 @@ TEST_F(TerrainRenderTest, TheSunShowsWhereTheSkyDomePutsIt) {
   EXPECT_GT(Brightness(centre), Brightness(sky) + 60)
       << "sun " << centre << " over sky " << sky << " at the screen centre; the sun lies "
       << distance << " draw units out, the far plane at " << gFarPlane;
-  EXPECT_LT(ShareDiffering(withSun, withoutSun, 0, 60), 0.02f) << "only around the sun";
+  EXPECT_LT(ShareDiffering(withSun, withoutSun, 0, 60, kDiffering), 0.02f) << "only around the sun";
 }
 
 TEST_F(TerrainRenderTest, FogVeilsTheDistanceOnceItsDensityIsSet) {

@@ -4,3 +4,9 @@
 grolvane_add_test(grolvane_terrain_object_draw_tests LABEL terrain
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ObjectDrawTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The sample event's objects drawn with the terrain by the OpenGL back end: a
+# gate, the wood, the farm and the ford at noon, evening and night.
+grolvane_add_test(grolvane_terrain_object_render_tests LABEL terrain DISPLAY DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ObjectRenderTest.cpp
+  LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})

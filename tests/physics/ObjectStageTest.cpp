@@ -632,6 +632,7 @@ TEST_F(ShapedObject, WheelsGatherOnlyTheWheelFacesNearThem) {
   objectset::ExpectVec(record.a, Scaled(faces[0].cornerA, 3.0f), "first corner");
   objectset::ExpectVec(record.b, Scaled(faces[0].cornerC, 3.0f), "third corner second");
   objectset::ExpectVec(record.c, Scaled(faces[0].cornerB, 3.0f), "second corner third");
+  objectset::ExpectVec(record.normal, faces[0].normal, "the record's normal from the winding is the face's");
 }
 
 // A water surface at world y = 15 over x, z 12..48, faces pointing down into

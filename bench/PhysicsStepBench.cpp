@@ -19,6 +19,7 @@
 #include "physics/CarPhysics.h"
 #include "platform/Platform.h"
 #include "terrain/GroundMap.h"
+#include "terrain/TerrainObjectManagger.h"
 
 namespace {
 
@@ -120,6 +121,73 @@ void BM_CarStep(benchmark::State& state) {
   delete start;
 }
 BENCHMARK(BM_CarStep)->Arg(DRIVE_REST)->Arg(DRIVE_MOTION)->Arg(DRIVE_ROUGH)->Unit(benchmark::kMicrosecond);
+
+// ---- Through the event's objects: the sample event's terrain and event
+// objects loaded (no display: texture loads do nothing before the rasteriser
+// starts), the car driven at about 60 on the HUD along the route from its
+// 12th point past the barrels and the tyre stack, through the ford's gate
+// and the ford, to the next gate, steering at the route point ahead.
+
+constexpr size_t kStretchFrom = 11;
+constexpr size_t kStretchTo = 19;
+
+void BM_CarStepThroughObjects(benchmark::State& state) {
+  int32_t points[1024][2];
+  const int32_t count = ReadRouteTable(kEvent, points, 1024);
+  gTerrainObjectManagger.Load(kEvent, 0, 1);
+  CarPhysics car;
+  if (count <= static_cast<int32_t>(kStretchTo) || !LoadCar(car)) {
+    state.SkipWithError("the sample event or car did not load");
+    gTerrainObjectManagger.Unload();
+    return;
+  }
+  const auto world = [&](size_t k) {
+    return Vec3{points[k][0] * 3.0f + 1.5f, 0.0f, points[k][1] * 3.0f + 1.5f};
+  };
+  const Vec3 from = world(kStretchFrom);
+  const Vec3 ahead = Difference(world(kStretchFrom + 1), from);
+  car.PlaceCar(from.x / 3.0f - 128.0f, from.z / 3.0f - 128.0f, 1.0f, std::atan2(-ahead.z, -ahead.x));
+  ResetControls();
+  for (int32_t step = 0; step < 70; ++step) OneStep(car, 0, 0);
+  CarPhysicsSnapshot* start = car.Clone();
+  size_t next = kStretchFrom + 1;
+  size_t allocations = 0;
+  int32_t step = 0;
+  int32_t objectsNear = 0;
+  for (auto _ : state) {
+    if (++step == 700) {  // back to the start of the stretch
+      state.PauseTiming();
+      car.RestoreSnapshot(*start);
+      next = kStretchFrom + 1;
+      step = 0;
+      state.ResumeTiming();
+    }
+    const Vec3 p = world(next);
+    if (next < kStretchTo && std::hypot(p.x - car.position.x, p.z - car.position.z) < 9.0f) ++next;
+    Vec3 to{p.x - car.position.x, 0.0f, p.z - car.position.z};
+    to.Normalize();
+    Vec3 front{-car.axisX.x, 0.0f, -car.axisX.z};
+    front.Normalize();
+    Vec3 c;
+    front.CrossTo(&c, to);
+    const float left = std::atan2(c.y, front.Dot(to));
+    const int32_t steer = static_cast<int32_t>(std::fmax(-16000.0f, std::fmin(16000.0f, -left * 40000.0f)));
+    const int32_t throttle = 400.0f * car.wheelSpeed < 60.0f ? CONTROL_MAX * 3 / 4 : 0;
+    const size_t before = gAllocations;
+    OneStep(car, steer, throttle);
+    allocations += gAllocations - before;
+    objectsNear += car.objectHitCount;
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations),
+                                                benchmark::Counter::kAvgIterations);
+  state.counters["objects"] = benchmark::Counter(static_cast<double>(objectsNear),
+                                                 benchmark::Counter::kAvgIterations);
+  start->Free();
+  delete start;
+  gTerrainObjectManagger.Unload();
+}
+BENCHMARK(BM_CarStepThroughObjects)->Unit(benchmark::kMicrosecond);
+// ---- end of the drive through the event's objects
 
 }  // namespace
 

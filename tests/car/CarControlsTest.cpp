@@ -32,7 +32,7 @@ void SoundManager::Update(int, int, int, float) {}
 void SoundManager::Update3D(int, int, float, float, float, int, float) {}
 CdPlayer::CdPlayer() = default;
 CdPlayer::~CdPlayer() = default;
-void CdPlayer::Update() {}
+int CdPlayer::Update() { return 0; }
 
 namespace {
 

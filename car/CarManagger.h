@@ -20,6 +20,7 @@
 #include "render/ParticleSystem.h"
 
 class Hud;
+class RainEmitter;
 
 // CarManagger::screenMode: the local car's HUD screen.
 enum : uint8_t {
@@ -288,3 +289,8 @@ Vec3 PhysicsToDraw(const Vec3& p);
 // the part animation every frame.
 extern float gHudNeedleAngle;
 extern int gHudSpeed;
+
+// Where the local car's drawing put the rain this frame, draw units.
+extern Vec3 gRainPosition;
+// The race's falling rain while it rains; nullptr when there is none.
+extern RainEmitter* gRainEmitter;

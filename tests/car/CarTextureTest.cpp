@@ -18,6 +18,7 @@
 #include "render/Rasteriser.h"
 #include "render/opengl/TextureManagger.h"
 #include "tests/car/CarFolderFixture.h"
+#include "tests/render/GlContextSuite.h"
 #include "tests/render/TextureFixtures.h"
 
 namespace {
@@ -42,29 +43,13 @@ enum : int {
   OTHER,
 };
 
-std::string TexOf(int id) {
-  const uint16_t texel = static_cast<uint16_t>(0x8000 | id);
-  const texture_fixtures::Bytes bytes = texture_fixtures::Square1555(texel, texel, texel, texel);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 int BlueId(const uint8_t* rgba) { return rgba[2] >> 3; }
 
-class CarTextures : public ::testing::Test {
+class CarTextures : public gl_test::ContextSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (!PlatformInitVideo()) return;
-    PlatformSetGLAttributes(32);
-    window_ = PlatformCreateWindow("car textures", 64, 64);
-    if (window_ != nullptr) context_ = PlatformCreateGLContext(window_);
-  }
-  static void TearDownTestSuite() {
-    PlatformDestroyGLContext(context_);
-    if (window_ != nullptr) PlatformDestroyWindow(window_);
-    PlatformShutdownVideo();
-  }
   void SetUp() override {
-    ASSERT_NE(context_, nullptr) << "no OpenGL context";
+    gl_test::ContextSuite::SetUp();
+    if (HasFatalFailure()) return;
     gTextureManagger = new TextureManagger;
     gFatalPending = false;
     gMultiCar = 0;
@@ -73,13 +58,15 @@ class CarTextures : public ::testing::Test {
         {"t1.tex", T1},   {"red/t9.tex", T9},   {"red/t10.tex", T10},
         {"t4.tex", T4},   {"t4_2.tex", T4_2},   {"red/t11.tex", T11},
         {"t12.tex", T12}, {"t12_2.tex", T12_2}, {"shadow.tex", SHADOW}};
-    for (const auto& file : files) folder_.Write(std::string(car) + file.first, TexOf(file.second));
+    for (const auto& file : files)
+      folder_.Write(std::string(car) + file.first, texture_fixtures::IdTexFile(file.second));
     const char* dirt[] = {"st9", "st10", "s9", "s10", "pt9", "pt10", "s4", "pt4", "st4"};
     for (int k = 0; k < 9; ++k)
-      folder_.Write(std::string(car) + dirt[k] + ".tex", TexOf(DIRT_FIRST + k));
-    folder_.Write("car/girl/txt/blue/girl.tex", TexOf(GIRL));
-    folder_.Write("car/man/txt/green/boy.tex", TexOf(BOY));
-    folder_.Write("other.tex", TexOf(OTHER));
+      folder_.Write(std::string(car) + dirt[k] + ".tex",
+                    texture_fixtures::IdTexFile(DIRT_FIRST + k));
+    folder_.Write("car/girl/txt/blue/girl.tex", texture_fixtures::IdTexFile(GIRL));
+    folder_.Write("car/man/txt/green/boy.tex", texture_fixtures::IdTexFile(BOY));
+    folder_.Write("other.tex", texture_fixtures::IdTexFile(OTHER));
     std::strcpy(gGameConfig.driverCloth, "blue");
     std::strcpy(gGameConfig.coDriverCloth, "green");
     // Textures and images of others come first.
@@ -108,13 +95,8 @@ class CarTextures : public ::testing::Test {
     return pixels != nullptr ? BlueId(static_cast<const uint8_t*>(pixels)) : -1;
   }
 
-  static WindowHandle window_;
-  static GLContextHandle context_;
   CarFolder folder_;
 };
-
-WindowHandle CarTextures::window_ = nullptr;
-GLContextHandle CarTextures::context_ = nullptr;
 
 TEST_F(CarTextures, EachIndexHoldsItsFile) {
   struct Case {

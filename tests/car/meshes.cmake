@@ -9,3 +9,9 @@ grolvane_add_test(grolvane_car_mesh_tests LABEL car
 grolvane_add_test(grolvane_car_texture_tests LABEL car DISPLAY
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarTextureTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+# The car drawing through a recording batcher on an OpenGL context: meshes,
+# modes and flushes per view, glows, the image sets with the shadow upload,
+# and the axle vertices.
+grolvane_add_test(grolvane_car_render_tests LABEL car DISPLAY
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarRenderTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

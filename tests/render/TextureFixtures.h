@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "support/TempFolder.h"
@@ -33,6 +34,14 @@ inline Bytes Square1555(uint16_t t0, uint16_t t1, uint16_t t2, uint16_t t3) {
     texels.push_back(uint8_t(t >> 8));
   }
   return TexBytes(8, 7, 3, 11, 10, texels);
+}
+
+// The contents of a Square1555 file whose four texels all carry `id` (0..31)
+// as their blue, so that a test can tell which file a texture holds.
+inline std::string IdTexFile(int id) {
+  const uint16_t texel = static_cast<uint16_t>(0x8000 | id);
+  const Bytes bytes = Square1555(texel, texel, texel, texel);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace texture_fixtures

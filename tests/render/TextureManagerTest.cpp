@@ -14,6 +14,7 @@
 #include "render/Rasteriser.h"
 #include "render/TexFile.h"
 #include "render/opengl/TextureManagger.h"
+#include "GlContextSuite.h"
 #include "TextureFixtures.h"
 #include "support/TempFolder.h"
 
@@ -35,21 +36,11 @@ const Bytes kSquareRgba = {248, 0, 0, 255, 0, 248, 0, 255, 0, 0, 248, 255, 248, 
 // operations reach the manager through gTextureManagger, and a fatal error
 // (notReady 1) does not take the manager down, so the state after a failure
 // can be looked at.
-class TextureManagerTest : public ::testing::Test {
+class TextureManagerTest : public gl_test::ContextSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (!PlatformInitVideo()) return;
-    PlatformSetGLAttributes(32);
-    window_ = PlatformCreateWindow("textures", 64, 64);
-    if (window_ != nullptr) context_ = PlatformCreateGLContext(window_);
-  }
-  static void TearDownTestSuite() {
-    PlatformDestroyGLContext(context_);
-    if (window_ != nullptr) PlatformDestroyWindow(window_);
-    PlatformShutdownVideo();
-  }
   void SetUp() override {
-    ASSERT_NE(context_, nullptr) << "no OpenGL context";
+    gl_test::ContextSuite::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(gRasteriser.notReady, 1);
     gTextureManagger = new TextureManagger;
     gFatalPending = false;
@@ -86,13 +77,8 @@ class TextureManagerTest : public ::testing::Test {
     return width;
   }
 
-  static WindowHandle window_;
-  static GLContextHandle context_;
   TempFolder folder_{"texture_manager"};
 };
-
-WindowHandle TextureManagerTest::window_ = nullptr;
-GLContextHandle TextureManagerTest::context_ = nullptr;
 
 TEST_F(TextureManagerTest, CountBeforeALoadIsTheNewIndex) {
   const std::string good = folder_.Write("good.tex", Square1555(kRed, kGreen, kBlue, kClearWhite));

@@ -49,6 +49,9 @@ Vec3 gEngineSoundPos = {0.0f, 0.0f, 150.0f};
 int gStartCountdown = 0;
 
 int gCdMusicEnabled = 0;
+// A test of the real sound manager (the mix of a drive) defines
+// STEP_DOUBLES_REAL_SOUND and keeps these out.
+#ifndef STEP_DOUBLES_REAL_SOUND
 SoundManager::SoundManager() = default;
 SoundManager::~SoundManager() = default;
 void SoundManager::Init(const char*, SoundSet) {}
@@ -66,6 +69,7 @@ void SoundManager::Update3D(int sound, int, float x, float y, float z, int frequ
                             float attenuation) {
   stepdouble::sounds.push_back(SoundCall{false, sound, 0, {x, y, z}, frequency, attenuation});
 }
+#endif
 CdPlayer::CdPlayer() = default;
 CdPlayer::~CdPlayer() = default;
 int CdPlayer::Update() { return 0; }

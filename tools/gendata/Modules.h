@@ -50,6 +50,12 @@ bool WriteCarSetup(DataTree& tree);
 // against, in both race-mode folders.
 bool WriteCarModel(DataTree& tree);
 
+// The sound lists of "Cfg/" (menu, loading, the car's and the race's sounds,
+// judge and navigator speech, reverb presets) and the samples they name.
+bool WriteSounds(DataTree& tree);
+// The announcers' phrases in both voices; the two speech lists' text.
+bool WriteSpeech(DataTree& tree, std::string* judgeList, std::string* navigatorList);
+
 // "Music/menu.mp3" (32 s, loops) and "Music/credit.mp3": the menu music.
 bool WriteMusic(DataTree& tree);
 

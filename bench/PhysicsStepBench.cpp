@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "core/Controls.h"
+#include "core/Engine.h"
 #include "core/GameConfig.h"
 #include "core/Log.h"
 #include "physics/CarModelFiles.h"
@@ -121,6 +124,112 @@ void BM_CarStep(benchmark::State& state) {
   delete start;
 }
 BENCHMARK(BM_CarStep)->Arg(DRIVE_REST)->Arg(DRIVE_MOTION)->Arg(DRIVE_ROUGH)->Unit(benchmark::kMicrosecond);
+
+// ---- Four cars in contact: a multi-car race of four sample cars, each
+// knowing the other three, placed round a point of a levelled ground and
+// driven at it with full throttle. The cars bounce off each other, so the
+// measured steps are the 30 after the first step in which all four touched,
+// over and over. One iteration is a whole step of all four (every Step, then
+// every StepCollisions, then every PostStep); "car_step" is the time per car
+// and "touching" the cars in contact per step.
+
+constexpr int kContactCars = 4;
+constexpr int32_t kContactClock = 100000;
+constexpr int32_t kContactSteps = 30;  // steps measured from the meeting before starting again
+
+void ContactStep(CarPhysics* cars) {
+  for (int k = 0; k < kContactCars; ++k) {
+    cars[k].now = cars[k].physicsClock;
+    cars[k].SetControls(0, CONTROL_MAX, 0, 0, 0);
+    cars[k].Step();
+  }
+  for (int k = 0; k < kContactCars; ++k) cars[k].StepCollisions();
+  for (int k = 0; k < kContactCars; ++k) cars[k].PostStep();
+  cars[0].UpdateTouchedObjects();
+}
+
+// Cars that touched another in the last step.
+int CarsInContact(const CarPhysics* cars) {
+  int count = 0;
+  for (int k = 0; k < kContactCars; ++k) count += cars[k].collisionPartners != 0;
+  return count;
+}
+
+// Car k of four on a circle of two cells round the plain's centre, facing it.
+void PlaceRound(CarPhysics& car, int k) {
+  const float angle = 1.5707963f * static_cast<float>(k);
+  const float dx = std::cos(angle), dz = std::sin(angle);
+  car.PlaceCar(72.0f + 2.0f * dx, 82.0f + 2.0f * dz, 0.8f, std::atan2(-dz, dx));
+  car.physicsClock = car.now = kContactClock;
+}
+
+void BM_FourCarsInContact(benchmark::State& state) {
+  // A level field over the whole map, the sample's own put back at the end.
+  std::vector<uint8_t> heights(gGroundHeights, gGroundHeights + GROUND_GRID_POINTS);
+  std::vector<uint8_t> materials(gGroundMaterials, gGroundMaterials + GROUND_GRID_POINTS);
+  std::memset(gGroundHeights, 58, GROUND_GRID_POINTS);
+  std::memset(gGroundMaterials, 3, GROUND_GRID_POINTS);
+  gMultiCar = 1;
+  {
+    std::unique_ptr<CarPhysics[]> cars(new CarPhysics[kContactCars]);
+    bool loaded = true;
+    for (int k = 0; k < kContactCars; ++k) {
+      loaded = loaded && LoadCar(cars[k]);
+      cars[k].netId = static_cast<int16_t>(k);
+      cars[k].hullDenting = 1;
+    }
+    for (int a = 0; a < kContactCars; ++a) {
+      for (int b = 0; b < kContactCars; ++b) {
+        if (a != b) cars[a].AddOtherCar(&cars[b]);
+      }
+    }
+    ResetControls();
+    for (int k = 0; k < kContactCars; ++k) PlaceRound(cars[k], k);
+    // On until the cars meet; the measured steps start from there.
+    for (int32_t step = 0; step < 400 && CarsInContact(cars.get()) < kContactCars; ++step) {
+      for (int k = 0; k < kContactCars; ++k) cars[k].collisionPartners = 0;
+      ContactStep(cars.get());
+    }
+    CarPhysicsSnapshot* start[kContactCars];
+    for (int k = 0; k < kContactCars; ++k) start[k] = cars[k].Clone();
+    size_t allocations = 0;
+    int32_t step = 0;
+    int32_t touching = 0;
+    for (auto _ : state) {
+      if (!loaded) break;
+      if (++step == kContactSteps) {  // back to the meeting, before they bounce apart
+        state.PauseTiming();
+        for (int k = 0; k < kContactCars; ++k) {
+          cars[k].RestoreSnapshot(*start[k]);
+          cars[k].physicsClock = cars[k].now = kContactClock;
+        }
+        step = 0;
+        state.ResumeTiming();
+      }
+      for (int k = 0; k < kContactCars; ++k) cars[k].collisionPartners = 0;
+      const size_t before = gAllocations;
+      ContactStep(cars.get());
+      allocations += gAllocations - before;
+      touching += CarsInContact(cars.get());
+    }
+    if (!loaded) state.SkipWithError("the sample car did not load");
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["touching"] = benchmark::Counter(static_cast<double>(touching),
+                                                    benchmark::Counter::kAvgIterations);
+    state.counters["car_step"] = benchmark::Counter(
+        kContactCars, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    for (CarPhysicsSnapshot* snapshot : start) {
+      snapshot->Free();
+      delete snapshot;
+    }
+  }
+  gMultiCar = 0;
+  std::memcpy(gGroundHeights, heights.data(), GROUND_GRID_POINTS);
+  std::memcpy(gGroundMaterials, materials.data(), GROUND_GRID_POINTS);
+}
+BENCHMARK(BM_FourCarsInContact)->Unit(benchmark::kMicrosecond);
+// ---- end of the four cars in contact
 
 // ---- Through the event's objects: the sample event's terrain and event
 // objects loaded (no display: texture loads do nothing before the rasteriser

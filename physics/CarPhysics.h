@@ -354,7 +354,8 @@ class CarPhysics : public CarPhysicsRecord {
   // One step of every terrain object in motion; the push and splash sound
   // levels decay.
   int UpdateTouchedObjects();
-  // Back to the undamaged car at the start of a race or after a respawn.
+  // Back to the undamaged car at the start of a race or after a respawn:
+  // the damage record cleared, the interior whole (physics/Damage.cpp).
   void ResetDamage();
   // The hull and skin as loaded, wheels without load or slide; pose and
   // motion untouched.

@@ -4,7 +4,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 #include "car/CarManagger.h"
 #include "core/Controls.h"
@@ -375,17 +374,6 @@ int CarPhysics::UpdateTouchedObjects() {
   }
   DecaySoundLevels();
   return 0;
-}
-
-void CarPhysics::ResetDamage() {
-  gPictureObjectHit = 0;
-  std::memcpy(&throttle, &THROTTLE_START_HOLD_BITS, sizeof throttle);
-  groundPointCount = 0;
-  ApplyDamageToMesh();
-  penaltyPoints = 0;
-  gThrottle = 0;
-  gSteering = 0;
-  ResetSoundLevels();
 }
 
 void CarPhysics::Repair() {

@@ -1,6 +1,6 @@
 // The generated sample car's model files read through the game's readers in
 // both race-mode folders: a closed hull round the body, four wheels, two
-// axle bindings, one grid cell; then its setup on top.
+// axle bindings, a potential grid over the hull; then its setup on top.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -42,6 +42,33 @@ void ExpectClosedOutwardHull(const CarPhysics& car, const Vec3& inside) {
   }
 }
 
+// The potential grid: cells of 0.3 world units whose bounds reach past the
+// hull on every side (grid axes: a along body z, b along -x, c along y), and
+// whose upper-bound layers, which the field never reads, are empty.
+void ExpectGridOverHull(const CarPhysics& car) {
+  EXPECT_FLOAT_EQ(car.gridCellSize * gModelScale, 0.3f);
+  const float low[3] = {car.pointsMin.z, -car.pointsMax.x, car.pointsMin.y};
+  const float high[3] = {car.pointsMax.z, -car.pointsMin.x, car.pointsMax.y};
+  int32_t count[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_LT(car.gridBounds[2 * axis] * 0.3f, low[axis]) << axis;
+    EXPECT_GT(car.gridBounds[2 * axis + 1] * 0.3f, high[axis]) << axis;
+    count[axis] = car.gridBounds[2 * axis + 1] - car.gridBounds[2 * axis] + 1;
+  }
+  int32_t filled = 0, onUpperLayer = 0;
+  for (int32_t c = 0; c < count[2]; ++c) {
+    for (int32_t b = 0; b < count[1]; ++b) {
+      for (int32_t a = 0; a < count[0]; ++a) {
+        if (car.gridCells[(c * count[1] + b) * count[0] + a].id == -1) continue;
+        ++filled;
+        onUpperLayer += a == count[0] - 1 || b == count[1] - 1 || c == count[2] - 1;
+      }
+    }
+  }
+  EXPECT_GT(filled, 0);
+  EXPECT_EQ(onUpperLayer, 0);
+}
+
 TEST_F(CarModelSampleData, BothModesLoadTheHullWheelsAndAxles) {
   for (const char* folder : kCarFolders) {
     SCOPED_TRACE(folder);
@@ -62,7 +89,7 @@ TEST_F(CarModelSampleData, BothModesLoadTheHullWheelsAndAxles) {
       EXPECT_EQ(p.z > 0.0f, w % 2 == 0) << "even wheels on the left";
       EXPECT_EQ(p.x < 0.0f, w < 2) << "the front pair at -x";
     }
-    EXPECT_EQ(car.gridBounds[1] - car.gridBounds[0], 0);
+    ExpectGridOverHull(car);
     ExpectClosedOutwardHull(car, Vec3{0.0f, 0.3f, 0.0f});
     EXPECT_FALSE(gFatalPending);
   }

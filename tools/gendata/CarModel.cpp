@@ -9,6 +9,7 @@
 // A body-frame point P is the model-file point (24 Pz, -24 Px, 24 Py) and the
 // mesh vertex (24 Pz, 24 Py, -24 Px), which "verticle.dat" stores as (x, z,
 // y): hull, wheels and meshes share their file coordinates exactly.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -168,13 +169,24 @@ std::vector<uint8_t> Tor(const Hull& hull, const car_gen::BodyMesh& body) {
   return out.Data();
 }
 
+// The dent response of every hull point. A blow against the ground or an
+// object counts |impulse| / mass x 2.3 (about 0.016 at most for the sample
+// car pushing a wall at walking pace, 0.05 to 0.08 when it hits one at 70),
+// a car-versus-car hit the impulse itself (up to about 0.045 for two cars
+// pushing at walking pace, most of it the pull toward each car's centre).
+// Above the threshold a ground or object blow dents by (blow - offset) x
+// gain x 2 and a car-versus-car hit by (impulse - offset), at most 0.8.
+constexpr float kDentThreshold = 0.05f;
+constexpr float kDentOffset = 0.03f;
+constexpr float kDentGain = 3.0f;
+
 std::vector<uint8_t> Vaz(const Hull& hull) {
   const Vec inside = BodyOf(kHullInside);
   ByteWriter out;
   out.U16(uint16_t(hull.points.size()));
   for (const Vec& p : hull.points) {
     ModelPosition(out, p);
-    out.F32(0.1f), out.F32(0.0f), out.F32(0.5f);  // dent threshold, offset, gain
+    out.F32(kDentThreshold), out.F32(kDentOffset), out.F32(kDentGain);
     // Outward normal in the file's (a, b, c) order: the body normal is (b, c, a).
     const Vec n = Minus(p, inside);
     const double length = std::sqrt(Dot(n, n));
@@ -240,13 +252,175 @@ std::vector<uint8_t> Ker() {
   return out.Data();
 }
 
-// One cell covering the whole car: cell size in model units, bounds all 0.
-std::vector<uint8_t> Blb() {
+// The potential grid of "jeep.blb", whose field the game sums over the 4 x 4
+// x 4 cells round a point (each cell adds (1 / (d + 0.2) - 0.5) x weight
+// within 1.8 cells) and compares with 0.6. Cells of 0.3 world units cover the
+// hull's box with two empty layers round it, so the upper-bound layer, which
+// the game never reads, is empty. The weights start as each cell's share of
+// the hull and are then fitted (Kaczmarz sweeps over samples of the whole
+// surface, edges and corners included) so that the field is 0.65 on the
+// surface and rises by 2 per world unit inward: a plain share of the hull
+// would round the threshold off well inside the edges and corners, where two
+// cars meet first.
+constexpr double kGridCell = 0.3;     // world units
+constexpr double kFieldReach = 1.8;   // cells
+// The field on the surface: above the game's 0.6, so that the threshold lies
+// 0.025 outside the faces and the edges and corners, which the fit meets least
+// well, still count as inside.
+constexpr double kSurfaceField = 0.65;
+constexpr double kFieldSlope = 2.0;   // field per world unit along the inward normal
+constexpr double kSampleStep = 0.15;  // world units between surface samples
+constexpr int kFitSweeps = 200;
+constexpr double kFitRelaxation = 0.2;
+
+// Grid coordinates (a, b, c) of a body-frame point: a along z, b along -x, c along y.
+Vec GridOf(Vec body) { return {body.z / kGridCell, -body.x / kGridCell, body.y / kGridCell}; }
+
+// Distance from p to the hull's surface, negative inside (winding number of
+// the outward triangles).
+double SignedDistance(const Hull& hull, Vec p) {
+  double nearest = 1e30, winding = 0.0;
+  for (const auto& t : hull.triangles) {
+    const Vec a = hull.points[t[0]], b = hull.points[t[1]], c = hull.points[t[2]];
+    nearest = std::fmin(nearest, DistanceSquared(p, a, b, c));
+    const Vec pa = Minus(a, p), pb = Minus(b, p), pc = Minus(c, p);
+    const double la = std::sqrt(Dot(pa, pa)), lb = std::sqrt(Dot(pb, pb)), lc = std::sqrt(Dot(pc, pc));
+    winding += 2.0 * std::atan2(Dot(pa, Cross(pb, pc)),
+                                la * lb * lc + Dot(pa, pb) * lc + Dot(pa, pc) * lb + Dot(pb, pc) * la);
+  }
+  const double distance = std::sqrt(nearest);
+  return std::fabs(winding) > 2.0 * M_PI ? -distance : distance;
+}
+
+// A point where the field should take a value.
+struct FieldSample {
+  Vec grid;
+  double target;
+};
+
+struct Grid {
+  int lower[3], upper[3];       // inclusive cell bounds of a, b, c
+  std::vector<double> weights;  // a fastest, then b, then c
+  std::vector<bool> free;       // weights the fit may change
+
+  int Count(int axis) const { return upper[axis] - lower[axis] + 1; }
+  size_t Index(int a, int b, int c) const {
+    return size_t(((c - lower[2]) * Count(1) + (b - lower[1])) * Count(0) + (a - lower[0]));
+  }
+  // The game's cells round grid point g (the window from floor - 1, four
+  // cells, the upper bound excluded) with their kernel values.
+  template <typename Visit>
+  void Window(Vec g, Visit visit) const {
+    const double coords[3] = {g.x, g.y, g.z};
+    int from[3], to[3];
+    for (int axis = 0; axis < 3; ++axis) {
+      const int start = int(std::floor(coords[axis])) - 1;
+      from[axis] = std::max(start, lower[axis]);
+      to[axis] = std::min(start + 4, upper[axis]);
+    }
+    for (int c = from[2]; c < to[2]; ++c) {
+      for (int b = from[1]; b < to[1]; ++b) {
+        for (int a = from[0]; a < to[0]; ++a) {
+          const Vec d = {g.x - a, g.y - b, g.z - c};
+          const double dist = std::sqrt(Dot(d, d));
+          if (dist < kFieldReach) visit(Index(a, b, c), 1.0 / (dist + 0.2) - 0.5);
+        }
+      }
+    }
+  }
+  double Field(Vec g) const {
+    double sum = 0.0;
+    Window(g, [&](size_t cell, double k) { sum += k * weights[cell]; });
+    return sum;
+  }
+  // One Kaczmarz step toward the sample's target.
+  void Fit(const FieldSample& s) {
+    double norm = 0.0, field = 0.0;
+    Window(s.grid, [&](size_t cell, double k) {
+      field += k * weights[cell];
+      if (free[cell]) norm += k * k;
+    });
+    if (norm == 0.0) return;
+    const double step = kFitRelaxation * (s.target - field) / norm;
+    Window(s.grid, [&](size_t cell, double k) {
+      if (free[cell]) weights[cell] += step * k;
+    });
+  }
+};
+
+// Samples over every face (edges and corners included) on, inside and
+// outside the surface along the face's normal.
+std::vector<FieldSample> SurfaceSamples(const Hull& hull) {
+  std::vector<FieldSample> samples;
+  for (const auto& t : hull.triangles) {
+    const Vec a = hull.points[t[0]], e1 = Minus(hull.points[t[1]], a), e2 = Minus(hull.points[t[2]], a);
+    Vec n = Cross(e1, e2);
+    n = Times(n, 1.0 / std::sqrt(Dot(n, n)));
+    const int steps = int(std::ceil(std::sqrt(std::max(Dot(e1, e1), Dot(e2, e2))) / kSampleStep));
+    for (int i = 0; i <= steps; ++i) {
+      for (int j = 0; i + j <= steps; ++j) {
+        const Vec p = Plus(a, Plus(Times(e1, double(i) / steps), Times(e2, double(j) / steps)));
+        for (double offset : {-kSampleStep, 0.0, kSampleStep}) {
+          samples.push_back({GridOf(Plus(p, Times(n, offset))), kSurfaceField - kFieldSlope * offset});
+        }
+      }
+    }
+  }
+  return samples;
+}
+
+std::vector<uint8_t> Blb(const Hull& hull) {
+  Grid grid;
+  for (int axis = 0; axis < 3; ++axis) grid.lower[axis] = 1 << 20, grid.upper[axis] = -(1 << 20);
+  for (const Vec& p : hull.points) {
+    const Vec g = GridOf(p);
+    const double coords[3] = {g.x, g.y, g.z};
+    for (int axis = 0; axis < 3; ++axis) {
+      grid.lower[axis] = std::min(grid.lower[axis], int(std::floor(coords[axis])) - 2);
+      grid.upper[axis] = std::max(grid.upper[axis], int(std::ceil(coords[axis])) + 2);
+    }
+  }
+  const size_t cells = size_t(grid.Count(0) * grid.Count(1) * grid.Count(2));
+  grid.weights.assign(cells, 0.0);
+  grid.free.assign(cells, false);
+  std::vector<FieldSample> samples = SurfaceSamples(hull);
+  for (int c = grid.lower[2]; c <= grid.upper[2]; ++c) {
+    for (int b = grid.lower[1]; b <= grid.upper[1]; ++b) {
+      for (int a = grid.lower[0]; a <= grid.upper[0]; ++a) {
+        const Vec body = {-b * kGridCell, c * kGridCell, a * kGridCell};
+        const double distance = SignedDistance(hull, body);
+        const size_t index = grid.Index(a, b, c);
+        grid.weights[index] = std::clamp(0.5 - distance / kGridCell, 0.0, 1.0);
+        // Cells up to one cell outside may carry weight (never the upper layer).
+        grid.free[index] = distance < kGridCell;
+        // Deep inside, the field stays above the threshold.
+        if (distance < -2.0 * kSampleStep) {
+          samples.push_back({GridOf(body), kSurfaceField + kFieldSlope * 2.0 * kSampleStep});
+        }
+      }
+    }
+  }
+  for (int sweep = 0; sweep < kFitSweeps; ++sweep) {
+    for (const FieldSample& s : samples) grid.Fit(s);
+  }
+  // The hull is mirrored across z = 0 and so is the grid's a range: the
+  // field is made mirrored too, which the order of the sweeps is not.
+  for (int c = grid.lower[2]; c <= grid.upper[2]; ++c) {
+    for (int b = grid.lower[1]; b <= grid.upper[1]; ++b) {
+      for (int a = grid.lower[0]; a < 0 && -a <= grid.upper[0]; ++a) {
+        const double mean = (grid.weights[grid.Index(a, b, c)] + grid.weights[grid.Index(-a, b, c)]) / 2.0;
+        grid.weights[grid.Index(a, b, c)] = grid.weights[grid.Index(-a, b, c)] = mean;
+      }
+    }
+  }
   ByteWriter out;
-  out.F32(kUnits * 4.1f);
-  for (int i = 0; i < 6; ++i) out.U16(0);
-  out.F32(1.0f);
-  out.U16(0);
+  out.F32(float(kUnits * kGridCell));
+  for (int bound : grid.lower) out.U16(uint16_t(int16_t(bound)));
+  for (int bound : grid.upper) out.U16(uint16_t(int16_t(bound)));
+  for (size_t i = 0; i < cells; ++i) {
+    out.F32(float(grid.weights[i]));
+    out.U16(grid.free[i] ? 0 : 0xffff);  // id -1: an empty cell
+  }
   return out.Data();
 }
 
@@ -268,7 +442,7 @@ bool WriteCarModel(DataTree& tree) {
   const Hull hull = MakeHull();
   const std::pair<const char*, std::vector<uint8_t>> files[] = {
       {"jeep.vaz", Vaz(hull)},  {"jeep.cvz", Cvz(hull)}, {"jeep.tng", Tng(body)},
-      {"jeep.box", Box(body.model)}, {"jeep.ker", Ker()},   {"jeep.blb", Blb()},
+      {"jeep.box", Box(body.model)}, {"jeep.ker", Ker()},   {"jeep.blb", Blb(hull)},
       {"jeep.tor", Tor(hull, body)}, {"jeep.utk", Utk()}};
   for (const char* mode : kCarModes) {
     const std::string car = std::string("car/") + kCarName + "/" + mode;

@@ -197,6 +197,31 @@ bool PlatformDeleteFile(const char* gamePath, int* errorCode) {
 
 void PlatformForgetDirectories() { Listings().clear(); }
 
+bool PlatformMakeFolders(const char* gamePath) {
+  if (gamePath == nullptr || gamePath[0] == '\0') return false;
+  std::string folder = gamePath[0] == '/' || gamePath[0] == '\\' ? "/" : "";
+  for (const std::string& wanted : SplitGamePath(gamePath)) {
+    std::string next;
+    if (const NameList* names = Listing(folder)) {
+      for (const std::string& name : Spellings(*names, wanted)) {
+        std::error_code error;
+        if (std::filesystem::is_directory(Joined(folder, name), error)) {
+          next = Joined(folder, name);
+          break;
+        }
+      }
+    }
+    if (next.empty()) {
+      next = Joined(folder, wanted);
+      if (mkdir(next.c_str(), 0777) != 0 && errno != EEXIST) return false;
+      ForgetFolderOf(next);
+    }
+    folder = next;
+  }
+  std::error_code error;
+  return std::filesystem::is_directory(folder.empty() ? "." : folder, error);
+}
+
 // ---------------------------------------------------------------------------
 // Saving
 

@@ -150,6 +150,10 @@ FILE* PlatformOpenFile(const char* gamePath, const char* mode);
 bool PlatformDeleteFile(const char* gamePath, int* errorCode);
 // Forgets the cached directory listings (after files were created elsewhere).
 void PlatformForgetDirectories();
+// Makes the folder gamePath and every missing folder above it; each existing
+// component is matched as PlatformResolvePath matches it, so "saved\data"
+// goes into an existing "Saved". True when the folder exists afterwards.
+bool PlatformMakeFolders(const char* gamePath);
 
 // ---------------------------------------------------------------------------
 // Saving files

@@ -310,6 +310,17 @@ TEST_F(RecordTest, FailedSaveKeepsTheOldFileAndStillCounts) {
   }
 }
 
+TEST_F(RecordTest, AFileInPlaceOfTheFolderFailsTheSaveOnly) {
+  folder_.Write("saved", "not a folder");
+  record_.Init(kEventPath);
+  record_.current[12] = {1000, 0, 0};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(record_.EndOfLap(), 1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("not saved"), std::string::npos);
+  EXPECT_EQ(record_.best[12].time, 1000);
+  EXPECT_EQ(ReadAll("saved"), Bytes({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'l', 'd', 'e', 'r'}));
+}
+
 TEST_F(RecordTest, SavesIntoAnExistingFolderOfOtherCase) {
   folder_.Write("Saved/keep.txt", "x");
   record_.Init(kEventPath);

@@ -23,6 +23,17 @@ constexpr char kCarFolder[] = "car\\Desert_Fox/single";
 
 inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// One whole step of a car with these inputs (16-bit ranges), as the car
+// object runs it.
+inline void StepCar(CarPhysics& car, int32_t steer, int32_t throttle, int32_t brake, int32_t bits = 0) {
+  car.now = car.physicsClock;
+  car.SetControls(steer, throttle, bits, brake, 0);  // no clutch pedal
+  car.Step();
+  car.StepCollisions();
+  car.PostStep();
+  car.UpdateTouchedObjects();
+}
+
 class SampleCarTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,12 +65,7 @@ class SampleCarTest : public ::testing::Test {
   }
   // One whole step with these inputs (16-bit ranges, as the replay gives them).
   void Step(CarPhysics& car, int32_t steer, int32_t throttle, int32_t brake, int32_t bits = 0) {
-    car.now = car.physicsClock;
-    car.SetControls(steer, throttle, bits, brake, 0);  // no clutch pedal
-    car.Step();
-    car.StepCollisions();
-    car.PostStep();
-    car.UpdateTouchedObjects();
+    StepCar(car, steer, throttle, brake, bits);
   }
 
   GameConfig saved;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "CliffCrash.h"
 #include "SampleCar.h"
 #include "core/Engine.h"
 #include "core/Joystick.h"
@@ -270,31 +271,28 @@ TEST_F(SampleCarContact, TheSteeringForceReachesAForceFeedbackWheel) {
 
 
 TEST_F(SampleCarContact, AWalkingPushLeavesNoDentAndAHardCrashDentsTheCornerItHit) {
+  cliffcrash::BuildCliff();
   float largest[2] = {0.0f, 0.0f};
   float topSpeed[2] = {0.0f, 0.0f};
   int32_t dented = -1;
-  for (int crash = 0; crash < 2; ++crash) {
-    // A cliff on the level ground: the ground rises from world x 177 to 180.
-    LevelTheGround();
-    for (int j = 0; j < GROUND_GRID_SIZE; ++j) {
-      for (int i = 60; i < GROUND_GRID_SIZE; ++i) gGroundHeights[j * GROUND_GRID_SIZE + i] = 255;
-    }
+  {
     CarPhysics car;
     Load(car);
     car.hullDenting = 1;
-    car.PlaceCar(crash ? -80.0f : -70.0f, kPlainCellZ, 1.0f, HeadingFacing(1.0f, 0.0f));
+    car.PlaceCar(-70.0f, kPlainCellZ, 1.0f, HeadingFacing(1.0f, 0.0f));
     for (int step = 0; step < 100; ++step) Step(car, 0, 0, CONTROL_MAX);
-    for (int step = 0; step < 450; ++step) {
-      if (crash) {
-        Step(car, 0, step < 250 ? CONTROL_MAX : 0, 0);
-      } else {  // pushing on at walking pace, 5 to 7 on the HUD
-        const bool fast = car.velocity.Length() > 0.0125f;
-        Step(car, 0, fast ? 0 : 5000, fast ? 4000 : 0);
-      }
-      topSpeed[crash] = std::fmax(topSpeed[crash], car.velocity.Length());
+    for (int step = 0; step < 450; ++step) {  // pushing on at walking pace, 5 to 7 on the HUD
+      const bool fast = car.velocity.Length() > 0.0125f;
+      Step(car, 0, fast ? 0 : 5000, fast ? 4000 : 0);
+      topSpeed[0] = std::fmax(topSpeed[0], car.velocity.Length());
     }
-    largest[crash] = LargestDent(car, &dented);
+    largest[0] = LargestDent(car, &dented);
   }
+  CarPhysics car;
+  Load(car);
+  car.hullDenting = 1;
+  topSpeed[1] = cliffcrash::CrashIntoCliff(car, 12.0f);
+  largest[1] = LargestDent(car, &dented);
   std::printf("walking push (HUD %.0f): largest dent %.3f; crash at HUD %.0f: largest dent %.3f at point %d\n",
               400.0f * topSpeed[0], largest[0], 400.0f * topSpeed[1], largest[1], dented);
   EXPECT_LT(400.0f * topSpeed[0], 8.0f);

@@ -12,3 +12,7 @@ grolvane_add_test(grolvane_physics_contact_tests LABEL physics
 grolvane_add_test(grolvane_physics_samplecar_contact_tests LABEL physics DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SampleCarContactTest.cpp ${CMAKE_CURRENT_LIST_DIR}/StepDoubles.cpp
   LIBS ${contact_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+# The sample car's body dented by a crash, drawn before and after.
+grolvane_add_test(grolvane_physics_dented_body_look_tests LABEL physics DISPLAY DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DentedBodyLookTest.cpp ${CMAKE_CURRENT_LIST_DIR}/StepDoubles.cpp
+  LIBS grolvane_render_artifacts ${contact_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")

@@ -19,6 +19,7 @@
 #include "core/Log.h"
 #include "core/Main.h"
 #include "platform/Platform.h"
+#include "render/Camera.h"
 #include "render/RasterVertex.h"
 #include "render/Rasteriser.h"
 
@@ -136,6 +137,25 @@ inline void DrawRect(float left, float right, float top, float bottom, float z, 
 // The game window of 640 x 480 for the whole suite, made before the back end
 // asks for its pixel format, as at program start; the Rasteriser started on
 // it for each test, on a cleared GameConfig, and killed after.
+// Camera at `eye` looking at `target` (draw units), up kept upward.
+inline void Aim(Camera* camera, Vec3 eye, Vec3 target) {
+  Vec3 forward = target;
+  forward.Sub(eye);
+  forward.Normalize();
+  Vec3 right;
+  forward.CrossTo(&right, Vec3{0, 1, 0});
+  right.Normalize();
+  Vec3 up;
+  right.CrossTo(&up, forward);
+  Matrix4 rows;
+  const Vec3 axes[3] = {right, {-up.x, -up.y, -up.z}, forward};
+  for (int r = 0; r < 3; ++r) {
+    rows.m[4 * r] = axes[r].x, rows.m[4 * r + 1] = axes[r].y, rows.m[4 * r + 2] = axes[r].z;
+  }
+  camera->position = eye;
+  camera->SetMatrices(Matrix4{}, rows);
+}
+
 class DisplayTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

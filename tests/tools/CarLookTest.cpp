@@ -45,25 +45,6 @@ int LoadTextures(std::initializer_list<std::string> files) {
   return first;
 }
 
-// Camera at `eye` looking at `target` (mesh coordinates = draw units).
-void Aim(Camera* camera, Vec3 eye, Vec3 target) {
-  Vec3 forward = target;
-  forward.Sub(eye);
-  forward.Normalize();
-  Vec3 right;
-  forward.CrossTo(&right, Vec3{0, 1, 0});
-  right.Normalize();
-  Vec3 up;
-  right.CrossTo(&up, forward);
-  Matrix4 rows;
-  const Vec3 axes[3] = {right, {-up.x, -up.y, -up.z}, forward};
-  for (int r = 0; r < 3; ++r) {
-    rows.m[4 * r] = axes[r].x, rows.m[4 * r + 1] = axes[r].y, rows.m[4 * r + 2] = axes[r].z;
-  }
-  camera->position = eye;
-  camera->SetMatrices(Matrix4{}, rows);
-}
-
 // The sky as the colour buffer holds it.
 gl_test::Rgb Sky() {
   gRasteriser.SetClearColour(kSky);
@@ -121,7 +102,7 @@ class CarLookTest : public gl_test::DisplayTest {
     gRasteriser.SetClearColour(kSky);
     gRasteriser.Clear();
     Camera camera;
-    Aim(&camera, eye, Vec3{0, 0, 0});
+    gl_test::Aim(&camera, eye, Vec3{0, 0, 0});
     const Vec3 sun{0.4f, -0.8f, 0.45f};
     Camera::SetViewMatrix(Matrix4{});
     body.Draw(camera, sun, 0);
@@ -165,7 +146,7 @@ TEST_F(CarLookTest, FromTheDriversEyeTheDashboardFillsTheLowerFrame) {
   Camera camera;
   // carvisual.cfg's BCAM, looking ahead.
   const Vec3 eye{9.6f, 13.44f, -4.8f};
-  Aim(&camera, eye, Vec3{eye.x, eye.y, eye.z + 100});
+  gl_test::Aim(&camera, eye, Vec3{eye.x, eye.y, eye.z + 100});
   Camera::SetViewMatrix(Matrix4{});
   cabin.Draw(camera, Vec3{0.4f, -0.8f, 0.45f}, 0);
   gRasteriser.Flush(0);

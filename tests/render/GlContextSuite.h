@@ -3,12 +3,30 @@
 // without starting the Rasteriser. Each test asserts the context exists.
 #pragma once
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/GLContext.h"
 #include "platform/Platform.h"
+#include "render/opengl/TextureManagger.h"
 
 namespace gl_test {
+
+// The RGBA texels of the largest level the texture of the index holds;
+// empty when the index holds no texture.
+inline std::vector<uint8_t> TexelsOf(int index) {
+  if (gTextureManagger == nullptr || !gTextureManagger->Bind(index)) return {};
+  GLint width = 0, height = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+  std::vector<uint8_t> texels(size_t(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  return texels;
+}
 
 class ContextSuite : public ::testing::Test {
  protected:

@@ -54,16 +54,7 @@ class TextureManagerTest : public gl_test::ContextSuite {
   }
 
   // The RGBA texels of the largest level the texture of the index holds.
-  static Bytes TexelsOf(int index) {
-    if (!gTextureManagger->Bind(index)) return {};
-    GLint width = 0, height = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    Bytes texels(size_t(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    return texels;
-  }
+  static Bytes TexelsOf(int index) { return gl_test::TexelsOf(index); }
   // A parameter of the texture bound last.
   static GLint BoundParameter(GLenum name) {
     GLint value = 0;

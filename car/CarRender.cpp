@@ -20,7 +20,6 @@
 #include "terrain/TerrainManagger.h"
 
 Vec3 gRainPosition;
-RainEmitter* gRainEmitter = nullptr;
 
 namespace {
 

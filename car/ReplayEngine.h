@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CarPhysics;
+class DataFile;
 struct PlatformSave;
 
 // The controls of one physics step as recorded (24 bytes in a replay file).
@@ -69,6 +70,9 @@ struct ReplayEngine {
   const ReplaySample* CurrentSample() const;
   int IsAtEnd() const;
   void PlayFromStart();
+  // Reads the record and the blocks of a replay file positioned after its
+  // race set-up, and starts the playback.
+  void Load(DataFile* file);
   // Writes the record and the blocks after the race set-up the caller wrote;
   // false when the save did not take them.
   bool Save(PlatformSave* save);

@@ -238,14 +238,6 @@ void LoadNetworkCars(const char* carName, ParticleSystem* particles) {
   gCarCount = gCarList.count;
 }
 
-void SetHudAnchors() {
-  const int halfWidth = static_cast<uint16_t>(gOptions.GetInt("Width", 0)) >> 1;
-  const int halfHeight = static_cast<uint16_t>(gOptions.GetInt("Height", 0)) >> 1;
-  const int32_t anchors[8] = {6 - halfWidth,   halfHeight - 70, halfWidth - 200, halfHeight - 70,
-                              halfWidth - 134, 6 - halfHeight,  6 - halfWidth,   6 - halfHeight};
-  std::memcpy(gHudAnchors, anchors, sizeof anchors);
-}
-
 void StartRaceSounds() {
   // The race sounds are the local car's: its engine name as saved before a
   // network load passed the other cars' engines through GameConfig.
@@ -289,6 +281,14 @@ void FreeRaceObjects() {
 uint32_t gLoadMemoryProbe = 0;
 
 }  // namespace
+
+void SetHudAnchors() {
+  const int halfWidth = static_cast<uint16_t>(gOptions.GetInt("Width", 0)) >> 1;
+  const int halfHeight = static_cast<uint16_t>(gOptions.GetInt("Height", 0)) >> 1;
+  const int32_t anchors[8] = {6 - halfWidth,   halfHeight - 70, halfWidth - 200, halfHeight - 70,
+                              halfWidth - 134, 6 - halfHeight,  6 - halfWidth,   6 - halfHeight};
+  std::memcpy(gHudAnchors, anchors, sizeof anchors);
+}
 
 Engine::Engine() { OpenPackArchive("Grolvane.cod"); }
 

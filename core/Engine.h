@@ -49,5 +49,8 @@ extern float gFogDensity;         // exp2 fog density of SetFog
 extern int gReplayFileChosen;     // set when a replay file was chosen
 extern char gChosenReplayFile[256];
 
+// gHudAnchors from the "Width" and "Height" options.
+void SetHudAnchors();
+
 // The fog density the unload and restart put back.
 constexpr float FOG_DENSITY_DEFAULT = 0.00035f;

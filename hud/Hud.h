@@ -3,5 +3,8 @@
 
 class Hud {
  public:
+  Hud();
   ~Hud();
+  // Word-wrapped text in the HUD font; x, y in HUD units, width in pixels.
+  void DrawWrappedText(const char* text, int x, int y, int width);
 };

@@ -1,30 +1,30 @@
-// Placeholders for the race rules and the network link (GameLogic with its
-// car hooks StartGameLogic, Frame, NetFrame and Restart,
-// SpeechPicker, NetLink, NetMessageLayer, the lobby record gNetGameInfo and
-// the weather flag gRaining).
+// Placeholders for the multiplayer rules (modes 6-10: set-up, start, step
+// rules, NetFrame, Respawn, the network link and message layer, the lobby
+// record gNetGameInfo), the announcer's speech tables, the computer drivers
+// and the command channel's reset. Nothing is said, driven or sent.
 
 #include "pending/Pending.h"
 #include "race/GameLogic.h"
 #include "race/net/NetLink.h"
 
-int gRaining = 0;
-float gCarLightLevels[4] = {};
-float gDashLightLevel = 0.0f;
 serverinfo gNetGameInfo;
 
-GameLogic::GameLogic() = default;
-GameLogic::~GameLogic() = default;
-void GameLogic::Init() { PENDING_NOTICE("race rules"); }
-void GameLogic::Done() {}
-void GameLogic::DrawTutorial(CarManagger* car) {}
-void GameLogic::Respawn() {}
-// The car keeps the place its caller gives it, with no ghost, replay or HUD.
-void GameLogic::StartGameLogic(CarManagger*) {}
-void GameLogic::Frame(CarManagger*) {}
+void GameLogic::InitMultiplayer() { PENDING_NOTICE("multiplayer rules"); }
+void GameLogic::StartMultiplayer(CarManagger*) {}
+void GameLogic::FrameMultiplayer(CarManagger*) {}
 void GameLogic::NetFrame(CarManagger*) {}
-void GameLogic::Restart(CarManagger*) {}
+void GameLogic::Respawn() {}
+
 void SpeechPicker::InitNavigator() {}
 void SpeechPicker::InitJudge() {}
+void SpeechPicker::PlayNavigator(int, int) {}
+void SpeechPicker::QueueJudge(int) {}
+void SpeechPicker::PlayJudge() {}
+
+void AiDriver::LoadConfig(const char*) {}
+void AiDriver::ResetTarget(CarManagger*) {}
+
+void ResetCommandChannel() {}
 
 NetLink::NetLink() = default;
 NetLink::~NetLink() = default;

@@ -96,6 +96,8 @@ void ReplayEngine::PlayFromStart() {
   Resume();
 }
 
+void ReplayEngine::Load(DataFile*) {}
+
 bool ReplayEngine::Save(PlatformSave*) {
   StopRecording();
   return false;

@@ -4,9 +4,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/CfgList.h"
+#include "core/Vec3.h"
+#include "race/CheckpointRecord.h"
+#include "race/CheckpointTracker.h"
 #include "terrain/TerrainObjectManagger.h"
 
 class CarManagger;
+class DataFile;
+class RainEmitter;
 
 enum GameMode : int {
   MODE_TROPHY = 0,
@@ -28,6 +34,40 @@ class SpeechPicker {
  public:
   void InitNavigator();
   void InitJudge();
+  // distanceClass: 0 = the gate is near, 1 = the previous gate is passed and
+  // this one still far. Each class speaks at most once per gate.
+  void PlayNavigator(int callType, int distanceClass);
+  void QueueJudge(int event);
+  // Plays the queued judge comment, if any.
+  void PlayJudge();
+};
+
+// Modes 0, 2 and 5 share every single-player rule.
+inline bool IsRaceMode(int mode) {
+  return mode == MODE_TROPHY || mode == MODE_CHAMPIONSHIP || mode == MODE_TRAILSCOUT;
+}
+inline bool IsMultiplayerMode(int mode) {
+  return mode >= MODE_KING_OF_THE_HILL && mode < MODE_COUNT;
+}
+
+// The computer drivers of a multi-car race.
+struct AiDriver {
+  // Reads the event's driver configuration and navigation file.
+  static void LoadConfig(const char* eventConfigPath);
+  // The car hunts nobody (its hunted-car index is -1).
+  static void ResetTarget(CarManagger* car);
+};
+
+// Empties the game-command rings and counters of the command channel.
+void ResetCommandChannel();
+
+// Judge events the single-player rules queue.
+enum : int {
+  JUDGE_GATE = 16,        // a gate passed (or nothing new)
+  JUDGE_POST_HIT = 17,
+  JUDGE_FIRST_GATE = 20,
+  JUDGE_FINISH = 21,
+  JUDGE_RUN_OVER = 22,    // wrecked or out of bounds
 };
 
 // GameLogic::racePhase.
@@ -61,9 +101,15 @@ class GameLogic {
  public:
   GameLogic();
   ~GameLogic();
+  GameLogic(const GameLogic&) = delete;
+  GameLogic& operator=(const GameLogic&) = delete;
 
-  // Per-race set-up from gGameConfig; called by Engine::Load.
+  // Per-race set-up from gGameConfig, after Engine::Load has set gameMode
+  // and replayFileName and before the terrain and the cars load.
   void Init();
+  // Fog, rain, wipers, dirt thresholds and light levels for
+  // GameConfig.weather and timeOfDay; may lower gFarPlane.
+  void SetupWeather();
   // End-of-race clean-up; the first of the frees of the engine's unload.
   void Done();
   // Draws the tutorial overlay; does nothing outside MODE_TUTORIAL.
@@ -80,8 +126,42 @@ class GameLogic {
   void Restart(CarManagger* car);
 
   char trackConfigPath[512] = {};  // copy of GameConfig.trackConfigPath
+  // The car's gate-post hit count and last post hit as the judge last saw them.
+  int32_t lastPostHits = 0;
+  int32_t lastPostHit = -1;
+  int32_t startTime = 0;   // the car's race clock at the first gate; ms
+  int32_t finishTime = 0;  // race clock at the finish; 0 = not yet
+  // The two posts of the target gate (map units), written every step.
+  Vec3 gatePostA;
+  Vec3 gatePostB;
+  // The gate table; the terrain-object loader fills it (gCheckpointTable).
+  CheckpointTable checkpointTable = {};
+  CheckpointRecord record;
+  int32_t recordedGate = 0;  // the gate index of the entry filled last
+  // Run counters since the start and the car's values at the start.
+  int32_t postHits = 0;
+  int32_t rollovers = 0;
+  float distance = 0.0f;
+  int32_t startPostHits = 0;
+  int32_t startRollovers = 0;
+  float startDistance = 0.0f;
+  CheckpointTracker tracker;  // the local car's
   SpeechPicker speech;
+  int32_t phaseStart = 0;    // frame clock (ms) when the timed phase began
+  int32_t phaseRestart = 1;  // 1 = take phaseStart afresh
+  float fade = 0.0f;         // 1..0, the screen fade the car's end of frame draws
+  RainEmitter* rainEmitter = nullptr;  // owned; only in a rainy race
+  int32_t commandCounter = 0;
+  int32_t scores[4] = {};
+  int32_t raceResult = 0;  // 0 running, 1 wrecked or out, 2 finished
   char replayFileName[256] = {};   // the replay file of this race
+  int32_t fragLimit = 20;
+  // The game mode stored in the replay being played.
+  int32_t replaySourceMode = MODE_TROPHY;
+  int32_t botTimer = -1;  // -1 = not started
+  int32_t tutorialClock = 0;  // ms of the tutorial's opening texts, 6000 = over
+  uint32_t tutorialStartTick = 0;  // tick of the first tutorial frame; 0 = not yet
+  int32_t readyState = 0;
   int32_t gameMode = MODE_TROPHY;      // GameMode of the race
   int32_t requestedMode = MODE_TROPHY; // the game-mode byte as given, even when out of range
   int32_t racePhase = RACE_PHASE_RUNNING;  // RacePhase; the pause menu opens only while running
@@ -90,16 +170,57 @@ class GameLogic {
   // First To Point: the event-object number of the post that is the target.
   int32_t targetPoint = 0;
   CatchupOwners catchupOwners;
-  // The gate table; the terrain-object loader fills it (gCheckpointTable).
-  CheckpointTable checkpointTable = {};
+
+ private:
+  // Multiplayer set-up, start and step rules (modes 6-10).
+  void InitMultiplayer();
+  void StartMultiplayer(CarManagger* car);
+  void FrameMultiplayer(CarManagger* car);
+  // Reads the GameConfig block at the head of a replay file into
+  // gGameConfig, keeping its game mode; the result is the mode the replay was
+  // recorded in, or -1 (after the fatal message) for a missing or short
+  // file. The file stays open in *keepOpen when given.
+  static int ReadReplayConfig(const char* path, DataFile** keepOpen);
+  // Frees the rain emitter and takes `emitter` (or none) for the drawing.
+  void ReplaceRain(RainEmitter* emitter);
+  void StartSinglePlayer(CarManagger* car, bool withGhost);
+  void FrameRace(CarManagger* car);
+  void FrameTutorial(CarManagger* car);
+  void FramePractice(CarManagger* car);
+  void TakeGate(CarManagger* car, bool tutorial);
+  void CountRun(CarManagger* car);
+  void Navigator(const CarManagger* car);
+  void JudgeGates(CarManagger* car);
+  void PhaseMachine(const CarManagger* car, bool tutorial);
+  int64_t PhaseElapsed(const CarManagger* car);
 };
 
 extern GameLogic gGameLogic;
 
-// Weather set-up: 1 while it rains in this race.
-extern int gRaining;
+// Weather set-up (GameLogic::SetupWeather); gFogDensity lives with the engine.
+extern int gRaining;       // 1 while it rains in this race
+extern int gRainAmount;    // 0, 50, 150 or 400: the rain's density
+extern int gWiperState;    // 2 = the wipers run; 100 = their reset value
+extern float gDirtLevelA;  // the two thresholds of the car's dirt stamps
+extern float gDirtLevelB;
 // Intensities of the car's four lights (0 = off; 0 and 1 are the headlights)
 // and of the dashboard illumination: 0.9 at night from the weather set-up,
 // toggled by the lights key.
 extern float gCarLightLevels[4];
 extern float gDashLightLevel;
+
+// The centre of the target gate (x, z; map units), written every step.
+extern float gTargetMarker[2];
+// "Saved\data\<event>Ghost.dat" (race modes) or "saved\data\..." (practice).
+extern char gGhostFileName[256];
+// "cfg\tutorial.cfg" in a tutorial race: sections "s<n>" hold their line
+// count, lines "s<n>_<i>".
+extern CfgList gTutorialTexts;
+// The tutorial section shown last; -1 = none yet.
+extern int gTutorialSection;
+
+enum : int32_t {
+  TUTORIAL_OPENING_MS = 6000,  // the opening sections 0..2
+  TUTORIAL_LINE_LIMIT = 34,    // lines that fit from y = -230 to the bottom
+  GATE_COUNT_LIMIT = BEST_TIME_LAST_INDEX,  // 254: the best-time tables' last entry
+};

@@ -126,6 +126,7 @@ TEST_F(CarControls, ControlsFromSample) {
 }
 
 TEST_F(CarControls, BeforeTheStartTheCarGetsNeutralControls) {
+  HoldTheRules();
   Frame();  // settled, countdown -1
   gSteering = 20000;
   gThrottle = 32767;

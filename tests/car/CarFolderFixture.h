@@ -13,6 +13,7 @@
 #include "car/CarManagger.h"
 #include "core/GameConfig.h"
 #include "core/Vec3.h"
+#include "support/QuietCar.h"
 #include "support/TempFolder.h"
 
 namespace car_test {
@@ -189,32 +190,7 @@ class CarFolder {
 };
 
 // A car object whose slots do nothing: the loaders are all that runs.
-class LoaderCar final : public CarManagger {
- public:
-  void Init(const char*, ParticleSystem*, int) override {}
-  void Unload() override {}
-  void BeginFrame() override {}
-  void StepPhysics() override {}
-  void StepCollisions() override {}
-  void StepRules() override {}
-  void EndSteps() override {}
-  void BeginFrameRemote() override {}
-  void StepPhysicsRemote() override {}
-  void StepCollisionsRemote() override {}
-  void StepRulesRemote() override {}
-  void EndStepsRemote() override {}
-  void AnimateCarParts() override {}
-  void AnimateCoDriver() override {}
-  int StepDue() override { return 0; }
-  void Render() override {}
-  void EndFrame() override {}
-  void UpdateCamera() override {}
-  int AddPenalty(int points) override { return points; }
-  void SetPenalty(int) override {}
-  void SetRaceTime(int) override {}
-  int GetRaceTime() override { return 0; }
-  void StartRace() override {}
-};
+class LoaderCar final : public QuietCar {};
 
 // jeep.tng with no record.
 inline std::string NoBindings() { return Bytes().U16(0).data; }

@@ -12,6 +12,7 @@ using cartest::gFakeTick;
 class CarStart : public cartest::RaceCarTest {};
 
 TEST_F(CarStart, HeldCountdownSetsTheClocksAndSettlesFor129Steps) {
+  HoldTheRules();
   EXPECT_EQ(Frame(), 129);
   EXPECT_EQ(gStartCountdown, -1);
   EXPECT_EQ(car->physics.now, 1800);

@@ -19,6 +19,7 @@
 #include "terrain/GroundMap.h"
 #include "terrain/TerrainManagger.h"
 #include "terrain/TerrainObjectManagger.h"
+#include "terrain/TerrainSpline.h"
 
 namespace cartest {
 
@@ -53,6 +54,8 @@ class RaceCarTest : public ::testing::Test {
   }
   void TearDown() override {
     gCarList.UnloadAll();
+    gTerrainSpline.count = 0;
+    gTerrainSpline.flightStart = 0;
     PlatformSetTickSource(nullptr);
     gGroundHeights = nullptr;
     gGroundMaterials = nullptr;
@@ -75,6 +78,13 @@ class RaceCarTest : public ::testing::Test {
     added->isLocal = 1;
     added->physics.PlaceCar(0.0f, 0.0f, 0.6f, 0.0f);
     return added;
+  }
+
+  // The terrain's intro flight is still running, so the race rules hold the
+  // start: the countdown stays where the car's own steps leave it.
+  void HoldTheRules() {
+    gTerrainSpline.count = SPLINE_CAPACITY;
+    gTerrainSpline.flightStart = gFakeTick;
   }
 
   // One frame of a single-car race; returns the steps it ran.

@@ -22,7 +22,7 @@ bool WriteFolders(DataTree& tree) {
 bool (*const kModules[])(DataTree&) = {
     WriteFolders, WritePictures, WriteTextures, WriteMeshes, WriteTerrain,
     WriteObjects, WriteGroundMap, WriteSpline, WriteFfbEffects, WriteCurves, WriteCarSetup,
-    WriteCarModel, WriteSounds, WriteMusic};
+    WriteCarModel, WriteSounds, WriteTutorial, WriteMusic};
 
 int Usage() {
   std::fprintf(stderr, "usage: grolvane_gendata <outdir> [--pack]\n");

@@ -56,6 +56,9 @@ bool WriteSounds(DataTree& tree);
 // The announcers' phrases in both voices; the two speech lists' text.
 bool WriteSpeech(DataTree& tree, std::string* judgeList, std::string* navigatorList);
 
+// "Cfg/tutorial.cfg": the tutorial race's opening texts and one tip per gate.
+bool WriteTutorial(DataTree& tree);
+
 // "Music/menu.mp3" (32 s, loops) and "Music/credit.mp3": the menu music.
 bool WriteMusic(DataTree& tree);
 

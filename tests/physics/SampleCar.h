@@ -23,6 +23,32 @@ constexpr char kCarFolder[] = "car\\Desert_Fox/single";
 
 inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// The sample car's engine and gearbox chosen (the settings kept in *saved),
+// the sample event's ground loaded, the controls and sounds at rest.
+inline void Prepare(GameConfig* saved) {
+  gFatalPending = false;
+  *saved = gGameConfig;
+  std::strcpy(gGameConfig.engineName, "2.5P_4L");
+  gGameConfig.automaticClutch = 1;  // the sample car's automatic gearbox
+  ASSERT_EQ(LoadGroundMap(kEvent), 0);
+  ResetControls();
+  ResetSoundLevels();
+  gShiftRequest = 0;
+}
+
+// The car object's loading of the physics: model files, setup, body matrix,
+// as the local player's car.
+inline void LoadPhysics(CarPhysics& car) {
+  CarBindings bindings;
+  ASSERT_TRUE(ReadCarModelFiles(kCarFolder, CarModelPath(kCarFolder, "tor").c_str(), &car, &bindings));
+  ASSERT_EQ(car.LoadCarSetup(kCarFolder), 0);
+  car.ResetBodyMatrix();
+  car.modelFlags |= CAR_MODEL_FILES_LOADED;
+  ASSERT_FALSE(gFatalPending);
+  car.isLocal = 1;
+  car.isPlayerCar = 1;
+}
+
 // One whole step of a car with these inputs (16-bit ranges), as the car
 // object runs it.
 inline void StepCar(CarPhysics& car, int32_t steer, int32_t throttle, int32_t brake, int32_t bits = 0) {
@@ -37,30 +63,15 @@ inline void StepCar(CarPhysics& car, int32_t steer, int32_t throttle, int32_t br
 class SampleCarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gFatalPending = false;
-    saved = gGameConfig;
-    std::strcpy(gGameConfig.engineName, "2.5P_4L");
-    gGameConfig.automaticClutch = 1;  // the sample car's automatic gearbox
-    ASSERT_EQ(LoadGroundMap(kEvent), 0);
     stepdouble::Reset();
-    ResetControls();
-    ResetSoundLevels();
-    gShiftRequest = 0;
+    ASSERT_NO_FATAL_FAILURE(Prepare(&saved));
   }
   void TearDown() override {
     FreeTaj();
     gGameConfig = saved;
   }
-  // The car object's loading of the physics: model files, setup, body matrix.
   void Load(CarPhysics& car) {
-    CarBindings bindings;
-    ASSERT_TRUE(ReadCarModelFiles(kCarFolder, CarModelPath(kCarFolder, "tor").c_str(), &car, &bindings));
-    ASSERT_EQ(car.LoadCarSetup(kCarFolder), 0);
-    car.ResetBodyMatrix();
-    car.modelFlags |= CAR_MODEL_FILES_LOADED;
-    ASSERT_FALSE(gFatalPending);
-    car.isLocal = 1;
-    car.isPlayerCar = 1;
+    ASSERT_NO_FATAL_FAILURE(LoadPhysics(car));
     car.SetOwnerCar(&owner);
   }
   // One whole step with these inputs (16-bit ranges, as the replay gives them).

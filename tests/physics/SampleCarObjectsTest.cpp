@@ -10,67 +10,24 @@
 #include <vector>
 
 #include "CarPhysicsTestCar.h"
-#include "core/Controls.h"
-#include "core/GameConfig.h"
-#include "core/Log.h"
-#include "physics/CarModelFiles.h"
-#include "physics/CarPhysics.h"
-#include "physics/StepSounds.h"
-#include "race/GameLogic.h"
-#include "terrain/GroundMap.h"
-#include "terrain/TerrainObjectManagger.h"
+#include "SampleEventCar.h"
 
 namespace {
 
-constexpr char kEvent[] = "terrain/single/highmoor/trophies/quarry.cfg";
-constexpr char kCarFolder[] = "car\\Desert_Fox/single";
+using namespace sampleevent;
+
 constexpr float kPlainCellX = 92.0f;  // world x 660 on the level plain, facing west
 constexpr float kPlainCellZ = 82.0f;  // world z 630
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-float Hud(const CarPhysics& car) { return 400.0f * car.wheelSpeed; }
-
-// Where the car's front points, flat (the front is -axisX).
-Vec3 Front(const CarPhysics& car) {
-  Vec3 f{-car.axisX.x, 0.0f, -car.axisX.z};
-  f.Normalize();
-  return f;
-}
-
-class SampleCarObjects : public ::testing::Test {
+class SampleCarObjects : public SampleEventCarTest {
  protected:
-  void SetUp() override {
-    gFatalPending = false;
-    saved = gGameConfig;
-    std::strcpy(gGameConfig.engineName, "2.5P_4L");
-    gGameConfig.automaticClutch = 1;
-    gGameLogic.gameMode = MODE_TROPHY;
-    gGameLogic.requestedMode = MODE_TROPHY;
-    ASSERT_EQ(LoadGroundMap(kEvent), 0);
-    ResetControls();
-    ResetSoundLevels();
-    gShiftRequest = 0;
-  }
   void TearDown() override {
+    // Forget a shape built in memory before the manager frees its own.
     objects.collisionTree = nullptr;
     objects.collisionLists = nullptr;
     objects.physObjectCount = 0;
     objects.physObjects[0] = nullptr;
-    objects.Unload();
-    FreeTaj();
-    gGameConfig = saved;
-    gGameLogic.checkpointTable = {};
-  }
-  void Load(CarPhysics& car) {
-    CarBindings bindings;
-    ASSERT_TRUE(ReadCarModelFiles(kCarFolder, CarModelPath(kCarFolder, "tor").c_str(), &car, &bindings));
-    ASSERT_EQ(car.LoadCarSetup(kCarFolder), 0);
-    car.ResetBodyMatrix();
-    car.modelFlags |= CAR_MODEL_FILES_LOADED;
-    ASSERT_FALSE(gFatalPending);
-    car.isLocal = 1;
-    car.isPlayerCar = 1;
+    SampleEventCarTest::TearDown();
   }
   // Loaded and pointing west on the level plain, settled for 150 steps.
   void PlaceOnThePlain(CarPhysics& car) {
@@ -79,17 +36,6 @@ class SampleCarObjects : public ::testing::Test {
     for (int i = 0; i < 150; ++i) Step(car, 0, 0, CONTROL_MAX);
     ASSERT_LT(Front(car).x, -0.99f) << "facing west";
   }
-  void Step(CarPhysics& car, int32_t steer, int32_t throttle, int32_t brake) {
-    car.now = car.physicsClock;
-    car.SetControls(steer, throttle, 0, brake, 0);
-    car.Step();
-    car.StepCollisions();
-    car.PostStep();
-    car.UpdateTouchedObjects();
-  }
-
-  TerrainObjectManagger& objects = gTerrainObjectManagger;
-  GameConfig saved;
 };
 
 // A shaped object built in world units on the level plain. Each face is
@@ -193,7 +139,7 @@ TEST_F(SampleCarObjects, DrivenIntoAWallTheCarStopsAtItAndRestsAgainstIt) {
   int32_t step = 0;
   for (; step < 400 && !(deepest > 0.0f && car.velocity.x >= 0.0f); ++step) {
     Step(car, 0, CONTROL_MAX, 0);
-    fastest = std::max(fastest, Hud(car));
+    fastest = std::max(fastest, HudSpeed(car));
     deepest = std::max(deepest, BeyondWall(car, wallX));
     for (int32_t w = 0; w < car.wheelCount; ++w) nearestWheel = std::min(nearestWheel, car.wheels[w].position.x - wallX);
   }
@@ -248,7 +194,7 @@ TEST_F(SampleCarObjects, ItsWheelsClimbASolidRampByTheWheelFaces) {
   int32_t allOnTop = 0;
   float lowest = 1e9f;
   for (int32_t step = 0; step < 600 && car.position.x > endX + 4.0f; ++step) {
-    Step(car, 0, Hud(car) < 25.0f ? CONTROL_MAX / 2 : 0, 0);
+    Step(car, 0, HudSpeed(car) < 25.0f ? CONTROL_MAX / 2 : 0, 0);
     int32_t onTop = 0;
     for (int32_t w = 0; w < car.wheelCount; ++w) {
       const Wheel& wheel = car.wheels[w];
@@ -367,85 +313,108 @@ std::vector<Vec3> Route() {
   return route;
 }
 
-bool IsGatePost(int32_t type) { return type == OBJECT_PHYS_GATE_POST || type == OBJECT_PHYS_GATE_POST_B; }
-
-Vec3 FlatWorld(const Vec3& mapPoint) { return Vec3{mapPoint.x * 3.0f, 0.0f, mapPoint.z * 3.0f}; }
-
-float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-// A path through the loaded event's objects, in world units: at every
-// barrel and cone of the first row (those within 40 units of the first,
-// nearest first), then at the gate post nearest the last of them, then
-// along the route from the route point nearest that post, which leads
-// through the ford.
+// A path through the loaded event's objects, in world units, in the order
+// the route passes them: the barrels and cones within 50 units of the ford's
+// first blue gate post that the route reaches before that gate, farthest
+// first, then the blue post nearest the last of them, then three route
+// points on from the gate, across the ford and out of it.
 std::vector<Vec3> ThroughTheObjects(const TerrainObjectManagger& objects, const std::vector<Vec3>& route) {
-  std::vector<Vec3> barrels;
-  for (int32_t i = 0; i < objects.physObjectCount + objects.eventPhysObjectCount; ++i) {
-    const TerrainPhysObject& o = *objects.PhysObject(i);
-    if (o.type != OBJECT_PHYS_MOVABLE) continue;
-    const Vec3 at = FlatWorld(o.pivot);
-    if (barrels.empty() || FlatDistance(at, barrels[0]) < 40.0f) barrels.push_back(at);
-  }
-  if (barrels.size() < 2 || route.empty()) return {};
-  const Vec3 first = barrels[0];
-  std::sort(barrels.begin(), barrels.end(),
-            [&](const Vec3& a, const Vec3& b) { return FlatDistance(a, first) < FlatDistance(b, first); });
-  Vec3 post;
-  float nearest = 1e20f;
-  for (int32_t i = 0; i < objects.physObjectCount + objects.eventPhysObjectCount; ++i) {
-    const TerrainPhysObject& o = *objects.PhysObject(i);
-    const Vec3 at = FlatWorld(o.pivot);
-    if (IsGatePost(o.type) && FlatDistance(at, barrels.back()) < nearest) {
-      nearest = FlatDistance(at, barrels.back());
-      post = at;
+  const int32_t total = objects.physObjectCount + objects.eventPhysObjectCount;
+  const auto nearestRoutePoint = [&](const Vec3& at) {
+    size_t k = 0;
+    for (size_t j = 1; j < route.size(); ++j) {
+      if (FlatDistance(route[j], at) < FlatDistance(route[k], at)) k = j;
     }
+    return k;
+  };
+  std::vector<Vec3> bluePosts;
+  for (int32_t i = 0; i < total; ++i) {
+    const TerrainPhysObject& o = *objects.PhysObject(i);
+    if (o.type == OBJECT_PHYS_GATE_POST_B) bluePosts.push_back(FlatWorld(o.pivot));
+  }
+  if (bluePosts.empty() || route.empty()) return {};
+  const size_t gate = nearestRoutePoint(bluePosts[0]);
+  std::vector<Vec3> barrels;
+  for (int32_t i = 0; i < total; ++i) {
+    const TerrainPhysObject& o = *objects.PhysObject(i);
+    const Vec3 at = FlatWorld(o.pivot);
+    if (o.type == OBJECT_PHYS_MOVABLE && FlatDistance(at, bluePosts[0]) < 50.0f && nearestRoutePoint(at) < gate) {
+      barrels.push_back(at);
+    }
+  }
+  if (barrels.size() < 2 || gate + 3 >= route.size()) return {};
+  std::sort(barrels.begin(), barrels.end(), [&](const Vec3& a, const Vec3& b) {
+    return FlatDistance(a, bluePosts[0]) > FlatDistance(b, bluePosts[0]);
+  });
+  Vec3 post = bluePosts[0];
+  for (const Vec3& p : bluePosts) {
+    if (FlatDistance(p, barrels.back()) < FlatDistance(post, barrels.back())) post = p;
   }
   // Begin 15 units before the first barrel, on the line from the second.
   Vec3 back = Difference(barrels[0], barrels[1]);
   back.Normalize();
   std::vector<Vec3> path = {Sum(barrels[0], Scaled(back, 15.0f))};
-  // Each barrel 0.7 units to one side of the car's middle: a glancing blow.
-  for (const Vec3& b : barrels) path.push_back(Sum(b, Vec3{back.z * 0.7f, 0.0f, -back.x * 0.7f}));
+  path.insert(path.end(), barrels.begin(), barrels.end());
   path.push_back(post);
-  size_t k = 0;
-  for (size_t j = 1; j < route.size(); ++j) {
-    if (FlatDistance(route[j], post) < FlatDistance(route[k], post)) k = j;
-  }
-  for (size_t j = k + 1; j < route.size() && j <= k + 6; ++j) path.push_back(route[j]);
+  path.insert(path.end(), route.begin() + static_cast<std::ptrdiff_t>(gate) + 1,
+              route.begin() + static_cast<std::ptrdiff_t>(gate) + 4);
   return path;
 }
 
-// Drives along a path: steers toward the next point, passed within 2.5
-// units, holding about 60 on the HUD. A barrel stops the car like a wall
-// (its response takes more than the car's momentum at every step of
-// contact), so a car held in place for 100 steps heads for the next point.
+// Drives along a path at about 60 on the HUD: steers toward the point of the
+// path 6 units ahead of the car's own place along it (its nearest point on
+// the leg it is on or the next one, never going back), so a car pushed off
+// its line by an object it knocks over rejoins the path further on instead
+// of turning back for a point it has passed. At the end it brakes.
 struct PathDriver {
+  static constexpr float kLookAhead = 6.0f;
   std::vector<Vec3> path;
-  size_t next = 1;
-  Vec3 checked{};
-  int32_t sinceCheck = 0;
+  size_t leg = 0;         // the car is along path[leg]..path[leg + 1]
+  float along = 0.0f;     // units along that leg
+  bool finished = false;  // within 3 units of the last point
 
   void Place(CarPhysics& car) const {
     const Vec3 d = Difference(path[1], path[0]);
     car.PlaceCar(path[0].x / 3.0f - 128.0f, path[0].z / 3.0f - 128.0f, 1.0f, std::atan2(-d.z, -d.x));
   }
-  void Controls(const CarPhysics& car, int32_t* steer, int32_t* throttle) {
-    while (next + 1 < path.size() && FlatDistance(path[next], car.position) < 2.5f) ++next;
-    // Held by an object for 100 steps: on to the next point.
-    if (++sinceCheck == 100) {
-      if (FlatDistance(checked, car.position) < 1.0f && next + 1 < path.size()) ++next;
-      checked = car.position;
-      sinceCheck = 0;
+  float LegLength(size_t k) const { return FlatDistance(path[k], path[k + 1]); }
+  // Nearest point of leg k to p: distance from the leg, and units along it.
+  float OnLeg(size_t k, const Vec3& p, float* t) const {
+    const float length = LegLength(k);
+    const Vec3 d{(path[k + 1].x - path[k].x) / length, 0.0f, (path[k + 1].z - path[k].z) / length};
+    *t = std::clamp((p.x - path[k].x) * d.x + (p.z - path[k].z) * d.z, 0.0f, length);
+    return std::hypot(p.x - (path[k].x + d.x * *t), p.z - (path[k].z + d.z * *t));
+  }
+  // The point `ahead` units along the path from the car's place.
+  Vec3 Ahead(float ahead) const {
+    size_t k = leg;
+    float t = along + ahead;
+    while (t > LegLength(k) && k + 2 < path.size()) t -= LegLength(k++);
+    t = std::min(t, LegLength(k));
+    const float f = t / LegLength(k);
+    return Vec3{path[k].x + (path[k + 1].x - path[k].x) * f, 0.0f, path[k].z + (path[k + 1].z - path[k].z) * f};
+  }
+  void Controls(const CarPhysics& car, int32_t* steer, int32_t* throttle, int32_t* brake) {
+    float t = 0.0f;
+    const float here = OnLeg(leg, car.position, &t);
+    along = std::max(along, t);
+    float tNext = 0.0f;
+    const float fromNext = leg + 2 < path.size() ? OnLeg(leg + 1, car.position, &tNext) : 1e9f;
+    if (leg + 2 < path.size() && (along >= LegLength(leg) || fromNext < here)) {
+      ++leg;
+      along = tNext;
     }
-    Vec3 to = Difference(path[next], car.position);
+    finished = finished || FlatDistance(path.back(), car.position) < 3.0f;
+    Vec3 to = Difference(Ahead(kLookAhead), car.position);
     to.y = 0.0f;
     to.Normalize();
     const Vec3 front = Front(car);
     Vec3 c;
     front.CrossTo(&c, to);
     const float left = std::atan2(c.y, front.Dot(to));
-    *steer = static_cast<int32_t>(std::clamp(-left * 40000.0f, -16000.0f, 16000.0f));
-    *throttle = Hud(car) < 60.0f ? CONTROL_MAX * 3 / 4 : 0;
+    *steer = finished ? 0 : static_cast<int32_t>(std::clamp(-left * 40000.0f, -16000.0f, 16000.0f));
+    *throttle = !finished && HudSpeed(car) < 60.0f ? CONTROL_MAX * 3 / 4 : 0;
+    *brake = finished ? CONTROL_MAX : 0;
   }
 };
 
@@ -457,7 +426,9 @@ struct RunResult {
   int32_t barrelsMoved = 0;  // barrels and cones whose head moved 0.3 or more
   int32_t postsMoved = 0;    // the same for gate posts
   int32_t wetSteps = 0;
-  size_t pathPoint = 0;
+  size_t leg = 0;          // the path leg the car ended on
+  bool finished = false;   // reached the path's last point
+  float up = 0.0f;         // the car's up axis, vertical part, at the end
   bool finite = true;
 };
 
@@ -480,13 +451,16 @@ TEST_F(SampleCarObjects, DrivingThroughTheEventsObjectsTwiceGivesTheSameBits) {
     for (int32_t step = 0; step < 2000; ++step) {
       int32_t steer = 0;
       int32_t throttle = 0;
-      if (step >= 70) driver.Controls(car, &steer, &throttle);
-      Step(car, steer, throttle, 0);
+      int32_t brake = 0;
+      if (step >= 70) driver.Controls(car, &steer, &throttle, &brake);
+      Step(car, steer, throttle, brake);
       result.finite = result.finite && Finite(car.position) && Finite(car.velocity) &&
                       Finite(car.angularVelocity);
       result.wetSteps += car.waterContact != 0;
     }
-    result.pathPoint = driver.next;
+    result.leg = driver.leg;
+    result.finished = driver.finished;
+    result.up = car.axisY.y;
     result.record = cartest::RecordImage(car);
     for (int32_t w = 0; w < car.wheelCount; ++w) result.wheels.push_back(cartest::WheelImage(car.wheels[w]));
     result.hull.assign(car.bodyPoints, car.bodyPoints + car.pointCount);
@@ -498,10 +472,10 @@ TEST_F(SampleCarObjects, DrivingThroughTheEventsObjectsTwiceGivesTheSameBits) {
       result.barrelsMoved += moved && o.type == OBJECT_PHYS_MOVABLE;
       result.postsMoved += moved && IsGatePost(o.type);
     }
-    std::printf("after 2000 steps: path point %zu of %zu, %d barrels and %d gate posts knocked over, %d steps in "
+    std::printf("after 2000 steps: leg %zu of %zu%s, %d barrels and %d gate posts knocked over, %d steps in "
                 "water, pickups %d\n",
-                driver.next, driver.path.size(), result.barrelsMoved, result.postsMoved, result.wetSteps,
-                car.objectPickups);
+                driver.leg, driver.path.size() - 1, driver.finished ? ", finished" : "", result.barrelsMoved,
+                result.postsMoved, result.wetSteps, car.objectPickups);
     objects.Unload();
     return result;
   };
@@ -509,10 +483,13 @@ TEST_F(SampleCarObjects, DrivingThroughTheEventsObjectsTwiceGivesTheSameBits) {
   const RunResult second = run();
   EXPECT_TRUE(first.finite);
   EXPECT_TRUE(second.finite);
-  EXPECT_GE(first.barrelsMoved, 1) << "the drive knocked a barrel over";
-  EXPECT_GT(first.wetSteps, 0) << "and waded the ford";
-  EXPECT_GE(first.pathPoint + 1, 10u) << "to the end of its path";
-  EXPECT_EQ(first.pathPoint, second.pathPoint);
+  EXPECT_GE(first.barrelsMoved, 2) << "the drive knocked barrels and cones over";
+  EXPECT_GE(first.barrelsMoved + first.postsMoved, 3) << "and a gate post or another barrel";
+  EXPECT_GT(first.wetSteps, 100) << "waded the ford";
+  EXPECT_TRUE(first.finished) << "to the end of its path";
+  EXPECT_GT(first.up, 0.9f) << "on its wheels";
+  EXPECT_EQ(first.leg, second.leg);
+  EXPECT_EQ(first.finished, second.finished);
   EXPECT_EQ(first.record, second.record);
   EXPECT_EQ(first.wheels, second.wheels);
   ASSERT_EQ(first.hull.size(), second.hull.size());

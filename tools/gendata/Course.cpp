@@ -46,6 +46,7 @@ enum Call : int32_t {
 };
 
 constexpr float kPostHeight = 110, kPostRadius = 5;
+constexpr float kPostArm = 36;          // draw units: the post's arm, pivot to head
 constexpr float kMarkerHeight = 60, kMarkerRadius = 3;
 constexpr float kFlagHeight = 40;  // drawn 1.2 times as tall
 constexpr float kPostOffset = 1.25f;    // cells either side of the middle: 2.5 cells apart
@@ -220,11 +221,14 @@ class CourseBuilder {
       for (float side : {-1.0f, 1.0f}) {
         float x, z, yaw;
         Spot(gates_[g].s, side * kPostOffset, &x, &z, &yaw);
+        // The arm ends above the bumpers and the bonnet, not at the post's
+        // top: hit low on a long arm a post turns too slowly to fall before
+        // the car has run through it. The drawn post turns with the arm.
         Object post = Standing(1, gates_[g].special ? BLOCK_BLUE_POST : BLOCK_POST, x, z, yaw,
-                               gates_[g].special ? 51 : 50, kPostHeight);
+                               gates_[g].special ? 51 : 50, kPostArm);
         post.radius = 1.6f;
         post.groundClearance = kPostRadius / kDrawUnits;
-        post.mass = 0.6f;
+        post.mass = 0.02f;  // a light pole against the car's 1.2
         post.damping = 0.97f;
         post.trailing[0] = nearCall;
         post.trailing[1] = farCall;
@@ -273,8 +277,12 @@ class CourseBuilder {
       Object object = Standing(1, barrel ? BLOCK_BARREL : BLOCK_CONE, x, z, yaw, 3,
                                barrel ? kBarrelHeight : kConeHeight);
       object.radius = 0.5f;
-      object.groundClearance = (barrel ? kBarrelRadius : kConeRadius) / kDrawUnits;
-      object.mass = barrel ? 0.5f : 0.15f;
+      // Fallen, a barrel lies on its side and a cone on its flank with the
+      // tip low: both below the sample car's hull (0.4 world units up), which
+      // passes over them, as their pivots stay where they stood.
+      object.groundClearance = (barrel ? kBarrelRadius : kConeRadius * 0.5f) / kDrawUnits;
+      // Against the car's 1.2: a part-filled drum and a plastic cone.
+      object.mass = barrel ? 0.03f : 0.01f;
       object.damping = 0.95f;
       course_.set.objects.push_back(object);
       ++placed;

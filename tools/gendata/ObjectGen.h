@@ -127,8 +127,8 @@ MeshModel BarrelBlock();
 MeshModel ConeBlock();
 MeshModel TyreStackBlock();
 MeshModel PictureBlock(uint16_t texture, float height);
-constexpr float kBarrelHeight = 30.0f;
-constexpr float kBarrelRadius = 13.0f;
+constexpr float kBarrelHeight = 22.0f;  // a 200-litre drum
+constexpr float kBarrelRadius = 8.0f;
 constexpr float kConeHeight = 26.0f;
 constexpr float kConeRadius = 10.0f;
 constexpr float kTyreReach = 40.0f;  // draw units from the cluster's middle to its outer tyres

@@ -389,8 +389,11 @@ class Scene {
       water.block = int(set_.blocks.size());
       water.pose.position = origin;
       water.physType = 7;
-      water.armLength = 0.6f;        // drag
-      water.groundClearance = 0.2f;  // buoyancy
+      water.armLength = 0.6f;  // drag
+      // Buoyancy per unit depth of each hull point: the hull's four bottom
+      // points 0.3 deep lift less than gravity pulls, so the car wades on its
+      // wheels; deep water floats it.
+      water.groundClearance = 0.002f;
       const MeshPoint down = {0, -1, 0};
       for (int k = 0; k < rows; ++k) {
         const MeshPoint quad[4] = {left[size_t(k)], right[size_t(k)], right[size_t(k) + 1],

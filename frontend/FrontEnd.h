@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
-class FrontEnd {
+#include "frontend/SpriteLayer.h"
+
+// The menu is drawn through its sprite layer and loads its pictures through
+// the layer's image loader.
+class FrontEnd : public SpriteLayer {
  public:
   // Reads the game catalogue and the hand-over file.
   FrontEnd();

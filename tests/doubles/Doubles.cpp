@@ -324,6 +324,8 @@ int CdPlayer::Update() {
 // ---- front end -----------------------------------------------------------
 float gMenuPreviewX = 320.0f;
 float gMenuPreviewY = 240.0f;
+// The sprite layer under the front end reads no character map here.
+SpriteLayer::SpriteLayer(const char*) {}
 FrontEnd::FrontEnd() { Record("FrontEnd::FrontEnd"); }
 FrontEnd::~FrontEnd() { Record("FrontEnd::~FrontEnd"); }
 int FrontEnd::Start() {

@@ -8,3 +8,28 @@ grolvane_add_test(grolvane_image_loader_tests LABEL frontend
 grolvane_add_test(grolvane_image_upload_tests LABEL frontend DISPLAY
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ImageUploadTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The sprite layer through the recording rasteriser: quads, sprite files,
+# text, the splash picture.
+grolvane_add_test(grolvane_sprite_layer_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SpriteLayerTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+
+# The generated glyph sheets and Cfg/Chars.cfg through the real readers.
+grolvane_add_test(grolvane_menu_font_data_tests LABEL frontend DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuFontsDataTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+
+# A menu-display frame of the four generated glyph sets, kept as
+# menu-glyph-sets.tga.
+grolvane_add_test(grolvane_menu_display_tests LABEL frontend DISPLAY DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuDisplayTest.cpp
+  LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
+
+# The generator stops when a font is missing.
+grolvane_add_test(grolvane_menu_font_generator_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuFontsGeneratorTest.cpp
+  LIBS grolvane_platform)
+target_compile_definitions(grolvane_menu_font_generator_tests PRIVATE
+  GROLVANE_GENDATA="$<TARGET_FILE:grolvane_gendata>")
+add_dependencies(grolvane_menu_font_generator_tests grolvane_gendata)

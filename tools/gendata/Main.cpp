@@ -20,7 +20,7 @@ bool WriteFolders(DataTree& tree) {
 
 // Each kind of data in the order written; a module may rely on the folders.
 bool (*const kModules[])(DataTree&) = {
-    WriteFolders, WritePictures, WriteTextures, WriteMeshes, WriteTerrain,
+    WriteFolders, WriteFonts, WritePictures, WriteTextures, WriteMeshes, WriteTerrain,
     WriteObjects, WriteGroundMap, WriteSpline, WriteFfbEffects, WriteCurves, WriteCarSetup,
     WriteCarModel, WriteSounds, WriteTutorial, WriteMusic};
 

@@ -59,6 +59,11 @@ bool WriteSpeech(DataTree& tree, std::string* judgeList, std::string* navigatorL
 // "Cfg/tutorial.cfg": the tutorial race's opening texts and one tip per gate.
 bool WriteTutorial(DataTree& tree);
 
+// "Menu/MenuTrans.32", "Menu/MenuTrans1.32" and "Cfg/Chars.cfg": the menu's
+// four glyph sets, rasterised from the DejaVu fonts; false (reported, naming
+// the font) when a font is missing.
+bool WriteFonts(DataTree& tree);
+
 // "Music/menu.mp3" (32 s, loops) and "Music/credit.mp3": the menu music.
 bool WriteMusic(DataTree& tree);
 

@@ -29,6 +29,6 @@ install_packages() {
 # What the game needs to build and run.
 GAME_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri
                libglu1-mesa-dev libbenchmark-dev libopenal-dev libmpg123-dev
-               libmp3lame-dev libespeak-ng-dev)
+               libmp3lame-dev libespeak-ng-dev libfreetype-dev fonts-dejavu-core)
 # What the tests need besides.
 TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth)

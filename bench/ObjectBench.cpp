@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/BenchCamera.h"
+#include "bench/BenchDisplay.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
 #include "core/Log.h"
@@ -38,11 +39,7 @@ constexpr uint8_t kNoon = 1;
 // race's order: ground map, objects, terrain, shadow volumes.
 bool OpenRace() {
   std::memset(&gGameConfig, 0, sizeof gGameConfig);
-  PlatformSetWindowProc(WindowProc);
-  if (!PlatformInitVideo() || CreateGameWindow(640, 480) != 1 || gRasteriser.Start() != 1) {
-    std::fprintf(stderr, "needs an X display\n");
-    return false;
-  }
+  if (!bench::OpenGameDisplay()) return false;
   ReadViewConfig();
   gRasteriser.SetDisplayMode(0);
   gRasteriser.ChangeResolution(640, 480, 32);

@@ -14,6 +14,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
@@ -23,33 +24,6 @@
 #include "platform/Platform.h"
 #include "terrain/GroundMap.h"
 #include "terrain/TerrainObjectManagger.h"
-
-namespace {
-
-size_t gAllocations = 0;
-
-}  // namespace
-
-// Counting replacements of the global allocation functions; GCC takes the
-// free in the replaced delete for a mismatch with the replaced new.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-  ++gAllocations;
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-  ++gAllocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 

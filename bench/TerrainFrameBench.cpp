@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "bench/BenchCamera.h"
+#include "bench/BenchDisplay.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
 #include "core/Log.h"
@@ -26,11 +27,7 @@ constexpr char kEvent[] = "Terrain\\Single\\highmoor\\trophies\\quarry.cfg";
 // The game window, the race display and the sample terrain, for the whole run.
 bool OpenRace() {
   std::memset(&gGameConfig, 0, sizeof gGameConfig);
-  PlatformSetWindowProc(WindowProc);
-  if (!PlatformInitVideo() || CreateGameWindow(640, 480) != 1 || gRasteriser.Start() != 1) {
-    std::fprintf(stderr, "needs an X display\n");
-    return false;
-  }
+  if (!bench::OpenGameDisplay()) return false;
   ReadViewConfig();
   gRasteriser.SetDisplayMode(0);
   gRasteriser.ChangeResolution(640, 480, 32);

@@ -1,0 +1,272 @@
+// The sample race loaded through the engine with the sample car, drawn by the
+// OpenGL back end: the car placed on the plain and on the track settles level
+// on its tyres, then every camera view is drawn standing and again driving
+// under a scripted throttle, each frame beside the same view without the
+// car. Frames are kept when GROLVANE_TEST_ARTIFACTS names a folder. Runs in
+// the data folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "car/CarManagger.h"
+#include "core/Controls.h"
+#include "core/Engine.h"
+#include "core/FrameClock.h"
+#include "core/GameConfig.h"
+#include "platform/Platform.h"
+#include "race/GameLogic.h"
+#include "render/Camera.h"
+#include "render/GlTestSupport.h"
+#include "render/TexFile.h"
+#include "terrain/GroundMap.h"
+#include "terrain/TerrainManagger.h"
+#include "terrain/TerrainObjectManagger.h"
+
+namespace {
+
+using gl_test::Difference;
+using gl_test::Frame;
+using gl_test::Rgb;
+
+constexpr char kCar[] = "Desert_Fox/single";
+constexpr char kEvent[] = "terrain/single/highmoor/trophies/quarry.cfg";
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr uint32_t kFrameMs = 30;
+// gFrameTimeFactor of a steady kFrameMs frame (units of 1/30 s).
+constexpr float kFrameFactor = kFrameMs / (1000.0f / 30.0f);
+constexpr int kViews = 9;
+constexpr int kInCarView = 4;
+constexpr int kBonnetView = 5;
+constexpr uint8_t kDirtTrack = 12;  // ground material of the track
+constexpr int kSteps = 6;  // colour steps by which a pixel counts as changed
+
+// Share of the pixels of rows first..last (from the top) that the car changed.
+float ShareDiffering(const Frame& a, const Frame& b, int first, int last) {
+  return gl_test::ShareDiffering(a, b, first, last, kSteps);
+}
+
+// Where the car starts, in map cells (0..256), and which way it faces: the
+// front is (-cos h, 0, -sin h) for heading h.
+struct Place {
+  const char* name;
+  float x, z, heading;
+  int32_t steering;  // while driving
+};
+// The level grass plain (height step 58, about cells 177 to 222 along row
+// 210) east of the farm, facing north; the car drives round in a circle there.
+constexpr Place kPlain = {"plain", 216.0f, 204.0f, 1.5708f, CONTROL_MAX / 3};
+// The middle of the track loop at its eastern end, facing down the map along
+// the track (heading (0.38, 0.92) in x and z).
+constexpr Place kTrack = {"track", 215.6f, 128.0f, -1.963f, 0};
+
+uint32_t gFakeTick = 0;
+uint32_t FakeTick() { return gFakeTick; }
+
+// A colour's share of each channel: the same for a lit and a shaded texel of
+// one paint.
+struct Chroma {
+  float r, g, b;
+};
+Chroma ChromaOf(float r, float g, float b) {
+  const float sum = r + g + b;
+  if (sum <= 0.0f) return {0.0f, 0.0f, 0.0f};
+  return {r / sum, g / sum, b / sum};
+}
+
+class CarRaceFrame : public gl_test::DisplayTest {
+ protected:
+  void SetUp() override {
+    gl_test::DisplayTest::SetUp();
+    gFakeTick = 100000;
+    PlatformSetTickSource(FakeTick);
+    CopyName(gGameConfig.carName, kCar);
+    CopyName(gGameConfig.engineName, "2.5P_4L");
+    CopyName(gGameConfig.colourName, "yellow");
+    CopyName(gGameConfig.playerName, "Ann");
+    CopyName(gGameConfig.trackConfigPath, kEvent);
+    gGameConfig.screenHeight = kHeight;
+    gGameConfig.colourDepth = 1;
+    gGameConfig.farPlane = 2500.0f;
+    gGameConfig.automaticClutch = 1;
+    gGameConfig.gameModeType = MODE_PRACTICE;
+    gGameConfig.timeOfDay = 1;  // noon
+    ResetControls();
+    gCameraView = 0;
+    gCameraDistance = 2.5f;
+    gLookAngle = 0;
+    gEngine.Load(gGameConfig.carName, gGameConfig.trackConfigPath);
+    ASSERT_FALSE(gFatalPending);
+    ASSERT_EQ(gEngine.loaded, 1);
+    ASSERT_EQ(gCarList.count, 1);
+    car = gCarList.cars[0];
+  }
+  void TearDown() override {
+    if (gEngine.loaded != 0) {
+      gEngine.Unload();
+      EXPECT_EQ(gCarList.count, 0) << "the unload frees the car";
+    }
+    ResetControls();
+    gCameraView = 0;
+    PlatformSetTickSource(nullptr);
+    gl_test::DisplayTest::TearDown();
+  }
+
+  // One frame of the race without drawing: the car's steps for kFrameMs and
+  // its camera. The frame time is steady, not the wall clock's.
+  void Simulate(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      gFakeTick += kFrameMs;
+      gFrameTimeFactor = kFrameFactor;
+      car->BeginFrame();
+      for (int steps = 0; car->StepDue() != 0 && steps < 1000; ++steps) {
+        car->StepPhysics();
+        car->StepCollisions();
+        car->StepRules();
+      }
+      car->EndSteps();
+      car->UpdateCamera();
+    }
+  }
+
+  // Places the car, holds the start until the settle has run, starts the
+  // race and lets the car stand braked for a second and a half.
+  void PlaceAndSettle(const Place& place) {
+    car->PlaceAtStart(place.x, place.z, place.heading);
+    gStartCountdown = -10;
+    Simulate(1);
+    car->StartRace();
+    gBrake = CONTROL_MAX;
+    Simulate(50);
+    gBrake = 0;
+  }
+
+  // The frame as the engine draws it (terrain, the car, the objects, the
+  // overlay pass), or the same frame without the car.
+  Frame Draw(const std::string& name, bool withCar) {
+    const Camera camera = gCamera;
+    Matrix4 identity;
+    identity.SetIdentity();
+    Camera::SetViewMatrix(identity);
+    gRasteriser.Clear();
+    gTerrainManagger.Draw(gCamera);
+    if (withCar) car->Render();
+    if (gCameraView == kInCarView) gNearPlane = 17.0f;
+    gRasteriser.SetSortGroup(4);
+    gCamera = camera;
+    gTerrainObjectManagger.Draw();
+    gRasteriser.SetSortGroup(0);
+    gNearPlane = 1.0f;
+    // The end of the frame's overlay pass (render mode 10), which draws what
+    // was queued translucent: the car's glass and its particles.
+    gRasteriser.SetRenderMode(10);
+    gRasteriser.Flush(900);
+    const Frame frame = gl_test::KeepFrame(name, kWidth, kHeight);
+    gRasteriser.SetRenderMode(0);
+    return frame;
+  }
+
+  // Mean colour of the car's first paint texture.
+  static Chroma PaintChroma() {
+    TexImage image;
+    if (ReadTexFile("car\\Desert_Fox/single\\txt\\yellow\\t9.tex", &image) == 0) return {0, 0, 0};
+    const int step = image.bits / 8;
+    double sum[3] = {0, 0, 0};
+    for (int i = 0; i < image.width * image.height; ++i) {
+      for (int c = 0; c < 3; ++c) sum[c] += image.pixels[i * step + c];
+    }
+    return ChromaOf(float(sum[0]), float(sum[1]), float(sum[2]));
+  }
+
+  // Pixels that the car changed and whose colour has the paint's shares.
+  int PaintPixels(const Frame& withCar, const Frame& without, const Chroma& paint) {
+    int count = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const Rgb c = withCar.At(x, y);
+        if (Difference(c, without.At(x, y)) <= kSteps || c.r + c.g + c.b < 60) continue;
+        const Chroma k = ChromaOf(float(c.r), float(c.g), float(c.b));
+        count += std::fabs(k.r - paint.r) + std::fabs(k.g - paint.g) + std::fabs(k.b - paint.b) <
+                 0.06f;
+      }
+    }
+    return count;
+  }
+
+  // Level and still, every wheel on the ground under it.
+  void ExpectSettled(const Place& place) {
+    const CarPhysics& p = car->physics;
+    EXPECT_GT(p.axisY.y, 0.99f) << place.name << ": upright and level";
+    EXPECT_LT(p.velocity.Length(), 0.01f) << place.name << ": standing";
+    ASSERT_EQ(p.wheelCount, 4);
+    for (int w = 0; w < p.wheelCount; ++w) {
+      const Vec3& at = p.wheels[w].position;
+      const float bottom = at.y - p.wheels[w].radius;
+      EXPECT_NEAR(bottom, GroundHeightAt(at.x, at.z), 0.08f)
+          << place.name << ": wheel " << w << " touches the ground";
+    }
+  }
+
+  // Every view, each drawn with and without the car after the view's change
+  // has blended in; `driving` keeps the throttle down meanwhile.
+  void DrawEveryView(const Place& place, bool driving) {
+    const char* state = driving ? "driving" : "standing";
+    const Chroma paint = PaintChroma();
+    for (int view = 0; view < kViews; ++view) {
+      const std::string name = std::string("car_") + place.name + "_" + state + "_view" +
+                               std::to_string(view);
+      SCOPED_TRACE(name);
+      gCameraView = view;
+      // The chase and roadside views glide in over 1.5 s; the others switch
+      // at once.
+      const bool glides = view == 0 || view == 3 || view == 7;
+      Simulate(glides ? 55 : 8);
+      const Frame without = Draw(name + "_nocar", false);
+      const Frame with = Draw(name, true);
+      const float changed = ShareDiffering(with, without, 0, kHeight - 1);
+      if (driving) {
+        EXPECT_GT(car->physics.velocity.Length(), 0.02f) << "driving";
+      }
+      if (view == kBonnetView) {
+        EXPECT_EQ(changed, 0.0f) << "the bonnet view draws no body";
+        continue;
+      }
+      EXPECT_GT(changed, 0.005f) << "the car is in view";
+      if (view == kInCarView) {
+        EXPECT_GT(ShareDiffering(with, without, kHeight * 3 / 4, kHeight - 1), 0.6f)
+            << "the dashboard fills the lower frame";
+      }
+      if (view == 0 || view == 3) {
+        EXPECT_GT(PaintPixels(with, without, paint), 500) << "the paint shows";
+      }
+    }
+  }
+
+  void RaceAt(const Place& place) {
+    PlaceAndSettle(place);
+    ExpectSettled(place);
+    DrawEveryView(place, false);
+    gThrottle = CONTROL_MAX / 3;
+    gSteering = place.steering;
+    Simulate(30);
+    DrawEveryView(place, true);
+    gThrottle = 0;
+    gSteering = 0;
+  }
+
+  CarManagger* car = nullptr;
+};
+
+TEST_F(CarRaceFrame, OnThePlainFromEveryView) {
+  ASSERT_EQ(gGroundMaterials[204 * 256 + 216], 5) << "grass";
+  RaceAt(kPlain);
+}
+
+TEST_F(CarRaceFrame, OnTheTrackFromEveryView) {
+  ASSERT_EQ(gGroundMaterials[128 * 256 + 216], kDirtTrack);
+  RaceAt(kTrack);
+}
+
+}  // namespace

@@ -25,7 +25,9 @@ class CarModelSampleData : public ::testing::Test {
 // is shared by two triangles running it in opposite directions: a closed
 // hull wound outward.
 void ExpectClosedOutwardHull(const CarPhysics& car, const Vec3& inside) {
-  int edges[16][16] = {};
+  constexpr int kMostPoints = 32;
+  ASSERT_LE(car.pointCount, kMostPoints);
+  int edges[kMostPoints][kMostPoints] = {};
   for (int32_t t = 0; t < car.triangleCount; ++t) {
     const BodyTriangle& tri = car.triangles[t];
     Vec3 out;
@@ -75,8 +77,8 @@ TEST_F(CarModelSampleData, BothModesLoadTheHullWheelsAndAxles) {
     CarPhysics car;
     CarBindings bindings;
     ASSERT_TRUE(ReadCarModelFiles(folder, CarModelPath(folder, "tor").c_str(), &car, &bindings));
-    ASSERT_EQ(car.pointCount, 12);
-    EXPECT_EQ(car.triangleCount, 20);
+    ASSERT_EQ(car.pointCount, 22);
+    EXPECT_EQ(car.triangleCount, 40);
     ASSERT_EQ(car.wheelCount, 4);
     EXPECT_EQ(bindings.count, 2);
     // About 4.6 long (bumpers and spare wheel), 1.9 wide (flares), 1.55 tall.

@@ -104,6 +104,9 @@ TEST_F(DentedBodyLook, AHardCrashShowsAsADentAtTheFront) {
   EXPECT_GT(moved, 0);
   EXPECT_LT(moved, owner.body.vertexCount) << "the rear stays as it was";
   EXPECT_GT(largest, 2.4f) << "a tenth of a world unit or more";
+  // A vertex rides on its hull triangle at a share of the triangle's edges:
+  // the hull's short triangles keep the skin's shake well under a world unit.
+  EXPECT_LT(largest, 20.0f) << "a dent, not spikes";
   EXPECT_GT(largestZ, 0.0f) << "at the front";
   const gl_test::Frame after = Draw("dented_body_after", &owner.body);
   EXPECT_GT(gl_test::ShareDiffering(before, after, 0, 479, 4), 0.0f) << "the dent shows";

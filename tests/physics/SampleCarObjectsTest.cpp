@@ -256,6 +256,7 @@ TEST_F(SampleCarObjects, DrivenIntoAPoolTheCarSlowsFloatsAndSplashesWithWaterCon
   ASSERT_LT(pool.nodes[0].normal.y, -0.99f);
   float entrySpeed = 0.0f;
   int32_t floating = 0;
+  bool afloat = false;
   int32_t splashes = 0;
   int32_t wetSteps = 0;
   for (int32_t step = 0; step < 500; ++step) {
@@ -286,6 +287,7 @@ TEST_F(SampleCarObjects, DrivenIntoAPoolTheCarSlowsFloatsAndSplashesWithWaterCon
     bool airborne = true;
     for (int32_t w = 0; w < car.wheelCount; ++w) airborne = airborne && (car.wheels[w].flags & 1) == 0;
     if (airborne && car.position.x < edgeX - 4.0f) ++floating;
+    afloat = airborne;
   }
   float bottom = 1e9f;
   for (int32_t p = 0; p < car.pointCount; ++p) bottom = std::min(bottom, car.position.y + car.rotatedPoints[p].y);
@@ -294,7 +296,12 @@ TEST_F(SampleCarObjects, DrivenIntoAPoolTheCarSlowsFloatsAndSplashesWithWaterCon
               entrySpeed, wetSteps, splashes, floating, car.velocity.Length(), bottom - g);
   EXPECT_GT(entrySpeed, 0.12f);
   EXPECT_EQ(splashes, wetSteps) << "every wet step had a wheel in the water";
-  EXPECT_GT(floating, 150) << "lifted off its wheels by the water";
+  // Every immersed hull point takes its own lift and drag, so the floor's
+  // points stop the car just short of the basin's flat bed, where its wheels
+  // brush the end of the slope for a while before the water lifts them off:
+  // afloat for the last hundred-odd steps, and still afloat at the end.
+  EXPECT_GT(floating, 100) << "lifted off its wheels by the water";
+  EXPECT_TRUE(afloat) << "resting afloat";
   EXPECT_NEAR(bottom, g, 0.05f) << "floating with the hull's bottom at the surface";
   EXPECT_LT(car.velocity.Length(), 0.001f) << "stopped by the drag with full throttle held";
   EXPECT_TRUE(Finite(car.position));

@@ -1,8 +1,9 @@
 // The sample car's physical model, "car/Desert_Fox/<mode>/jeep.*", its
 // textures (CarTextures.cpp) and its three mesh folders: the body in the car folder, "kerek" (the wheel) and
-// "belso" (the interior). The hull is twelve points round the body (bumpers,
-// bonnet, windscreen, roof rack, spare wheel) joined by twenty triangles, its
-// floor as wide as the flares so that a car on its side lies on the hull;
+// "belso" (the interior). The hull is twenty-two points round the body
+// (bumpers, bonnet, windscreen, roof rack, spare wheel, with more along the
+// floor, the bonnet and the roof) joined by forty triangles, its floor as wide as
+// the flares so that a car on its side lies on the hull;
 // every body vertex rides on the nearest hull triangle ("jeep.tor") except
 // the two axle beams, which follow their wheels ("jeep.tng").
 //
@@ -54,22 +55,34 @@ void ModelPosition(ByteWriter& out, Vec p) {
   out.F32(float(kUnits * p.y));
 }
 
-// The hull, even points on the left (design x > 0).
-const Point kHull[12] = {
+// The hull, even points on the left (design x > 0). Each side is a profile
+// of a top line (bonnet, windscreen, roof) and a floor line; the floor line
+// and the roof carry points between the ends so that no hull triangle spans
+// the car's length: a vertex rides on its triangle at a share of the
+// triangle's edges, and short edges keep a dent's shake local.
+const Point kHull[22] = {
     {0.97f, 0.42f, 2.24f},  {-0.97f, 0.42f, 2.24f},   // front bumper, low, out to the flares
     {0.88f, 1.12f, 2.06f},  {-0.88f, 1.12f, 2.06f},   // bonnet's front corners
     {0.86f, 1.12f, 0.70f},  {-0.86f, 1.12f, 0.70f},   // windscreen's foot
     {0.80f, 1.97f, 0.50f},  {-0.80f, 1.97f, 0.50f},   // roof rack, front
     {0.80f, 1.97f, -2.05f}, {-0.80f, 1.97f, -2.05f},  // roof, rear
     {0.97f, 0.42f, -2.34f}, {-0.97f, 0.42f, -2.34f},  // rear bumper and spare wheel, low
+    {0.80f, 1.97f, -0.78f}, {-0.80f, 1.97f, -0.78f},  // roof, middle
+    {0.97f, 0.42f, 0.70f},  {-0.97f, 0.42f, 0.70f},   // floor under the windscreen's foot
+    {0.97f, 0.42f, -0.78f}, {-0.97f, 0.42f, -0.78f},  // floor under the roof's middle
+    {0.87f, 1.12f, 1.38f},  {-0.87f, 1.12f, 1.38f},   // bonnet, middle
+    {0.97f, 0.42f, 1.47f},  {-0.97f, 0.42f, 1.47f},   // floor under the bonnet's middle
 };
-constexpr int kHullPoints = 12;
 constexpr Point kHullInside = {0.0f, 1.0f, 0.0f};
 
-// Quads (corners in turn) and the sides' fans from the rear bumper corner.
-const uint16_t kHullQuads[6][4] = {
-    {0, 1, 11, 10}, {0, 1, 3, 2}, {2, 3, 5, 4}, {4, 5, 7, 6}, {6, 7, 9, 8}, {10, 11, 9, 8}};
-const uint16_t kSideFan[5] = {0, 2, 4, 6, 8};
+// A side's profile (left points; the right one is the next index) round the
+// car from the bonnet's front over the roof and back along the floor: each
+// pair of neighbours spans a quad across the car.
+const uint16_t kProfile[] = {2, 18, 4, 6, 12, 8, 10, 16, 14, 20, 0};
+// The top line and the floor line front to rear; the side between them is
+// a strip of triangles.
+const uint16_t kTopLine[] = {2, 18, 4, 6, 12, 8};
+const uint16_t kFloorLine[] = {0, 20, 14, 16, 10};
 
 struct Hull {
   std::vector<Vec> points;                  // body frame
@@ -85,9 +98,26 @@ Hull MakeHull() {
     if (Dot(n, Minus(hull.points[a], inside)) < 0) std::swap(b, c);
     hull.triangles.push_back({a, b, c});
   };
-  for (const auto& q : kHullQuads) add(q[0], q[1], q[2]), add(q[2], q[3], q[0]);
+  constexpr size_t kProfileCount = sizeof kProfile / sizeof kProfile[0];
+  for (size_t i = 0; i < kProfileCount; ++i) {
+    const uint16_t p = kProfile[i], q = kProfile[(i + 1) % kProfileCount];
+    add(p, uint16_t(p + 1), uint16_t(q + 1)), add(uint16_t(q + 1), q, p);
+  }
+  // The side strip: step along whichever line's next point lies further forward.
+  constexpr size_t kTopCount = sizeof kTopLine / sizeof kTopLine[0];
+  constexpr size_t kFloorCount = sizeof kFloorLine / sizeof kFloorLine[0];
   for (uint16_t side = 0; side < 2; ++side) {
-    for (int i = 0; i + 1 < 5; ++i) add(uint16_t(10 + side), uint16_t(kSideFan[i] + side), uint16_t(kSideFan[i + 1] + side));
+    size_t top = 0, floor = 0;
+    while (top + 1 < kTopCount || floor + 1 < kFloorCount) {
+      const uint16_t a = uint16_t(kTopLine[top] + side), b = uint16_t(kFloorLine[floor] + side);
+      const bool stepTop = floor + 1 == kFloorCount ||
+                           (top + 1 < kTopCount && kHull[kTopLine[top + 1]].z >= kHull[kFloorLine[floor + 1]].z);
+      if (stepTop) {
+        add(a, b, uint16_t(kTopLine[++top] + side));
+      } else {
+        add(a, b, uint16_t(kFloorLine[++floor] + side));
+      }
+    }
   }
   return hull;
 }

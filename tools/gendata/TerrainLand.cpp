@@ -73,37 +73,104 @@ Field Blur(const Field& in, int radius) {
   return out;
 }
 
+constexpr float kRiverBed = 6;
+
+// How far the river valley cuts the land down at vertex (c, r): the land's
+// height h mixed toward the valley's flat bed and sides.
+float CutByValley(float c, float r, float h) {
+  const float fromRiver = std::fabs(WrapDelta(c, RiverColumn(r)));
+  const float valley = 1 - noise::SmoothStep(3, 30, fromRiver);
+  const float side = kRiverBed + fromRiver * 2.2f;
+  return Mix(h, std::fmin(h, side), valley);
+}
+
+// Steepest climb of the track into and out of the valley, height steps per
+// cell (about 14 degrees).
+constexpr float kTrackGrade = 3.4f;
+// How far a ramp lies below the valley's own slope before the track leaves
+// the valley's cut for it, height steps.
+constexpr float kRampFrom = 4.0f, kRampFull = 12.0f;
+// Samples along the loop over which a ramp's ends fade back into the valley's
+// cut: the ramp runs on level across until the land is gentle again.
+constexpr int kRampFade = 80;
+
+struct TrackLevel {
+  float height;  // the land under the track averaged, before the valley cuts it
+  float ramp;    // the track's height on a ramp of the valley
+  float onRamp;  // 0 where the valley's slope is gentle enough, 1 on a ramp
+};
+
 // Heights along the track: the land under it averaged widely, then along the
-// loop, so the track climbs gently with the country.
-std::vector<float> TrackHeights(const Field& land) {
+// loop, so the track climbs gently with the country; where the valley cuts
+// it down more steeply than kTrackGrade, the track runs on a ramp instead.
+std::vector<TrackLevel> TrackHeights(const Field& land) {
   const Field broad = Blur(land, 10);
   std::vector<float> heights(kTrackSamples);
   for (int i = 0; i < kTrackSamples; ++i) {
     const TrackPoint p = TrackAt(2 * kPi * i / kTrackSamples);
     heights[i] = broad.At(int(std::lround(p.c)), int(std::lround(p.r)));
   }
+  std::vector<TrackLevel> levels(kTrackSamples);
   std::vector<float> smooth(kTrackSamples);
   const int reach = 24;
   for (int i = 0; i < kTrackSamples; ++i) {
     float sum = 0;
     for (int k = -reach; k <= reach; ++k) sum += heights[(i + k + kTrackSamples) % kTrackSamples];
-    smooth[i] = sum / (2 * reach + 1);
+    const TrackPoint p = TrackAt(2 * kPi * i / kTrackSamples);
+    levels[i].height = sum / (2 * reach + 1);
+    smooth[i] = CutByValley(p.c, p.r, levels[i].height);
   }
-  return smooth;
+  const std::vector<float> cut = smooth;
+  // Limit the grade both ways round the loop; twice round reaches every
+  // sample from the lowest.
+  const auto spacing = [](int i, int j) {
+    const TrackPoint a = TrackAt(2 * kPi * i / kTrackSamples);
+    const TrackPoint b = TrackAt(2 * kPi * j / kTrackSamples);
+    return std::hypot(a.c - b.c, a.r - b.r);
+  };
+  for (int pass = 0; pass < 2 * kTrackSamples; ++pass) {
+    const int i = pass % kTrackSamples, next = (i + 1) % kTrackSamples;
+    smooth[next] = std::fmin(smooth[next], smooth[i] + kTrackGrade * spacing(i, next));
+  }
+  for (int pass = 2 * kTrackSamples; pass > 0; --pass) {
+    const int i = pass % kTrackSamples, prev = (i + kTrackSamples - 1) % kTrackSamples;
+    smooth[prev] = std::fmin(smooth[prev], smooth[i] + kTrackGrade * spacing(i, prev));
+  }
+  for (int i = 0; i < kTrackSamples; ++i) {
+    levels[i].ramp = smooth[i];
+    levels[i].onRamp = 0;
+    for (int k = -kRampFade; k <= kRampFade; ++k) {
+      const int j = (i + k + kTrackSamples) % kTrackSamples;
+      const float lowered = noise::SmoothStep(kRampFrom, kRampFull, cut[j] - smooth[j]);
+      levels[i].onRamp = std::fmax(levels[i].onRamp, lowered * (1 - std::abs(k) / float(kRampFade + 1)));
+    }
+  }
+  return levels;
 }
 
-// Distance from vertex (c, r) to the track and the track's height there.
-void NearestTrack(int c, int r, const std::vector<float>& heights, float* distance,
-                  float* height) {
+// Distance from vertex (c, r) to the track and the track's level there; the
+// ramp's height runs on between the samples, without steps.
+void NearestTrack(int c, int r, const std::vector<TrackLevel>& levels, float* distance,
+                  TrackLevel* level) {
   *distance = 1e9f;
+  int nearest = 0;
   for (int i = 0; i < kTrackSamples; ++i) {
     const TrackPoint p = TrackAt(2 * kPi * i / kTrackSamples);
     const float dc = WrapDelta(float(c), p.c), dr = WrapDelta(float(r), p.r);
     const float d = std::sqrt(dc * dc + dr * dr);
     if (d < *distance) {
       *distance = d;
-      *height = heights[i];
+      nearest = i;
     }
+  }
+  *level = levels[nearest];
+  const TrackPoint p = TrackAt(2 * kPi * nearest / kTrackSamples);
+  for (int side : {-1, 1}) {
+    const int j = (nearest + side + kTrackSamples) % kTrackSamples;
+    const TrackPoint q = TrackAt(2 * kPi * j / kTrackSamples);
+    const float ac = q.c - p.c, ar = q.r - p.r;
+    const float t = (WrapDelta(float(c), p.c) * ac + WrapDelta(float(r), p.r) * ar) / (ac * ac + ar * ar);
+    if (t > 0 && t <= 0.5f) level->ramp = Mix(levels[nearest].ramp, levels[j].ramp, t);
   }
 }
 
@@ -114,7 +181,6 @@ float Plain(int c, int r) {
 }
 
 constexpr float kPlainHeight = 58;
-constexpr float kRiverBed = 6;
 
 struct Shape {
   Field height;
@@ -128,18 +194,19 @@ Shape BuildShape() {
   for (int r = 0; r < kGrid; ++r) {
     for (int c = 0; c < kGrid; ++c) hills.At(c, r) = Mix(Hills(c, r), kPlainHeight, Plain(c, r));
   }
-  const std::vector<float> trackHeights = TrackHeights(hills);
+  const std::vector<TrackLevel> trackLevels = TrackHeights(hills);
   for (int r = 0; r < kGrid; ++r) {
     for (int c = 0; c < kGrid; ++c) {
-      float distance = 0, trackHeight = 0;
-      NearestTrack(c, r, trackHeights, &distance, &trackHeight);
+      float distance = 0;
+      TrackLevel track{};
+      NearestTrack(c, r, trackLevels, &distance, &track);
       const float onTrack = 1 - noise::SmoothStep(kTrackHalfWidth, kTrackShoulder, distance);
-      float h = Mix(hills.At(c, r), trackHeight, onTrack);
-      // The valley: a wide trough with a flat bed, cut through everything.
+      // The valley: a wide trough with a flat bed, cut through everything
+      // but the track's ramps, which run level across into the cut.
       const float fromRiver = std::fabs(WrapDelta(float(c), RiverColumn(float(r))));
-      const float valley = 1 - noise::SmoothStep(3, 30, fromRiver);
-      const float side = kRiverBed + fromRiver * 2.2f;
-      h = Mix(h, std::fmin(h, side), valley);
+      const float valley = CutByValley(float(c), float(r), Mix(hills.At(c, r), track.height, onTrack));
+      const float ramp = Mix(CutByValley(float(c), float(r), hills.At(c, r)), track.ramp, onTrack);
+      const float h = Mix(valley, ramp, track.onRamp);
       shape.height.At(c, r) = std::fmin(std::fmax(h, 0.0f), kTopStep);
       shape.track.At(c, r) = distance <= kTrackHalfWidth + 0.5f ? 1.0f : 0.0f;
       shape.river.At(c, r) = 1 - noise::SmoothStep(2, 9, fromRiver);

@@ -1,0 +1,182 @@
+// The sample event raced as the game runs it: Engine::Load of "quarry" in
+// MODE_TROPHY with the sample car, frames driven by a fake clock, and a
+// driver script that steers toward the target marker at part throttle. The
+// run counts down, passes every gate in order, finishes without penalty
+// points, writes the best-time file and reads it back at the next load; a
+// slower run leaves it.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "../render/GlTestSupport.h"
+#include "car/CarManagger.h"
+#include "core/Controls.h"
+#include "core/Engine.h"
+#include "core/GameConfig.h"
+#include "race/GameLogic.h"
+
+namespace {
+
+constexpr char kEvent[] = "terrain/single/highmoor/trophies/quarry.cfg";
+constexpr char kCar[] = "Desert_Fox/single";
+constexpr char kBestFile[] = "Saved/data/quarryBest.dat";
+constexpr int32_t kFrameMs = 20;
+
+uint32_t gTick = 0;
+uint32_t Tick() { return gTick; }
+
+std::vector<char> ReadAll(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct DriveLog {
+  std::vector<int> countdown;     // the countdown at each frame's start, changes only
+  std::vector<int32_t> gateClock;  // race clock of the step the target moved past each gate
+  std::vector<int32_t> targets;    // the target after each move
+  int frames = 0;
+};
+
+class ScriptedRace : public gl_test::DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    gTick = 1000000;
+    PlatformSetTickSource(Tick);
+    std::remove(kBestFile);
+    PlatformForgetDirectories();
+  }
+  void TearDown() override {
+    if (gEngine.loaded != 0) gEngine.Unload();
+    std::remove(kBestFile);
+    PlatformForgetDirectories();
+    PlatformSetTickSource(nullptr);
+    gSteering = gThrottle = gBrake = 0;
+    DisplayTest::TearDown();
+  }
+
+  void Load() {
+    std::memset(&gGameConfig, 0, sizeof gGameConfig);
+    CopyName(gGameConfig.carName, kCar);
+    CopyName(gGameConfig.engineName, "2.5P_4L");
+    CopyName(gGameConfig.colourName, "green");
+    CopyName(gGameConfig.trackConfigPath, kEvent);
+    gGameConfig.automaticClutch = 1;
+    gGameConfig.gameModeType = MODE_TROPHY;
+    gGameConfig.farPlane = 2736.0f;
+    gEngine.Load(gGameConfig.carName, gGameConfig.trackConfigPath);
+    ASSERT_FALSE(gFatalPending);
+    ASSERT_EQ(gCarList.count, 1);
+  }
+
+  // Frames of the fixed-step loop with the script's controls, until the
+  // rules reach the results phase or the frame budget runs out. The script
+  // steers at the target marker; `throttle` below 18 km/h on the HUD.
+  DriveLog Drive(int32_t throttle, float speedLimit, int frameBudget) {
+    DriveLog run;
+    CarManagger* car = gCarList.cars[0];
+    for (; run.frames < frameBudget && gGameLogic.racePhase != RACE_PHASE_FINISHED; ++run.frames) {
+      gTick += kFrameMs;
+      if (run.countdown.empty() || run.countdown.back() != gStartCountdown) {
+        run.countdown.push_back(gStartCountdown);
+      }
+      Steer(car->physics, throttle, speedLimit);
+      car->BeginFrame();
+      while (car->StepDue() != 0) {
+        const int32_t before = gGameLogic.tracker.target;
+        car->StepPhysics();
+        car->StepCollisions();
+        car->StepRules();
+        if (gGameLogic.tracker.target != before) {
+          run.gateClock.push_back(car->physics.physicsClock);
+          run.targets.push_back(gGameLogic.tracker.target);
+        }
+      }
+      car->EndSteps();
+    }
+    return run;
+  }
+
+  static void Steer(const CarPhysics& car, int32_t throttle, float speedLimit) {
+    Vec3 front{-car.axisX.x, 0.0f, -car.axisX.z};  // the car's front is -axisX
+    // The aim: on the line through the target marker across the gate, half
+    // the car's distance before it, so that the car meets the gate square.
+    const float cx = 3.0f * gTargetMarker[0], cz = 3.0f * gTargetMarker[1];
+    const Vec3& a = gGameLogic.gatePostA;
+    const Vec3& b = gGameLogic.gatePostB;
+    float nx = b.z - a.z, nz = a.x - b.x;  // across the gate
+    const float nLength = std::hypot(nx, nz);
+    float aimX = cx, aimZ = cz;
+    if (nLength > 0.0f) {
+      nx /= nLength;
+      nz /= nLength;
+      const float along = (cx - car.position.x) * nx + (cz - car.position.z) * nz;
+      if (along < 0.0f) {
+        nx = -nx;
+        nz = -nz;
+      }
+      const float lead = 0.5f * std::hypot(cx - car.position.x, cz - car.position.z);
+      aimX = cx - nx * lead;
+      aimZ = cz - nz * lead;
+    }
+    Vec3 to{aimX - car.position.x, 0.0f, aimZ - car.position.z};
+    Vec3 c;
+    front.CrossTo(&c, to);
+    const float left = std::atan2(c.y, front.Dot(to));  // radians to turn left
+    float steer = -left / 0.5f * 32767.0f;
+    if (steer > 32767.0f) steer = 32767.0f;
+    if (steer < -32768.0f) steer = -32768.0f;
+    gSteering = static_cast<int32_t>(steer);
+    const float hud = 400.0f * car.wheelSpeed;
+    // Climbing slowly up a steep slope takes the whole throttle.
+    const bool climbing = car.axisX.y < -0.1f;  // the front (-axisX) points up
+    gLowRange = climbing ? 1 : 0;
+    gThrottle = climbing || hud < 12.0f ? CONTROL_MAX : (hud >= speedLimit ? 0 : throttle);
+    gBrake = !climbing && hud > speedLimit + 25.0f ? CONTROL_MAX / 4 : 0;
+  }
+};
+
+TEST_F(ScriptedRace, QuarryFromTheCountdownToTheResults) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  const int32_t gates = gCheckpointTable.count;
+  ASSERT_GT(gates, 1);
+  EXPECT_EQ(gStartCountdown, -10);
+  const DriveLog run = Drive(CONTROL_MAX / 2, 70.0f, 30000);
+  std::printf("quarry: %d gates, finish %d ms in %d frames\n", gates,
+              gGameLogic.record.current[gates].time, run.frames);
+  EXPECT_EQ(run.countdown, (std::vector<int>{-10, 0, 1, 2, 3, 4}));
+  std::vector<int32_t> inOrder;
+  for (int32_t g = 1; g <= gates; ++g) inOrder.push_back(g);
+  EXPECT_EQ(run.targets, inOrder) << "every gate in order";
+  ASSERT_EQ(run.gateClock.size(), static_cast<size_t>(gates));
+  EXPECT_EQ(gGameLogic.racePhase, RACE_PHASE_FINISHED);
+  EXPECT_EQ(gGameLogic.raceResult, 2);
+  const CheckpointRecord& record = gGameLogic.record;
+  for (int32_t g = 1; g < gates; ++g) {
+    EXPECT_EQ(record.current[g].time, run.gateClock[g] - run.gateClock[0]) << "gate " << g;
+  }
+  EXPECT_EQ(record.current[gates].time, run.gateClock[gates - 1] - run.gateClock[0] + 14);
+  EXPECT_EQ(record.current[gates].penalty, 0);
+
+  const std::vector<char> saved = ReadAll(kBestFile);
+  ASSERT_EQ(saved.size(), 3060u);
+  BestTimeEntry best[BEST_TIME_ENTRIES];
+  std::memcpy(best, record.best, sizeof best);
+  gEngine.Unload();
+
+  // The next load reads the table back; a slower run keeps it.
+  ASSERT_NO_FATAL_FAILURE(Load());
+  EXPECT_EQ(std::memcmp(gGameLogic.record.best, best, sizeof best), 0);
+  const DriveLog slower = Drive(CONTROL_MAX / 3, 25.0f, 60000);
+  EXPECT_EQ(gGameLogic.raceResult, 2);
+  EXPECT_GT(gGameLogic.record.current[gates].time, best[gates].time);
+  EXPECT_EQ(ReadAll(kBestFile), saved);
+  std::printf("quarry slower: finish %d ms in %d frames\n", gGameLogic.record.current[gates].time,
+              slower.frames);
+}
+
+}  // namespace

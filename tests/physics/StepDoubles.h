@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "car/CarManagger.h"
+#include "support/QuietCar.h"
 #include "core/Vec3.h"
 
 namespace stepdouble {
@@ -33,33 +34,9 @@ void Reset();
 std::vector<SoundCall> SoundsOf(int sound);
 
 // A car object with the identity as its camera basis.
-class Car final : public CarManagger {
+class Car final : public QuietCar {
  public:
   Car();
-  ~Car() = default;
-  void Init(const char*, ParticleSystem*, int) override {}
-  void Unload() override {}
-  void BeginFrame() override {}
-  void StepPhysics() override {}
-  void StepCollisions() override {}
-  void StepRules() override {}
-  void EndSteps() override {}
-  void BeginFrameRemote() override {}
-  void StepPhysicsRemote() override {}
-  void StepCollisionsRemote() override {}
-  void StepRulesRemote() override {}
-  void EndStepsRemote() override {}
-  void AnimateCarParts() override {}
-  void AnimateCoDriver() override {}
-  int StepDue() override { return 0; }
-  void Render() override {}
-  void EndFrame() override {}
-  void UpdateCamera() override {}
-  int AddPenalty(int points) override { return points; }
-  void SetPenalty(int) override {}
-  void SetRaceTime(int) override {}
-  int GetRaceTime() override { return 0; }
-  void StartRace() override {}
 };
 
 }  // namespace stepdouble

@@ -18,19 +18,8 @@ constexpr int kFirstCode = 32;
 constexpr int kGap = 1;           // texels between cells, so filtering never reaches a neighbour
 constexpr int kLargeCell = 42;    // glyph set 3's rows: the loading picture copies 42
 
-// The accented letters of the texts (Latin-1), drawn as glyphs 128 .. 163.
-constexpr uint8_t kAccented[] = {
-    0xC0, 0xC1, 0xC4, 0xC5, 0xC7, 0xC8, 0xC9, 0xD1, 0xD3, 0xD6, 0xDA, 0xDC,  // capitals
-    0xE0, 0xE1, 0xE2, 0xE4, 0xE5, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED,
-    0xEE, 0xEF, 0xF1, 0xF2, 0xF3, 0xF4, 0xF6, 0xF9, 0xFA, 0xFB, 0xFC, 0xDF};
-static_assert(sizeof kAccented == kGlyphs - 96, "glyphs 128 .. 163");
-
-// The character glyph code c shows (0 for DEL, which stays empty).
-uint32_t CharacterOf(int code) {
-  if (code < 127) return uint32_t(code);
-  if (code == 127) return 0;
-  return kAccented[code - 128];
-}
+using glyphs::CharacterOf;
+using glyphs::kAccented;
 
 struct GlyphSetLook {
   const char* font;

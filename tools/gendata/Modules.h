@@ -64,6 +64,11 @@ bool WriteTutorial(DataTree& tree);
 // the font) when a font is missing.
 bool WriteFonts(DataTree& tree);
 
+// The HUD: its pictures under "car/hud/" and "Menu/", "Cfg/Hud.cfg",
+// "Cfg/Words.cfg", the rival names of "Cfg/Driver.cfg", and the sample
+// terrain's map overview with its long name.
+bool WriteHud(DataTree& tree);
+
 // "Music/menu.mp3" (32 s, loops) and "Music/credit.mp3": the menu music.
 bool WriteMusic(DataTree& tree);
 

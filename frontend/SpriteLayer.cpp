@@ -31,8 +31,8 @@ void SpriteFileFatal(const char* why, const char* path, int key) {
   FatalError(text);
 }
 
-// Up to `wanted` comma-separated numbers of a value; returns how many of the
-// leading pieces are numbers.
+}  // namespace
+
 int ParseNumbers(const char* value, float* numbers, int wanted) {
   int count = 0;
   const char* piece = value;
@@ -48,30 +48,49 @@ int ParseNumbers(const char* value, float* numbers, int wanted) {
   return count;
 }
 
-}  // namespace
+float AlignedTextStart(float x, int alignment, int boxWidth, int width) {
+  if (alignment == 0) return x;
+  if (alignment == 1) return x + static_cast<float>(boxWidth / 2 - width / 2);
+  if (alignment == 2) return x - static_cast<float>(width);
+  return x + static_cast<float>(boxWidth - width);
+}
 
-SpriteLayer::SpriteLayer(const char* charsPath) {
+int ReadCharacterMap(const char* path, CharMapEntry* map, int capacity) {
   CfgReader* reader = new CfgReader;
-  std::snprintf(reader->fileName, sizeof reader->fileName, "%s", charsPath);
+  std::snprintf(reader->fileName, sizeof reader->fileName, "%s", path);
   std::snprintf(reader->section, sizeof reader->section, "Reference");
+  int count = 0;
   for (int entry = 0;; ++entry) {
     SetKey(reader, "Char", entry);
     reader->value[0] = '\0';
     if (reader->GetValue() == 0 || reader->value[0] == '\0') break;
-    if (entry >= CHAR_MAP_CAPACITY) {
-      LogPrint("SpriteLayer: %s holds more than %d characters; Char%d on are ignored\n",
-               charsPath, CHAR_MAP_CAPACITY, entry);
+    if (entry >= capacity) {
+      LogPrint("SpriteLayer: %s holds more than %d characters; Char%d on are ignored\n", path,
+               capacity, entry);
       break;
     }
-    CharMapEntry& mapped = charMap[entry];
+    CharMapEntry& mapped = map[entry];
     const char* comma = std::strchr(reader->value, ',');
     const size_t characters = comma != nullptr ? size_t(comma - reader->value) : 0;
     mapped.character = characters > 0 ? static_cast<uint8_t>(reader->value[0]) : 0;
     mapped.second = characters > 1 ? static_cast<uint8_t>(reader->value[1]) : 0;
     mapped.glyph = comma != nullptr ? Byte(std::atoi(comma + 1)) : 0;
-    charMapCount = static_cast<int8_t>(entry + 1);
+    count = entry + 1;
   }
   delete reader;
+  return count;
+}
+
+int MapCharacter(uint8_t character, const CharMapEntry* map, int count) {
+  if (character < 128) return character;
+  for (int i = 0; i < count; ++i) {
+    if (map[i].character == character) return map[i].glyph;
+  }
+  return kSpaceCode;
+}
+
+SpriteLayer::SpriteLayer(const char* charsPath) {
+  charMapCount = static_cast<int8_t>(ReadCharacterMap(charsPath, charMap, CHAR_MAP_CAPACITY));
 }
 
 bool SpriteLayer::ReadSpriteLine(const char* path, int key, const char* value,
@@ -260,11 +279,7 @@ void SpriteLayer::DrawSplash(const char* path) {
 }
 
 int SpriteLayer::GlyphCode(uint8_t character) const {
-  if (character < 128) return character;
-  for (int i = 0; i < charMapCount; ++i) {
-    if (charMap[i].character == character) return charMap[i].glyph;
-  }
-  return kSpaceCode;
+  return MapCharacter(character, charMap, charMapCount);
 }
 
 int SpriteLayer::GlyphSprite(int code, int glyphSet) const {
@@ -299,13 +314,7 @@ void SpriteLayer::DrawText(const char* text, float x, float y, int alignment, in
   if (text == nullptr || text[0] == '\0') return;
   if (alignment != 0) {
     const int width = TextWidth(text, glyphSet);
-    if (alignment == 1) {
-      x += static_cast<float>(boxWidth / 2 - width / 2);
-    } else if (alignment == 2) {
-      x -= static_cast<float>(width);
-    } else {
-      x += static_cast<float>(boxWidth - width);
-    }
+    x = AlignedTextStart(x, alignment, boxWidth, width);
     lastTextX = x;
     lastTextWidth = static_cast<float>(width);
   }

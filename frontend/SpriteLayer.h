@@ -49,6 +49,23 @@ struct CharMapEntry {
   uint8_t glyph;
 };
 
+// Reads a character map: section "Reference" of path, keys Char0, Char1, ..
+// until the first missing or empty one, each value the character(s), a
+// comma and a decimal glyph code. Entries beyond capacity are ignored
+// (logged). A missing file is the file layer's fatal error. Returns the
+// entries read.
+int ReadCharacterMap(const char* path, CharMapEntry* map, int capacity);
+// The glyph code of a Latin-1 character: its own code below 128, else the
+// glyph of the first map entry for it, else the space's (32).
+int MapCharacter(uint8_t character, const CharMapEntry* map, int count);
+// Where a text of `width` starts: alignment 0 at x, 1 centred in a box of
+// boxWidth from x (both halves whole units), 2 ending at x, any other
+// right-aligned in the box.
+float AlignedTextStart(float x, int alignment, int boxWidth, int width);
+// Up to `wanted` comma-separated decimal numbers of a configuration value;
+// returns how many of the leading pieces are numbers.
+int ParseNumbers(const char* value, float* numbers, int wanted);
+
 class SpriteLayer : public ImageLoader {
  public:
   // Reads the character map (charsPath, section "Reference", keys Char0,

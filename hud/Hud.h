@@ -1,10 +1,268 @@
-// The local car's 2D overlay in the race.
+// The local car's 2D overlay in the race: the race display, the map overview
+// and the big start and finish words, drawn in HUD units (one unit a screen
+// pixel, origin at the screen centre, x right, y down). One Hud exists per
+// race, for the local car; it reads every configuration file it uses when it
+// is built.
+//
+// All screens share one 256 x 256 texture (sharedTexture): the HUD atlas,
+// a word picture, the results picture, the replay picture or the map. A
+// screen loads its picture only while its own flag is clear, so the first
+// frame after another screen pays one upload and later frames none.
+//
+// A configuration that breaks one of the limits below (a line with fewer
+// numbers than its form, a list beyond its capacity, a text longer than its
+// field, a section with fewer sprites than the screens index) is fatal,
+// naming the file and key (FatalError, core/Log.h).
 #pragma once
+
+#include <cstdint>
+
+#include "frontend/SpriteLayer.h"
+#include "render/RasterVertex.h"
+
+class CarPhysics;
+class ImageLoader;
+struct Vec3;
+
+enum : int {
+  HUD_SPRITE_CAPACITY = 600,
+  HUD_WORD_CAPACITY = 6,
+  HUD_COLOUR_CAPACITY = 8,
+  HUD_RESULT_TEXT_CAPACITY = 12,
+  HUD_QUICK_MENU_TEXT_CAPACITY = 4,
+  HUD_BLOCK_TEXT_SIZE = 28,  // text of a text block, NUL included
+  HUD_RIVAL_NAME_CAPACITY = 20,
+  HUD_RIVAL_NAME_SIZE = 32,
+  HUD_RESULT_ROW_CAPACITY = 10,
+  HUD_ERROR_TEXT_COUNT = 5,
+  HUD_BUTTON_TEXT_COUNT = 6,
+  HUD_HEAD_TEXT_COUNT = 7,
+  HUD_TEXT_SIZE = 64,        // error, button and head texts, NUL included
+  HUD_DAMAGE_PARTS = 10,
+  // Sprites the screens index in each section; fewer are malformed.
+  HUD_ATLAS_SPRITES = 73,
+  HUD_RESULT_SPRITES = 24,
+  HUD_QUICK_MENU_SPRITES = 13,
+  HUD_REPLAY_SPRITES = 39,
+  HUD_REPLAY_BOTTOM_SPRITES = 21,  // [ReplayTextures] 0..20 keep their distance to the bottom
+  HUD_TIME_WORD = 3,               // the word with a time under it ("RACE OVER")
+  HUD_DIGIT_WORD = 4,              // "0".."9" and ":", drawn from the time word's picture
+  HUD_DIGIT_WORD_SPRITES = 11,
+  HUD_NO_ITEM = 255,               // Hud::Frame's result when nothing was chosen
+};
+
+// The three HUD scales (atlas and race display; results, pause-menu and
+// replay sprites; fonts). Every configured size and place is multiplied by
+// them; they are all 1.
+enum : int { HUD_SCALE_ATLAS = 0, HUD_SCALE_SCREENS = 1, HUD_SCALE_FONTS = 2 };
+inline constexpr float gHudScale[3] = {1.0f, 1.0f, 1.0f};
+
+// The angle that is no rotation but draws the texture mirrored left to right.
+inline constexpr float HUD_MIRROR = 4294967296.0f;
+
+// One configured rectangle of the shared picture.
+struct HudSprite {
+  float u;   // left texture coordinate, texel column / 256
+  float v;   // top texture coordinate, 1 - texel row / 256 (rows from the top)
+  float du;  // texel width / 256
+  float dv;  // - texel height / 256
+  float x;   // configured left, HUD units
+  float y;   // configured top, HUD units
+  float w;   // HUD units
+  float h;
+};
+static_assert(sizeof(HudSprite) == 32, "a sprite is eight floats");
+
+struct HudTextBlock {
+  float x, y, width, height;  // HUD units
+  char text[HUD_BLOCK_TEXT_SIZE];
+};
+
+struct WordEntry {
+  int32_t first;  // sprite index of the word's first piece
+  int32_t count;  // its pieces, left to right
+};
+
+struct RivalName {
+  char name[HUD_RIVAL_NAME_SIZE];
+  uint8_t used;
+};
+
+struct ResultRow {
+  char name[32];
+  char time[10];
+  char penalty[5];
+  char total[5];
+  uint8_t isPlayer;
+};
+
+struct HudColour {
+  uint8_t r, g, b;
+};
 
 class Hud {
  public:
+  // Loads the HUD atlas and the panel texture and reads Cfg/Hud.cfg,
+  // Cfg/Driver.cfg [Driver] Names, Cfg/Words.cfg and the character map of
+  // Cfg/Chars.cfg. A Hud built again in the same race (a restart) loads its
+  // two pictures into the textures of the one before instead of creating
+  // new ones.
   Hud();
   ~Hud();
-  // Word-wrapped text in the HUD font; x, y in HUD units, width in pixels.
+  Hud(const Hud&) = delete;
+  Hud& operator=(const Hud&) = delete;
+
+  // Forgets the two textures a new Hud would reuse; called when every
+  // texture of the race is freed.
+  static void ForgetTextures();
+
+  // One frame of one screen (HUD_SCREEN_, car/CarManagger.h): the car is the local car (its
+  // position and player slot are read), viewDirection the camera's
+  // horizontal viewing direction (x and z used). Returns the chosen item in
+  // the low byte, HUD_NO_ITEM for none. The pause, results and replay
+  // screens draw nothing yet and choose nothing.
+  int32_t Frame(const CarPhysics& car, const Vec3& viewDirection, uint8_t screen);
+
+  // Drawing primitives. Places and sizes are HUD units; a sprite index
+  // outside the sprites read draws nothing. Angles are radians, turning a
+  // sprite's configured rectangle about (pivotX, pivotY) before it is moved
+  // by (x, y); HUD_MIRROR draws it unturned and mirrored.
+  //
+  // The core quad: angle 0 or HUD_MIRROR puts its top-left corner at (x, y)
+  // with size (w, h); any other angle turns the sprite's configured
+  // rectangle of size (w, h). Opaque, in the colour given, on sharedTexture.
+  void DrawQuadAtDepth(float x, float y, float depth, float w, float h, int sprite, float angle,
+                       uint8_t r, uint8_t g, uint8_t b);
+  void DrawQuad(float x, float y, float w, float h, int sprite, float angle, uint8_t r, uint8_t g,
+                uint8_t b);
+  // Angle 0: the sprite at its configured place moved by (x, y), its own
+  // size; otherwise DrawQuad(x, y, own size, ...) (turned, or mirrored with
+  // its corner at (x, y)).
+  void DrawSprite(float x, float y, int sprite, float angle, uint8_t r, uint8_t g, uint8_t b);
+  // White, translucent with the alpha given (0..255); angle 0 at the
+  // configured place moved by (x, y), else turned about the pivot.
+  void DrawFadedSprite(float x, float y, int sprite, float angle, float alpha);
+  // A translucent near-black panel through the panel texture: top-left at
+  // (x + sprite x, y + sprite y) (the sprite's place an inset), bottom-right
+  // at (x + w, y + h). Drawn behind the HUD's quads, never over them.
+  void DrawPanel(float x, float y, float w, float h, int sprite, float alpha);
+  // Digits, "+", "-" and "." right-aligned in a field of five digit widths
+  // from x (a longer text starts further left); colour 0 white, 1 green, 2
+  // red, others draw nothing. Other characters advance a digit width.
+  // Returns the character count.
+  int DrawNumber(float x, float y, const char* text, int colour);
+  // One white line in the font whose first glyph (character 32) is
+  // fontBase: align 0 from x, 1 centred in boxWidth from x, 2 ending at x,
+  // others right-aligned in boxWidth.
+  void DrawText(const char* text, float x, float y, int align, int boxWidth, int fontBase);
+  // Word-wrapped text in the HUD font, lines 12 units apart, each starting
+  // at x; a word that would reach `width` starts a new line. Draws nothing
+  // while the shared texture holds a picture without the HUD font.
   void DrawWrappedText(const char* text, int x, int y, int width);
+  // Word `word` (below wordCount) zoomed by scale and centred on (x, y)
+  // (word 3 hangs below y with the time under it, hours:minutes:seconds;
+  // a negative time shows as 0), translucent with the alpha given; selects
+  // the overlay and flushes.
+  void DrawBigWord(float x, float y, float scale, int word, int32_t timeMs, float alpha);
+  // The box width for a text in the HUD font: 200 when empty or narrower
+  // than 180, else its width + 20.
+  int TextWidth(const char* text) const;
+
+  // The sprite of a character in a font, -1 when it has none; how far the
+  // character moves the pen (the space's width when it has no glyph).
+  int GlyphSprite(uint8_t character, int fontBase) const;
+  float GlyphAdvance(uint8_t character, int fontBase) const;
+  // The sum of the advances, truncated to whole units after each character.
+  int FontTextWidth(const char* text, size_t length, int fontBase) const;
+
+  ImageLoader* imageLoader = nullptr;  // owned
+  RasterVertex quad[4];                // scratch: 0 top-left, 1 bottom-left, 2 bottom-right, 3 top-right
+  int32_t sharedTexture = -1;          // the 256 x 256 picture slot of every screen
+  int32_t alphaTexture = -1;           // the 8 x 8 panel texture
+  int32_t spriteCount = 0;             // sprites read
+  int32_t wordCount = 0;
+  int32_t loadedWord = -1;             // word picture in the slot, -1 none
+  int32_t quickMenuBase = 0;
+  int32_t replayBase = 0;
+  int32_t colourCount = 0;
+  int32_t hudCharsBase = 0;
+  int32_t resultBase = 0;
+  int32_t resultCharsBase = 0;
+  int32_t rivalNameCount = 0;
+  int32_t lastKey = 0;
+  int32_t hudCharsCount = 0;           // glyphs of the HUD font (characters 32 on)
+  int32_t resultCharsCount = 0;        // glyphs of the results font
+  // The confirmation box's geometry.
+  int32_t dragOffsetX = 0, dragOffsetY = 0, boxWidth = 0, boxHeight = 0, boxX = 0, boxY = 0;
+  WordEntry words[HUD_WORD_CAPACITY] = {};
+  HudSprite sprites[HUD_SPRITE_CAPACITY] = {};
+  HudColour colours[HUD_COLOUR_CAPACITY] = {};
+  HudTextBlock resultTexts[HUD_RESULT_TEXT_CAPACITY] = {};
+  HudTextBlock quickMenuTexts[HUD_QUICK_MENU_TEXT_CAPACITY] = {};
+  RivalName rivalNames[HUD_RIVAL_NAME_CAPACITY] = {};
+  ResultRow resultRows[HUD_RESULT_ROW_CAPACITY] = {};
+  CharMapEntry charMap[CHAR_MAP_CAPACITY] = {};
+  int32_t charMapCount = 0;
+  char errorTexts[HUD_ERROR_TEXT_COUNT][HUD_TEXT_SIZE] = {};
+  char buttonTexts[HUD_BUTTON_TEXT_COUNT][HUD_TEXT_SIZE] = {};
+  char headTexts[HUD_HEAD_TEXT_COUNT][HUD_TEXT_SIZE] = {};
+  // Screen state; 255 = none.
+  uint8_t hoverItem = 0;
+  uint8_t pressedItem = 0;
+  uint8_t chosenItem = 0;   // the result of Frame
+  uint8_t boxMessage = 0;
+  uint8_t boxTitle = 0;
+  uint8_t boxState = 0;     // 0 no box, 2 the question box is open (it owns the frame)
+  float pivotX = 0.0f;      // rotation pivot of turned sprites, HUD units
+  float pivotY = 0.0f;
+  // Which picture the shared slot holds; at most one is set.
+  uint8_t hudPictureLoaded = 0;
+  uint8_t wordPictureLoaded = 0;
+  uint8_t resultPictureLoaded = 0;
+  uint8_t replayPictureLoaded = 0;
+  uint8_t mapPictureLoaded = 0;
+  uint8_t barCollapsed = 0;
+  uint8_t boxConfirmed = 0;
+  // Colour index of each damage-diagram part, written by the race rules.
+  uint8_t damageLevels[HUD_DAMAGE_PARTS] = {};
+  // The map picture or route could not be read: the overview shows only its
+  // markers (said once in the log).
+  uint8_t mapMissing = 0;
+
+ private:
+  enum Picture { PICTURE_HUD, PICTURE_WORD, PICTURE_RESULT, PICTURE_REPLAY, PICTURE_MAP };
+  // Sets the flag of the picture now in the slot and clears the others.
+  void MarkPicture(Picture picture);
+  // Fills the scratch quad's texture coordinates from the sprite (mirrored
+  // or not) and its z and colour.
+  void SetQuadLook(const HudSprite& s, bool mirrored, float depth, float r, float g, float b,
+                   float a);
+  // The scratch quad's corners: the sprite's configured rectangle of size
+  // (w, h) turned about the pivot and moved by (x, y).
+  void SetTurnedCorners(const HudSprite& s, float x, float y, float w, float h, float angle);
+  void SetCorners(float left, float top, float right, float bottom);
+  bool KnownSprite(int sprite) const { return sprite >= 0 && sprite < spriteCount; }
+  // The font's glyph count for a font base, 0 for an unknown base.
+  int FontGlyphs(int fontBase) const;
+
+  // Configuration readers (HudConfig.cpp).
+  void ReadHudConfig();
+  void ReadRivalNames();
+  void ReadWords();
+  // The places of the results and pause-menu text blocks, from their sprites.
+  void LayOutResultTexts();
+  void LayOutQuickMenuTexts();
+
+  // Screens (HudRace.cpp).
+  void DrawRaceDisplay(const CarPhysics& car, float viewHeading);
+  void DrawGauges(float viewHeading);
+  void DrawSwitchPanel(float shift);
+  void DrawGateNeedles(const CarPhysics& car, float viewHeading);
+  void DrawSinglePlayerPanels();
+  void DrawScorePanels(int slot, bool firstToPoint);
+  void DrawRallyPanels(int slot);
+  void DrawMapOverview(const CarPhysics& car, float viewHeading);
+  void LoadMapPicture();
+  // A number or a time at label sprite `label`'s place + (dx, 15) from (px, py).
+  void DrawValue(float px, float py, int label, float dx, const char* text);
 };

@@ -1,7 +1,7 @@
-// Placeholder for the HUD (Hud): an empty object that draws nothing.
+// Placeholder for the Hud's configuration and screens: an object with no
+// sprites that draws nothing.
 
 #include "hud/Hud.h"
 
 Hud::Hud() {}
 Hud::~Hud() {}
-void Hud::DrawWrappedText(const char*, int, int, int) {}

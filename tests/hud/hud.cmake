@@ -1,0 +1,4 @@
+# The Hud's drawing operations through the recording rasteriser.
+grolvane_add_test(grolvane_hud_draw_tests LABEL hud
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudDrawTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

@@ -34,6 +34,7 @@ uint32_t gRaceDuration = 0;
 uint32_t gFrameCounter = 0;
 float gAverageFps = 0.0f;
 int32_t gHudAnchors[8] = {};
+int32_t gHudTextures[2] = {-1, -1};
 float gFogDensity = FOG_DENSITY_DEFAULT;
 int gReplayFileChosen = 0;
 char gChosenReplayFile[256] = {};
@@ -263,6 +264,7 @@ void ResetFogAndTextures() {
   gRasteriser.SetFog(1, 0);
   gRasteriser.SetFog(0, 0);
   gRasteriser.FreeAllTextures();
+  gHudTextures[0] = gHudTextures[1] = -1;
 }
 
 void FreeRaceObjects() {

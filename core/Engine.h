@@ -45,6 +45,10 @@ extern uint32_t gRaceDuration;    // ms from the race start to the unload
 extern uint32_t gFrameCounter;    // frames drawn since the load
 extern float gAverageFps;         // of the last race, set by the unload
 extern int32_t gHudAnchors[8];    // four (x, y) points, pixels from the screen centre
+// The shared picture and panel textures of the race's Hud (-1 none): a Hud
+// built again in the same race loads into them; forgotten when the race's
+// textures are freed.
+extern int32_t gHudTextures[2];
 extern float gFogDensity;         // exp2 fog density of SetFog
 extern int gReplayFileChosen;     // set when a replay file was chosen
 extern char gChosenReplayFile[256];

@@ -105,16 +105,13 @@ class Hud {
   // Loads the HUD atlas and the panel texture and reads Cfg/Hud.cfg,
   // Cfg/Driver.cfg [Driver] Names, Cfg/Words.cfg and the character map of
   // Cfg/Chars.cfg. A Hud built again in the same race (a restart) loads its
-  // two pictures into the textures of the one before instead of creating
-  // new ones.
+  // two pictures into the textures of the one before (gHudTextures,
+  // core/Engine.h) instead of creating new ones.
   Hud();
   ~Hud();
   Hud(const Hud&) = delete;
   Hud& operator=(const Hud&) = delete;
 
-  // Forgets the two textures a new Hud would reuse; called when every
-  // texture of the race is freed.
-  static void ForgetTextures();
 
   // One frame of one screen (HUD_SCREEN_, car/CarManagger.h): the car is the local car (its
   // position and player slot are read), viewDirection the camera's
@@ -253,16 +250,23 @@ class Hud {
   void LayOutResultTexts();
   void LayOutQuickMenuTexts();
 
-  // Screens (HudRace.cpp).
+  // Screens (HudRace.cpp). Anchors are indices into gHudAnchors.
+  enum Anchor { ANCHOR_BOTTOM_LEFT, ANCHOR_BOTTOM_RIGHT, ANCHOR_TOP_RIGHT, ANCHOR_TOP_LEFT };
   void DrawRaceDisplay(const CarPhysics& car, float viewHeading);
   void DrawGauges(float viewHeading);
   void DrawSwitchPanel(float shift);
   void DrawGateNeedles(const CarPhysics& car, float viewHeading);
   void DrawSinglePlayerPanels();
-  void DrawScorePanels(int slot, bool firstToPoint);
+  void DrawScorePanels(const CarPhysics& car, float viewHeading, int slot, bool firstToPoint);
   void DrawRallyPanels(int slot);
   void DrawMapOverview(const CarPhysics& car, float viewHeading);
   void LoadMapPicture();
-  // A number or a time at label sprite `label`'s place + (dx, 15) from (px, py).
-  void DrawValue(float px, float py, int label, float dx, const char* text);
+  // White sprite at the anchor.
+  void DrawAtAnchor(int anchor, int sprite);
+  // A number or a time at label sprite `label`'s place + (dx, 15) from the anchor.
+  void DrawValue(int anchor, int label, float dx, const char* text);
+  // The background of the panel at the anchor.
+  void DrawPanelBack(int anchor);
+  // The angle of a needle from the compass towards a post (map units).
+  float PostNeedleAngle(const CarPhysics& car, const Vec3& post, float viewHeading) const;
 };

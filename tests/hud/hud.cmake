@@ -2,3 +2,8 @@
 grolvane_add_test(grolvane_hud_draw_tests LABEL hud
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudDrawTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The Hud's configuration from hand-written files, and the big words.
+grolvane_add_test(grolvane_hud_config_tests LABEL hud
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudConfigTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

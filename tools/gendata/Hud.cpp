@@ -353,10 +353,10 @@ bool AtlasBuilder::Dial() {
 // Needles, each about its pivot: the engine speed's pointing left, the
 // compass's red half north (up), the gate needles up at the compass rim.
 bool AtlasBuilder::Needles() {
-  Canvas rev(46, 5);
-  rev.Fill(Polygon({{0.5f, 2.5f}, {38, 0.5f}, {45.5f, 1.2f}, {45.5f, 3.8f}, {38, 4.5f}}), kEdge);
-  rev.Fill(Polygon({{2, 2.5f}, {38, 1.3f}, {44.5f, 1.8f}, {44.5f, 3.2f}, {38, 3.7f}}), {255, 112, 40});
-  if (!Put(S_REV_NEEDLE, rev, kDialX - 38, kDialY - 2.5f, "the engine-speed needle")) return false;
+  Canvas rev(46, 7);
+  rev.Fill(Polygon({{0.5f, 3.5f}, {38, 0.8f}, {45.5f, 1.8f}, {45.5f, 5.2f}, {38, 6.2f}}), kEdge);
+  rev.Fill(Polygon({{2, 3.5f}, {38, 1.8f}, {44.5f, 2.6f}, {44.5f, 4.4f}, {38, 5.2f}}), {255, 112, 40});
+  if (!Put(S_REV_NEEDLE, rev, kDialX - 38, kDialY - 3.5f, "the engine-speed needle")) return false;
 
   Canvas compass(10, 62);
   compass.Fill(Polygon({{5, 1.5f}, {8.6f, 31}, {1.4f, 31}}), {240, 60, 44});

@@ -34,6 +34,7 @@ enum : uint8_t {
 enum : int32_t {
   CAR_MESH_VERTEX_LIMIT = 3000,  // body vertices: the light tables and gVertexColourAdd
   CAR_LIGHT_GROUPS = 4,          // 0, 1 headlights; 2, 3 brake lights
+  CAR_LIGHT_VERTICES = 50,       // body vertices of one light group
   CAR_GAUGES = 10,
   CAR_CAMERA_NO_MODE = 9999,     // cameraModeSeen before the first update
   CAR_NO_VERTEX = 9999,          // a vertex range of the visual configuration that is absent
@@ -95,10 +96,32 @@ class CarManagger {
 
   // ---- Visual configuration (carvisual.cfg)
   void LoadCarVisual(const char* carFolder);
-  // ---- Lights
+  // ---- Lights (car/CarLights.cpp)
+  // The headlight centres, beam and world positions of this frame.
   void UpdateLightPositions();
+  // Headlight glows (hidden by hills), brake-light colours and glows while
+  // braking; additive, between sort groups 2 and 3.
   void DrawLightGlows();
+  // One camera-facing glow quad at `position` (draw units). A size from 0 up
+  // is the half width in camera units; a negative size shrinks with
+  // distance (-size / z pixels across).
+  void DrawGlowSprite(const Vec3& position, float strength, float size, float alphaWeight,
+                      float red, float green, float blue);
+  // Switches off every light with a vertex pushed more than 3.3 from its rest
+  // place (for all cars; a brake light's glow for the rest of the race).
   void BreakLights();
+  // A mesh point of the body in draw units: turned by drawMatrix, moved to
+  // the car's drawing position.
+  Vec3 BodyPointToDraw(const Vec3& meshPoint) const;
+  // ---- Window glass (car/CarGlass.cpp)
+  // Lists the window faces of the body (setting gGlassFaceFlags) and of the
+  // interior and builds both pane arrays.
+  void LoadGlass();
+  // The local car's panes once a frame: shards of the body panes outside the
+  // in-car view, of the interior panes in it.
+  void UpdateGlass();
+  // Every pane of both meshes whole again.
+  void RestoreGlass();
   // ---- Shadow: clears, projects and uploads the shadow and draws it under
   // the car (one step of the drawing).
   void DrawShadow();
@@ -180,7 +203,14 @@ class CarManagger {
   int dashLightCount = 4;
   int gaugeFirst[CAR_GAUGES] = {};     // first of the four needle vertices (interior)
   uint8_t gaugeHasPivot[CAR_GAUGES] = {};
-  int glowTexture = 0;
+  int glowTexture = 0;   // "effects\txt\glow.tex"
+  // Light groups of the body mesh: first vertex and count of each, and the
+  // rest positions of their vertices (mesh units) that BreakLights compares.
+  int lightFirst[CAR_LIGHT_GROUPS] = {};
+  int lightCount[CAR_LIGHT_GROUPS] = {};
+  Vec3 lightRest[CAR_LIGHT_GROUPS][CAR_LIGHT_VERTICES];
+  Vec3 headlightCentre[2];           // centres of groups 0 and 1, mesh units, this frame
+  float brakeGlowOn[2] = {1.0f, 1.0f};  // brake lights 2 and 3: 1 intact, 0 broken
   // Colour (red, green, blue) each light adds to each body vertex when fully on.
   float lightVertexColour[CAR_LIGHT_GROUPS][CAR_MESH_VERTEX_LIMIT][3] = {};
 

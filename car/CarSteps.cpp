@@ -42,13 +42,6 @@ void EmptyTyreTracks(CarManagger* car) {
   for (TyreTrack& track : car->tyreTracks) track.Empty();
 }
 
-void RestoreGlass(CarManagger* car) {
-  for (int i = 0; i < car->bodyGlassCount && i < GLASS_PANE_LIMIT; ++i) car->bodyGlass[i].Restore();
-  for (int i = 0; i < car->interiorGlassCount && i < GLASS_PANE_LIMIT; ++i) {
-    car->interiorGlass[i].Restore();
-  }
-}
-
 // A new camera view chosen on the replay screen.
 void ChangeView(CarManagger* car, int view) {
   for (TyreTrack& track : car->tyreTracks) track.hasPrevious = 0;
@@ -149,7 +142,7 @@ void RunReplayCommand(CarManagger* car, int command) {
     case REPLAY_COMMAND_REWIND:
       EmptyTyreTracks(car);
       replay.StartPlayback(0);
-      RestoreGlass(car);
+      car->RestoreGlass();
       replay.Pause();
       gSoundManager.StopAll();
       break;
@@ -206,7 +199,7 @@ void RaceCar::BeginFrame() {
 
   if (IsReplayMode() && gMultiCar == 0) {
     if (gStartCountdown <= 0) {
-      RestoreGlass(this);
+      RestoreGlass();
       replay.StartPlayback(0);
       replay.Pause();
       EmptyTyreTracks(this);

@@ -338,10 +338,7 @@ void GameLogic::Restart(CarManagger* car) {
   car->replay.StopRecording();
   car->ghostRecorder.Free();
   car->ghostPlayer.Free();
-  for (int i = 0; i < car->bodyGlassCount && i < GLASS_PANE_LIMIT; ++i) car->bodyGlass[i].Restore();
-  for (int i = 0; i < car->interiorGlassCount && i < GLASS_PANE_LIMIT; ++i) {
-    car->interiorGlass[i].Restore();
-  }
+  car->RestoreGlass();
   car->replay.Free();
   car->replay.Init(&car->physics);
   if (gameMode == MODE_REPLAY) {

@@ -11,3 +11,8 @@ grolvane_pending_except(car_sound_pending audio)
 grolvane_add_test(grolvane_car_controls_tests LABEL car
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarControlsTest.cpp
   LIBS ${car_sound_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+# The car's lights through a recording batcher and its window glass on
+# hand-built meshes.
+grolvane_add_test(grolvane_car_lights_glass_tests LABEL car
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarLightsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/GlassPaneTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

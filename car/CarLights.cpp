@@ -30,7 +30,7 @@ constexpr float kBrakeGlowColour[3] = {255.0f, 12.0f, 42.0f};
 int GroupCount(const CarManagger& car, int l) {
   const int first = car.lightFirst[l];
   const int count = car.lightCount[l];
-  if (count <= 0 || count > CAR_LIGHT_VERTICES || first < 0 || first > car.body.vertexCount - count)
+  if (count <= 0 || count > CAR_LIGHT_VERTEX_LIMIT || first < 0 || first > car.body.vertexCount - count)
     return 0;
   return count;
 }

@@ -34,7 +34,7 @@ enum : uint8_t {
 enum : int32_t {
   CAR_MESH_VERTEX_LIMIT = 3000,  // body vertices: the light tables and gVertexColourAdd
   CAR_LIGHT_GROUPS = 4,          // 0, 1 headlights; 2, 3 brake lights
-  CAR_LIGHT_VERTICES = 50,       // body vertices of one light group
+  CAR_LIGHT_VERTEX_LIMIT = 50,   // body vertices of one light group
   CAR_GAUGES = 10,
   CAR_CAMERA_NO_MODE = 9999,     // cameraModeSeen before the first update
   CAR_NO_VERTEX = 9999,          // a vertex range of the visual configuration that is absent
@@ -208,7 +208,7 @@ class CarManagger {
   // rest positions of their vertices (mesh units) that BreakLights compares.
   int lightFirst[CAR_LIGHT_GROUPS] = {};
   int lightCount[CAR_LIGHT_GROUPS] = {};
-  Vec3 lightRest[CAR_LIGHT_GROUPS][CAR_LIGHT_VERTICES];
+  Vec3 lightRest[CAR_LIGHT_GROUPS][CAR_LIGHT_VERTEX_LIMIT];
   Vec3 headlightCentre[2];           // centres of groups 0 and 1, mesh units, this frame
   float brakeGlowOn[2] = {1.0f, 1.0f};  // brake lights 2 and 3: 1 intact, 0 broken
   // Colour (red, green, blue) each light adds to each body vertex when fully on.

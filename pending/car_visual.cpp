@@ -1,7 +1,7 @@
 // Placeholder for the car's visual configuration (CarManagger::LoadCarVisual):
-// only the headlight fade of the terrain, the in-car camera from
-// carvisual.cfg and the window panes. No moving parts, dashboard light or
-// needles; the light groups and tables stay empty.
+// only the headlight fade of the terrain and the in-car camera from
+// carvisual.cfg. No moving parts, dashboard light or needles; the light
+// tables stay zero.
 
 #include <cstdio>
 
@@ -19,5 +19,4 @@ void CarManagger::LoadCarVisual(const char* carFolder) {
   const float size = physics.carSize;
   cockpitCamera.Set(config.GetFloat("BCAM.X", 0.0f) * size, config.GetFloat("BCAM.Y", 0.0f) * size,
                     config.GetFloat("BCAM.Z", 0.0f) * size);
-  LoadGlass();
 }

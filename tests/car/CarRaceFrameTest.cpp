@@ -19,6 +19,7 @@
 #include "race/GameLogic.h"
 #include "render/Camera.h"
 #include "render/GlTestSupport.h"
+#include "support/SampleRace.h"
 #include "render/TexFile.h"
 #include "terrain/GroundMap.h"
 #include "terrain/TerrainManagger.h"
@@ -30,8 +31,6 @@ using gl_test::Difference;
 using gl_test::Frame;
 using gl_test::Rgb;
 
-constexpr char kCar[] = "Desert_Fox/single";
-constexpr char kEvent[] = "terrain/single/highmoor/trophies/quarry.cfg";
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr uint32_t kFrameMs = 30;
@@ -82,17 +81,7 @@ class CarRaceFrame : public gl_test::DisplayTest {
     gl_test::DisplayTest::SetUp();
     gFakeTick = 100000;
     PlatformSetTickSource(FakeTick);
-    CopyName(gGameConfig.carName, kCar);
-    CopyName(gGameConfig.engineName, "2.5P_4L");
-    CopyName(gGameConfig.colourName, "yellow");
-    CopyName(gGameConfig.playerName, "Ann");
-    CopyName(gGameConfig.trackConfigPath, kEvent);
-    gGameConfig.screenHeight = kHeight;
-    gGameConfig.colourDepth = 1;
-    gGameConfig.farPlane = 2500.0f;
-    gGameConfig.automaticClutch = 1;
-    gGameConfig.gameModeType = MODE_PRACTICE;
-    gGameConfig.timeOfDay = 1;  // noon
+    sample_race::Configure("yellow", kHeight, MODE_PRACTICE);
     ResetControls();
     gCameraView = 0;
     gCameraDistance = 2.5f;
@@ -117,18 +106,7 @@ class CarRaceFrame : public gl_test::DisplayTest {
   // One frame of the race without drawing: the car's steps for kFrameMs and
   // its camera. The frame time is steady, not the wall clock's.
   void Simulate(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      gFakeTick += kFrameMs;
-      gFrameTimeFactor = kFrameFactor;
-      car->BeginFrame();
-      for (int steps = 0; car->StepDue() != 0 && steps < 1000; ++steps) {
-        car->StepPhysics();
-        car->StepCollisions();
-        car->StepRules();
-      }
-      car->EndSteps();
-      car->UpdateCamera();
-    }
+    for (int i = 0; i < frames; ++i) sample_race::Step(car, &gFakeTick, kFrameMs, kFrameFactor);
   }
 
   // Places the car, holds the start until the settle has run, starts the
@@ -146,23 +124,7 @@ class CarRaceFrame : public gl_test::DisplayTest {
   // The frame as the engine draws it (terrain, the car, the objects, the
   // overlay pass), or the same frame without the car.
   Frame Draw(const std::string& name, bool withCar) {
-    const Camera camera = gCamera;
-    Matrix4 identity;
-    identity.SetIdentity();
-    Camera::SetViewMatrix(identity);
-    gRasteriser.Clear();
-    gTerrainManagger.Draw(gCamera);
-    if (withCar) car->Render();
-    if (gCameraView == kInCarView) gNearPlane = 17.0f;
-    gRasteriser.SetSortGroup(4);
-    gCamera = camera;
-    gTerrainObjectManagger.Draw();
-    gRasteriser.SetSortGroup(0);
-    gNearPlane = 1.0f;
-    // The end of the frame's overlay pass (render mode 10), which draws what
-    // was queued translucent: the car's glass and its particles.
-    gRasteriser.SetRenderMode(10);
-    gRasteriser.Flush(900);
+    sample_race::DrawScene(withCar ? car : nullptr, gCameraView == kInCarView);
     const Frame frame = gl_test::KeepFrame(name, kWidth, kHeight);
     gRasteriser.SetRenderMode(0);
     return frame;

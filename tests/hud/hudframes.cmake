@@ -1,0 +1,5 @@
+# The HUD over the sample race at 640 x 480 and 800 x 600, kept as
+# hud-*.tga frames for a person to look at.
+grolvane_add_test(grolvane_hud_frame_tests LABEL hud DISPLAY DATA TIMEOUT 900
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudFramesTest.cpp
+  LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})

@@ -28,6 +28,8 @@ using gl_test::Frame;
 using gl_test::Rgb;
 
 constexpr uint32_t kFrameMs = 30;
+constexpr float kPi = 3.14159265f;
+const Rgb kPanelFace = {24, 30, 40};  // the generated panels' face
 
 uint32_t gFakeTick = 0;
 uint32_t FakeTick() { return gFakeTick; }
@@ -95,6 +97,23 @@ class HudFrames : public gl_test::DisplayTest, public ::testing::WithParamInterf
   // Screen pixel (from the top left) of a HUD point.
   int PixelX(float x) const { return int(std::floor(x + width / 2)); }
   int PixelY(float y) const { return int(std::floor(y + height / 2)); }
+
+  // The car camera's horizontal viewing direction.
+  Vec3 ViewDirection() const { return {car->cameraBasis[2].x, 0.0f, car->cameraBasis[2].z}; }
+
+  // The face of each panel near its bottom-right corner lies on the screen.
+  void ExpectPanelsOnScreen(const Frame& frame) const {
+    const HudSprite* s = car->hud->sprites;
+    const float w = s[0].w - 8, h = 31;
+    const float corners[3][2] = {{AnchorX(3) + s[48].x + w, AnchorY(3) + s[48].y + h},
+                                 {AnchorX(2) + s[50].x + 5 + w, AnchorY(2) + s[50].y + h},
+                                 {AnchorX(0) + s[46].x + w, AnchorY(0) + s[46].y + h}};
+    for (const auto& corner : corners) {
+      ASSERT_LT(PixelX(corner[0]), frame.width);
+      EXPECT_LT(gl_test::Difference(frame.At(PixelX(corner[0]), PixelY(corner[1])), kPanelFace), 30)
+          << "panel at " << corner[0] << ", " << corner[1];
+    }
+  }
 
   // The anchors: bottom left, bottom right, top right, top left.
   float AnchorX(int k) const { return float(gHudAnchors[2 * k]); }

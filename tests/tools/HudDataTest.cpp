@@ -15,6 +15,7 @@
 #include "core/CfgReader.h"
 #include "core/Files.h"
 #include "core/Log.h"
+#include "hud/Hud.h"
 #include "terrain/TerrainObjectManagger.h"
 
 namespace {
@@ -138,6 +139,36 @@ TEST(HudData, SpriteSectionsHaveTheirCountsAndShowTexelsInsideTheirPictures) {
     }
   }
   EXPECT_FALSE(gFatalPending);
+}
+
+// The Hud's own reader takes every file as generated.
+TEST(HudData, TheHudReadsTheGeneratedConfiguration) {
+  gFatalPending = false;
+  Hud hud;
+  EXPECT_FALSE(gFatalPending);
+  EXPECT_EQ(hud.hudCharsBase, 73);
+  EXPECT_EQ(hud.hudCharsCount, 132);
+  EXPECT_EQ(hud.resultCharsCount, 132);
+  EXPECT_EQ(hud.quickMenuBase - hud.resultCharsBase, 132);
+  EXPECT_EQ(hud.replayBase - hud.quickMenuBase, 13);
+  EXPECT_EQ(hud.words[0].first - hud.replayBase, 39);  // the words' pieces follow
+  EXPECT_EQ(hud.colourCount, 8);
+  EXPECT_EQ(hud.rivalNameCount, 20);
+  ASSERT_EQ(hud.wordCount, 5);
+  EXPECT_EQ(hud.words[4].count, 11);
+  EXPECT_STREQ(hud.quickMenuTexts[0].text, "Paused");
+  EXPECT_STREQ(hud.errorTexts[3], "Leave the race?");
+  EXPECT_STREQ(hud.buttonTexts[4], "Yes");
+  // The box's message fits the box's width rule, and the digits line up.
+  EXPECT_EQ(hud.TextWidth(hud.errorTexts[3]), 200);
+  for (int n = 20; n <= 28; ++n) EXPECT_EQ(hud.sprites[n].w, hud.sprites[19].w);
+  // The map's texels lie under the map sprite's place: texel (c, r) at
+  // place (c - 128, r - 128).
+  EXPECT_FLOAT_EQ(hud.sprites[71].x, -128.0f);
+  EXPECT_FLOAT_EQ(hud.sprites[71].u, 0.0f);
+  EXPECT_FLOAT_EQ(hud.sprites[71].v, 1.0f);
+  EXPECT_FLOAT_EQ(hud.sprites[71].dv, -1.0f);
+  gFatalPending = false;
 }
 
 TEST(HudData, DigitsAndGearLettersShareOneWidth) {

@@ -2,10 +2,6 @@
 
 namespace {
 
-// Below this length a vector counts as zero for NormalizedTo and is raised to
-// it by NormalizeSafe.
-constexpr float kTinyLength = 1e-10f;
-
 Vec3 Translation(const Matrix4& m) { return Vec3{m.m[3], m.m[7], m.m[11]}; }
 
 // (3x3 of m) * v.
@@ -23,51 +19,6 @@ Vec3 Transformed(const Matrix4& m, const Vec3& v) {
 }
 
 }  // namespace
-
-void Vec3::Normalize() {
-  const float length = Length();
-  // A zero vector has no direction; leaving it zero keeps NaN out of the
-  // callers. Any non-zero length is at least about 4e-23 (the square root of
-  // the smallest float), so 1 / length stays finite.
-  if (length == 0.0f) return;
-  ScaleInPlace(1.0f / length);
-}
-
-void Vec3::NormalizedTo(Vec3* out) const {
-  const float length = Length();
-  if (length > kTinyLength) {
-    DividedTo(out, length);
-  } else {
-    out->Set(0.0f, 0.0f, 0.0f);
-  }
-}
-
-float Vec3::NormalizeSafe() {
-  float length = Length();
-  if (length < kTinyLength) length = kTinyLength;
-  DivideBy(length);
-  return length;
-}
-
-void Vec3::ProjectOnto(Vec3* out, const Vec3& n) const { n.ScaledTo(out, Dot(n)); }
-
-void Vec3::RemoveComponent(Vec3* out, const Vec3& n) const {
-  Vec3 parallel;
-  ProjectOnto(&parallel, n);
-  Minus(out, parallel);
-}
-
-void Vec3::Split(const Vec3& n, Vec3* parallel, Vec3* perpendicular) const {
-  ProjectOnto(parallel, n);
-  Minus(perpendicular, *parallel);
-}
-
-void Vec3::ScaleNormalComponent(const Vec3& n, float k) {
-  const float s = (k - 1.0f) * Dot(n);
-  Vec3 change;
-  n.ScaledTo(&change, s);
-  Add(change);
-}
 
 void Vec3::RotateAroundAxis(const Vec3& axis, float angle) {
   Vec3 along;

@@ -63,22 +63,60 @@ struct Vec3 {
     return *out;
   }
 
-  // this = this * (1 / |this|). A zero vector stays zero (never NaN).
-  void Normalize();
+  // Below this length a vector counts as zero for NormalizedTo and is
+  // raised to it by NormalizeSafe.
+  static constexpr float kTinyLength = 1e-10f;
+
+  // The operations below are defined here, not in Vec3.cpp, so that the
+  // physics' inner loops inline them; inlining keeps every operation and
+  // its order, so the results are the same bits.
+
+  // this = this * (1 / |this|). A zero vector stays zero (never NaN): any
+  // non-zero length is at least about 4e-23 (the square root of the
+  // smallest float), so 1 / length stays finite.
+  void Normalize() {
+    const float length = Length();
+    if (length == 0.0f) return;
+    ScaleInPlace(1.0f / length);
+  }
   // *out = this / |this| when |this| > 1e-10, else the zero vector.
-  void NormalizedTo(Vec3* out) const;
+  void NormalizedTo(Vec3* out) const {
+    const float length = Length();
+    if (length > kTinyLength) {
+      DividedTo(out, length);
+    } else {
+      out->Set(0.0f, 0.0f, 0.0f);
+    }
+  }
   // Divides by |this| raised to at least 1e-10; returns that divisor.
-  float NormalizeSafe();
+  float NormalizeSafe() {
+    float length = Length();
+    if (length < kTinyLength) length = kTinyLength;
+    DivideBy(length);
+    return length;
+  }
 
   // *out = n * (this . n).
-  void ProjectOnto(Vec3* out, const Vec3& n) const;
+  void ProjectOnto(Vec3* out, const Vec3& n) const { n.ScaledTo(out, Dot(n)); }
   // *out = this - n * (this . n).
-  void RemoveComponent(Vec3* out, const Vec3& n) const;
+  void RemoveComponent(Vec3* out, const Vec3& n) const {
+    Vec3 parallel;
+    ProjectOnto(&parallel, n);
+    Minus(out, parallel);
+  }
   // *parallel = n * (this . n), *perpendicular = this - *parallel.
-  void Split(const Vec3& n, Vec3* parallel, Vec3* perpendicular) const;
+  void Split(const Vec3& n, Vec3* parallel, Vec3* perpendicular) const {
+    ProjectOnto(parallel, n);
+    Minus(perpendicular, *parallel);
+  }
   // this += (k - 1) (this . n) n: with a unit n, k = -1 reflects at the plane
   // of n and k = 0 removes the normal part.
-  void ScaleNormalComponent(const Vec3& n, float k);
+  void ScaleNormalComponent(const Vec3& n, float k) {
+    const float s = (k - 1.0f) * Dot(n);
+    Vec3 change;
+    n.ScaledTo(&change, s);
+    Add(change);
+  }
   // Rotation about the unit axis by -angle (radians).
   void RotateAroundAxis(const Vec3& axis, float angle);
 

@@ -282,10 +282,14 @@ float CarPhysics::ClutchForSubStep() const {
 }
 
 void CarPhysics::RunDrivetrain() {
-  for (int32_t i = 0; i < wheelCount; ++i) wheels[i].driveForce = 0.0f;
+  for (int32_t i = 0; i < wheelCount; ++i) {
+    wheels[i].driveForce = 0.0f;
+    wheels[i].HoldTyreFrame(*this);
+  }
   for (int pass = 0; pass < kDrivetrainSubSteps; ++pass) {
     StepDrivetrain(this, steer, driveThrottle, driveBrake, ClutchForSubStep());
   }
+  for (int32_t i = 0; i < wheelCount; ++i) wheels[i].ReleaseTyreFrame();
 }
 
 void CarPhysics::ApplyWheelForces() {

@@ -78,44 +78,78 @@ void CapLength(Vec3* v, float limit) {
 }
 
 // Limits the grip force to the friction ellipse: tractionLimit along the
-// rolling direction, (1 + sideGrip / 4) x tractionLimit along the axle. A
-// factor of 0 leaves no grip along the axle.
-void FrictionEllipse(Vec3* grip, const Wheel& wheel, const Vec3& n) {
-  Vec3 inPlane;
-  wheel.axle.RemoveComponent(&inPlane, n);
-  Vec3 a;
-  inPlane.NormalizedTo(&a);
+// rolling direction, (1 + sideGrip / 4) x tractionLimit along the axle
+// (`a`, the axle in the contact plane). A factor of 0 leaves no grip along
+// the axle.
+void FrictionEllipse(Vec3* grip, const Wheel& wheel, const Vec3& a) {
   const float k2 = 1.0f + 0.25f * wheel.sideGrip;
   grip->ScaleNormalComponent(a, QuotientOrZero(1.0f, k2));
   CapLength(grip, wheel.tractionLimit);
   grip->ScaleNormalComponent(a, k2);
 }
 
-// The lateral force against the contact velocity across the rolling
-// direction, at most the traction limit.
-void AddSideForce(Wheel* w, const Vec3& n) {
+float RollSpeedOf(const Wheel& w) {
+  Vec3 flat;
+  w.velocity.RemoveComponent(&flat, ContactNormal(w));
+  Vec3 along;
+  flat.ProjectOnto(&along, w.rollDir);
+  const float speed = QuotientOrZero(along.Length(), w.radius);
+  return w.velocity.Dot(w.rollDir) > 0.0f ? -speed : speed;
+}
+
+// The frame's values that come from the grounded wheel alone.
+void WheelFrame(const Wheel& w, Wheel::TyreFrame* f) {
+  const WheelContact& contact = w.contacts->current;
+  const Vec3& n = contact.normal;
+  // The rim's direction of travel at the contact; about `radius` long.
+  contact.offset.CrossTo(&f->rim, w.axle);
+  const float x = w.position.x / 3.0f;
+  const float z = w.position.z / 3.0f;
+  f->gripLow = GroundGripLow(x, z) * gTyreGrip;
+  f->gripHigh = GroundGripHigh(x, z) * gTyreGrip;
+  // The lateral force: against the contact velocity across the rolling
+  // direction.
   Vec3 across;
-  w->rollDir.CrossTo(&across, n);
+  w.rollDir.CrossTo(&across, n);
   Vec3 sideways;
-  w->contactVelocity.ProjectOnto(&sideways, across);
+  w.contactVelocity.ProjectOnto(&sideways, across);
   Vec3 u;
   sideways.NormalizedTo(&u);
-  Vec3 force;
-  u.ScaledTo(&force, -w->load);
-  force.DivideBy(kSubSteps);
-  CapLength(&force, w->tractionLimit);
-  w->sideForce.Add(force);
+  u.ScaledTo(&f->sideForce, -w.load);
+  f->sideForce.DivideBy(kSubSteps);
+  f->rollSpeed = RollSpeedOf(w);
+  w.rollDir.NormalizedTo(&f->rollUnit);
+  Vec3 inPlane;
+  w.axle.RemoveComponent(&inPlane, n);
+  inPlane.NormalizedTo(&f->ellipseAxis);
+}
+
+// The velocity of the body at the wheel's mount.
+void BodyFrame(const Wheel& w, const CarPhysics& car, Wheel::TyreFrame* f) {
+  Vec3 mountOffset;
+  car.BodyToWorld(&mountOffset, w.mount);
+  f->patchBase = car.velocity;
+  Vec3 turning;
+  mountOffset.CrossTo(&turning, car.rotationVector);
+  f->patchBase.Add(turning);
+}
+
+// The frame a pass of a grounded wheel works with: the held one, or worked
+// out now (the body's part only when `car` is given).
+const Wheel::TyreFrame& FrameOf(Wheel* w, const CarPhysics* car) {
+  if (!w->tyreFrameHeld) {
+    WheelFrame(*w, &w->tyreFrame);
+    if (car != nullptr) BodyFrame(*w, *car, &w->tyreFrame);
+  }
+  return w->tyreFrame;
 }
 
 // Slip, grip, rolling resistance, the traction limit and the lateral force
-// of a wheel on the ground.
+// (at most the traction limit) of a wheel on the ground.
 void PrepareGrounded(Wheel* w) {
-  const WheelContact& contact = w->contacts->current;
-  // The rim's direction of travel at the contact; about `radius` long.
-  Vec3 rim;
-  contact.offset.CrossTo(&rim, w->axle);
+  const Wheel::TyreFrame& frame = FrameOf(w, nullptr);
   Vec3 turning;
-  rim.ScaledTo(&turning, w->spin);
+  frame.rim.ScaledTo(&turning, w->spin);
   Vec3 slip;
   w->contactVelocity.Minus(&slip, turning);
   const float s = slip.Length();
@@ -127,10 +161,8 @@ void PrepareGrounded(Wheel* w) {
   } else {
     w->flags &= ~WHEEL_GOOD_GRIP;
   }
-  const float x = w->position.x / 3.0f;
-  const float z = w->position.z / 3.0f;
-  const float low = GroundGripLow(x, z) * gTyreGrip;
-  const float high = GroundGripHigh(x, z) * gTyreGrip;
+  const float low = frame.gripLow;
+  const float high = frame.gripHigh;
   float mu = low + (high - low) * g;
   if (mu > 1.0f) mu = 1.0f;
   w->skidAmount = mu;
@@ -138,7 +170,9 @@ void PrepareGrounded(Wheel* w) {
   // A wheel leaning with its axle along the normal (alignment near 0) grips
   // next to nothing.
   w->tractionLimit = std::max(std::fabs(mu * w->load) * w->alignment, kLeastTraction) / kSubSteps;
-  AddSideForce(w, contact.normal);
+  Vec3 force = frame.sideForce;
+  CapLength(&force, w->tractionLimit);
+  w->sideForce.Add(force);
 }
 
 // A wheel in the air turns freely: the drive changes its spin at once, and
@@ -173,13 +207,8 @@ void ApplyTraction(Wheel* w) {
 
 // Adds the velocity of the tyre's patch over the ground to gripForce: the
 // body's velocity at the mount and the rim's turning.
-void AddPatchVelocity(Wheel* w, const CarPhysics& car) {
-  Vec3 mountOffset;
-  car.BodyToWorld(&mountOffset, w->mount);
-  Vec3 patch = car.velocity;
-  Vec3 turning;
-  mountOffset.CrossTo(&turning, car.rotationVector);
-  patch.Add(turning);
+void AddPatchVelocity(Wheel* w, const Wheel::TyreFrame& frame) {
+  Vec3 patch = frame.patchBase;
   Vec3 rolling;
   w->rollDir.ScaledTo(&rolling, (w->tyreWork[Wheel::TYRE_DRIVE_SPIN_STEP] + w->spin) * w->radius);
   patch.Add(rolling);
@@ -205,13 +234,13 @@ float Wheel::PrepareTraction(float brake) {
   return tractionLimit;
 }
 
-void Wheel::UpdateRollSpeed() {
-  Vec3 flat;
-  velocity.RemoveComponent(&flat, ContactNormal(*this));
-  Vec3 along;
-  flat.ProjectOnto(&along, rollDir);
-  rollSpeed = QuotientOrZero(along.Length(), radius);
-  if (velocity.Dot(rollDir) > 0.0f) rollSpeed = -rollSpeed;
+void Wheel::UpdateRollSpeed() { rollSpeed = RollSpeedOf(*this); }
+
+void Wheel::HoldTyreFrame(const CarPhysics& car) {
+  tyreFrameHeld = false;
+  if (!Grounded(*this)) return;
+  FrameOf(this, &car);
+  tyreFrameHeld = true;
 }
 
 void Wheel::BrakePass(float drive, float, float drag, CarPhysics* car) {
@@ -222,7 +251,7 @@ void Wheel::BrakePass(float drive, float, float drag, CarPhysics* car) {
     BrakeInAir(this, t);
     return;
   }
-  UpdateRollSpeed();
+  rollSpeed = tyreFrameHeld ? tyreFrame.rollSpeed : RollSpeedOf(*this);
   spinPending = 0.0f;
   const float scale = TorqueScale(*this);
   float& driveStep = tyreWork[TYRE_DRIVE_STEP];
@@ -251,20 +280,19 @@ void Wheel::TractionPass(float drive, float, float drag, CarPhysics* car) {
     spinPending = 0.0f;
     return;
   }
-  UpdateRollSpeed();
+  const TyreFrame& frame = FrameOf(this, car);
+  rollSpeed = frame.rollSpeed;
   // A spin changed outside the drivetrain since the last sub-step pushes on
   // the ground once.
-  Vec3 rollUnit;
-  rollDir.NormalizedTo(&rollUnit);
-  rollUnit.ScaledTo(&gripForce, (spinTarget - spin) * spinInertia);
+  frame.rollUnit.ScaledTo(&gripForce, (spinTarget - spin) * spinInertia);
   spin = spinTarget;
   ApplyTraction(this);
-  AddPatchVelocity(this, *car);
+  AddPatchVelocity(this, frame);
   const Vec3 n = ContactNormal(*this);
   Vec3 inPlane;
   gripForce.RemoveComponent(&inPlane, n);
   gripForce = inPlane;
-  FrictionEllipse(&gripForce, *this, n);
+  FrictionEllipse(&gripForce, *this, frame.ellipseAxis);
   Vec3 force;
   rollDir.ScaledTo(&force, rollingResistance);
   force.Add(gripForce);

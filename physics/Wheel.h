@@ -197,9 +197,31 @@ class Wheel : public WheelRecord {
   // when the wheel moves along rollDir.
   void UpdateRollSpeed();
   float Rpm() const { return spin * 668.4509f; }
+  // Takes the tyre values that stay the same through the drivetrain's
+  // sub-steps of one step (the contact, the wheel's motion and load and the
+  // body's motion do not change between them) and has the passes use them
+  // until ReleaseTyreFrame. Outside that span each pass works them out anew,
+  // with the same operations, so the results are the same bits either way.
+  void HoldTyreFrame(const CarPhysics& car);
+  void ReleaseTyreFrame() { tyreFrameHeld = false; }
 
   // ---- Dust and spray (physics/WheelDust.cpp).
   void EmitDust(CarPhysics* car);
+
+  // The tyre values HoldTyreFrame keeps (a grounded wheel's; not part of
+  // the wheel's state: nothing reads them outside the passes).
+  struct TyreFrame {
+    float gripLow = 0.0f;    // ground grip under the wheel, times gTyreGrip
+    float gripHigh = 0.0f;
+    float rollSpeed = 0.0f;  // as UpdateRollSpeed gives it
+    Vec3 rim;                // contact offset x axle
+    Vec3 sideForce;          // the lateral force of PrepareTraction before its cap
+    Vec3 rollUnit;           // rollDir made unit
+    Vec3 ellipseAxis;        // the axle in the contact plane, unit
+    Vec3 patchBase;          // body velocity at the mount
+  };
+  TyreFrame tyreFrame;
+  bool tyreFrameHeld = false;
 };
 
 // One wheel's ground contact of the step: the terrain and object primitives

@@ -87,18 +87,26 @@ int CarPhysics::GridPenetration(float x, float y, float z, float threshold) cons
     high[axis] = start + 4 < upper ? start + 4 : upper;  // the upper bound itself is excluded
     extent[axis] = upper - lower + 1;
   }
+  // Cells clearly out of reach skip the square root; the reach itself is
+  // tested on the distance as it stands. A row or layer whose own part of
+  // the squared distance already reaches the bound is skipped whole: a
+  // rounded sum never falls below a rounded sum of fewer of its
+  // non-negative terms, so none of its cells would pass.
   float potential = 0.0f;
   for (int32_t k = low[2]; k < high[2]; ++k) {
+    const float dz = c - static_cast<float>(k);
+    const float zz = dz * dz;
+    if (!(zz < kFieldReachSquaredBound)) continue;
     for (int32_t j = low[1]; j < high[1]; ++j) {
+      const float dy = b - static_cast<float>(j);
+      const float yy = dy * dy;
+      if (!(yy + zz < kFieldReachSquaredBound)) continue;
       for (int32_t i = low[0]; i < high[0]; ++i) {
         const int32_t index = ((k - gridBounds[4]) * extent[1] + (j - gridBounds[2])) * extent[0] +
                               (i - gridBounds[0]);
         const CarGridCell& cell = gridCells[index];
         if (cell.id == -1) continue;
-        const Vec3 offset{a - static_cast<float>(i), b - static_cast<float>(j),
-                          c - static_cast<float>(k)};
-        // Cells clearly out of reach skip the square root; the reach itself is
-        // tested on the distance as it stands.
+        const Vec3 offset{a - static_cast<float>(i), dy, dz};
         const float squared = offset.LengthSquared();
         if (!(squared < kFieldReachSquaredBound)) continue;
         const float dist = std::sqrt(squared);

@@ -144,7 +144,10 @@ void EngineState::Update(float throttle, int32_t starter, const CarPhysics& car)
   // A damaged engine loses up to 70 % of its torque and stutters.
   const float clock = static_cast<float>(car.physicsClock);
   const float damage = car.frontDamage;
-  const float stutter = std::sin(clock * 0.001f * 7.7254f) * std::sin(clock * 0.002f) * damage;
+  // Undamaged, the product is a zero whatever its sign, so the sines are
+  // left out; health comes out exactly 1 either way.
+  const float stutter =
+      damage == 0.0f ? 0.0f : std::sin(clock * 0.001f * 7.7254f) * std::sin(clock * 0.002f) * damage;
   const float health = (1.0f - stutter) * (1.0f - 0.7f * damage);
   // A gap of 0 (idling without throttle) counts as engine braking.
   float q = gap > 0.0f ? CurveAt(car.torqueCurve, rpm) * health

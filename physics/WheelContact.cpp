@@ -250,12 +250,16 @@ void AddContact(Wheel* wheel, ContactSums* sums) {
 void SearchContacts(Wheel* wheel, ContactSums* sums) {
   ContactBuffer* buffer = wheel->contacts;
   const int32_t count = buffer->count < CONTACT_RECORD_LIMIT ? buffer->count : CONTACT_RECORD_LIMIT;
+  // The reach depends on the axle and the record only, not on the centre
+  // the contacts move: once per record serves all three passes.
+  float reach[CONTACT_RECORD_LIMIT];
+  for (int32_t k = 0; k < count; ++k) reach[k] = TyreReach(*wheel, buffer->records[k]);
   const int32_t passes[3] = {PASS_FACES, PASS_EDGES, PASS_CORNERS};
   for (int32_t pass : passes) {
     buffer->current.passMask = pass;
     for (int32_t k = 0; k < count; ++k) {
       const TriangleRecord& record = buffer->records[k];
-      if (!TyreAgainstPrimitive(buffer, wheel->position, TyreReach(*wheel, record), record)) continue;
+      if (!TyreAgainstPrimitive(buffer, wheel->position, reach[k], record)) continue;
       if (!(buffer->current.depth > 0.0f)) continue;
       wheel->flags |= WHEEL_IN_CONTACT;
       wheel->ContactResponse();

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "SampleCar.h"
+#include "SampleEventPath.h"
 #include "race/GameLogic.h"
 #include "terrain/TerrainObjectManagger.h"
 
@@ -16,20 +17,6 @@ namespace sampleevent {
 
 using samplecar::Finite;
 using samplecar::kEvent;
-
-inline float HudSpeed(const CarPhysics& car) { return 400.0f * car.wheelSpeed; }
-
-// Where the car's front points, flat (the front is -axisX).
-inline Vec3 Front(const CarPhysics& car) {
-  Vec3 f{-car.axisX.x, 0.0f, -car.axisX.z};
-  f.Normalize();
-  return f;
-}
-
-inline float FlatDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-// A map point of an object (cells) as a flat world point.
-inline Vec3 FlatWorld(const Vec3& mapPoint) { return Vec3{mapPoint.x * 3.0f, 0.0f, mapPoint.z * 3.0f}; }
 
 inline bool IsGatePost(int32_t type) { return type == OBJECT_PHYS_GATE_POST || type == OBJECT_PHYS_GATE_POST_B; }
 

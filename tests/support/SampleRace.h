@@ -48,9 +48,9 @@ inline void Step(CarManagger* car, uint32_t* tick, uint32_t frameMs, float frame
   car->UpdateCamera();
 }
 
-// Terrain, the car (when given), the objects and the overlay pass, which
-// draws what was queued translucent; render mode 10 stays selected.
-inline void DrawScene(CarManagger* car, bool inCar) {
+// Terrain, the car (when given) and the objects, as the engine's frame draws
+// them before the local car's end of frame.
+inline void DrawWorld(CarManagger* car, bool inCar) {
   const Camera camera = gCamera;
   Matrix4 identity;
   identity.SetIdentity();
@@ -64,6 +64,12 @@ inline void DrawScene(CarManagger* car, bool inCar) {
   gTerrainObjectManagger.Draw();
   gRasteriser.SetSortGroup(0);
   gNearPlane = 1.0f;
+}
+
+// The world and the overlay pass, which draws what was queued translucent;
+// render mode 10 stays selected.
+inline void DrawScene(CarManagger* car, bool inCar) {
+  DrawWorld(car, inCar);
   gRasteriser.SetRenderMode(10);
   gRasteriser.Flush(900);
 }

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "car/CarManagger.h"
 #include "core/Controls.h"
@@ -30,6 +31,8 @@ constexpr float kRecoveryMaxSpin = 0.02f;
 constexpr int kDrivetrainSubSteps = 6;
 constexpr int kJoystickBindingFirst = 256;   // binding codes above 255 are joystick controls
 constexpr int kGearChangeSound = 19;
+// Rounding room of an interpolated ground height over its highest corner.
+constexpr float kGroundRoundingRoom = 0.001f;
 
 bool SteeringOnJoystick() {
   return gGameConfig.keyBindings[BIND_STEER_LEFT] >= kJoystickBindingFirst ||
@@ -187,10 +190,27 @@ void CarPhysics::ResetStepContacts() {
 }
 
 void CarPhysics::HullPointsAgainstGround() {
+  // Points clearly above the highest ground under the hull cannot be below
+  // it: they skip the height query (whose only lasting effect, the ground
+  // triangle it leaves for GroundNormal, every later caller makes anew).
+  // A point off the map's numbers (NaN) keeps every point on the query.
+  float highest = std::numeric_limits<float>::infinity();
+  if (pointCount > 0) {
+    Vec3 low = Sum(position, rotatedPoints[0]), high = low;
+    bool finite = true;
+    for (int32_t i = 0; i < pointCount; ++i) {
+      const Vec3 point = Sum(position, rotatedPoints[i]);
+      finite = finite && std::isfinite(point.x) && std::isfinite(point.z);
+      low.Set(std::fmin(low.x, point.x), 0.0f, std::fmin(low.z, point.z));
+      high.Set(std::fmax(high.x, point.x), 0.0f, std::fmax(high.z, point.z));
+    }
+    if (finite) highest = GroundHighestUnder(low.x, low.z, high.x, high.z) + kGroundRoundingRoom;
+  }
   for (int32_t i = 0; i < pointCount; ++i) {
     pointInfo[i].displacement.Set(0.0f, 0.0f, 0.0f);
     Vec3 point = position;
     point.Add(rotatedPoints[i]);
+    if (point.y > highest) continue;
     const float ground = GroundHeightAt(point.x, point.z);
     if (!(point.y < ground)) continue;
     const GroundPlane plane = GroundNormal();

@@ -8,6 +8,7 @@
 // vector that may vanish is guarded (a zero vector stays zero).
 
 #include <cmath>
+#include <cstring>
 
 #include "physics/CarPhysics.h"
 #include "physics/CarSetup.h"
@@ -190,12 +191,21 @@ void SplitCoordinate(float world, int* cell, float* fraction) {
   *fraction = grid - floored;
 }
 
+bool SameBits(const Vec3& p, const Vec3& q) { return std::memcmp(&p, &q, sizeof p) == 0; }
+
+// A slot still holding the same ground triangle from the last step (Set is
+// a function of the corners alone) keeps it as it is.
 void AddCellTriangles(ContactBuffer* buffer, int i, int j) {
   for (int upper = 0; upper < 2; ++upper) {
     if (buffer->count >= CONTACT_RECORD_LIMIT) return;
     Vec3 a, b, c;
     GroundCellTriangle(i, j, upper, &a, &b, &c);
-    buffer->records[buffer->count++].Set(a, b, c);
+    TriangleRecord& record = buffer->records[buffer->count++];
+    if (record.type == RECORD_TRIANGLE && SameBits(record.a, a) && SameBits(record.b, b) &&
+        SameBits(record.c, c)) {
+      continue;
+    }
+    record.Set(a, b, c);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/CfgList.h"
 #include "core/Files.h"
@@ -210,6 +211,25 @@ float GroundHeightAt(float x, float z) {
 float GroundHeightAtAntiDiagonal(float x, float z) {
   const Axis ax = SplitAxis(x * kThird), az = SplitAxis(z * kThird);
   return HeightOnTriangle(ax.fraction + az.fraction < 1.0f ? 1 : 2, ax, az);
+}
+
+float GroundHighestUnder(float x0, float z0, float x1, float z1) {
+  constexpr int kMostCells = 16;
+  constexpr float kNone = std::numeric_limits<float>::infinity();
+  const float box[4] = {x0 * kThird, x1 * kThird, z0 * kThird, z1 * kThird};
+  for (float v : box) {
+    if (!(std::fabs(v) < 1e6f)) return kNone;
+  }
+  // The cells GroundHeightAt takes for the box's points lie between the
+  // cells of its corners: floor of the scaled coordinate is monotonic.
+  const int i0 = int(std::floor(box[0])), i1 = int(std::floor(box[1]));
+  const int j0 = int(std::floor(box[2])), j1 = int(std::floor(box[3]));
+  if (i1 < i0 || j1 < j0 || i1 - i0 > kMostCells || j1 - j0 > kMostCells) return kNone;
+  float highest = 0.0f;
+  for (int j = j0; j <= j1 + 1; ++j) {
+    for (int i = i0; i <= i1 + 1; ++i) highest = std::max(highest, CornerHeight(i, j));
+  }
+  return highest;
 }
 
 GroundPlane GroundNormal() {

@@ -82,6 +82,12 @@ float GroundHeightAtAntiDiagonal(float x, float z);
 // after GroundHeightAtAntiDiagonal out of it. Call it right after the query.
 GroundPlane GroundNormal();
 
+// The highest corner height of the cells under the world box x0..x1,
+// z0..z1: GroundHeightAt anywhere in the box gives at most this plus
+// rounding. Infinity when the box is not finite or spans more than 16 cells
+// along an axis.
+float GroundHighestUnder(float x0, float z0, float x1, float z1);
+
 // Fills gGroundCell for world point (x, z); returns its row j.
 int GroundCellAt(float x, float z);
 // World corners of main-diagonal triangle 3 (upper = 0) or 4 (otherwise) of

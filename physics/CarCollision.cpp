@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "core/Engine.h"
 #include "physics/CarPhysics.h"
@@ -52,6 +53,24 @@ float SpinKeep(const Vec3& n, const Vec3& r, const Vec3& rotation) {
   Vec3 direction;
   spin.NormalizedTo(&direction);
   return 0.9f + 0.1f * std::fabs(n.Dot(direction));
+}
+
+// How far from a car's centre (world units) a point can lie and still fall
+// in the window GridPenetration looks at (the grid's bounds widened by 4
+// cells along each body axis), with room for rounding and for axes that are
+// unit only to rounding. Infinity when the car has no usable grid edge (its
+// field then answers nothing anyway, or the numbers are not finite).
+float WindowReach(const CarPhysics& car) {
+  const float cellEdge = car.gridCellSize * car.carSize * gModelScale;
+  if (!(cellEdge > 0.0f) || !std::isfinite(cellEdge)) return std::numeric_limits<float>::infinity();
+  float squared = 0.0f;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float lower = std::fabs(static_cast<float>(car.gridBounds[2 * axis]) - 4.0f);
+    const float upper = std::fabs(static_cast<float>(car.gridBounds[2 * axis + 1]) + 4.0f);
+    const float most = lower > upper ? lower : upper;
+    squared += most * most;
+  }
+  return (std::sqrt(squared) * 1.01f + 1.0f) * cellEdge;
 }
 
 }  // namespace
@@ -122,10 +141,13 @@ void CarPhysics::CollideCars() {
   for (int32_t k = 0; k < otherCarCount && k < CAR_OTHER_CAR_LIMIT; ++k) {
     CarPhysics* other = otherCars[k];
     if (other == nullptr || other->frozen != 0) continue;
+    // Points beyond the other car's window cannot touch its field.
+    const float reach = WindowReach(*other);
     for (int32_t i = 0; i < pointCount; ++i) {
       const Vec3 rA = rotatedPoints[i];
       Vec3 p = position;
       p.Add(rA);
+      if (Difference(p, other->position).LengthSquared() > reach * reach) continue;
       if (!other->GridPenetration(p.x, p.y, p.z, kPenetrationThreshold)) continue;
       if (other->netId >= 0 && other->netId < 8) collisionPartners |= uint8_t(1u << other->netId);
       if (netId >= 0 && netId < 8) other->collisionPartners |= uint8_t(1u << netId);

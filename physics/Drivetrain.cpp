@@ -46,8 +46,8 @@ bool TreeLinked(const CarPhysics& car) {
 // Wheels from here on belong to no node. A layout that leaves wheels beyond
 // the tree yet names no free wheel (code 1000 with six wheels) would leave
 // them without brakes or tyre forces: they count as free wheels too.
-int32_t FirstFreeWheel(const CarPhysics& car) {
-  if (!TreeLinked(car)) return 0;
+int32_t FirstFreeWheel(const CarPhysics& car, bool linked) {
+  if (!linked) return 0;
   const int32_t treeWheels = 2 + car.diffs[0].links[1].node->WheelCount();
   const int32_t code = car.diffLayoutCode < 0 ? 0 : car.diffLayoutCode;
   return code < treeWheels ? code : treeWheels;
@@ -340,9 +340,11 @@ void Differential::Distribute(float h, float b, float g, CarPhysics* car, int32_
   }
 }
 
-void WheelSpeedFeedback(CarPhysics* car) {
+namespace {
+
+void FeedBackWheelSpeeds(CarPhysics* car, bool linked) {
   for (int32_t i = 0; i < car->wheelCount; ++i) car->wheels[i].spinTarget = car->wheels[i].spin;
-  if (!TreeLinked(*car)) return;
+  if (!linked) return;
   Differential& root = car->diffs[0];
   root.AverageSpeed();
   const Differential& front = *root.links[0].node;
@@ -364,6 +366,10 @@ void WheelSpeedFeedback(CarPhysics* car) {
   WriteTargets(rear, r);
 }
 
+}  // namespace
+
+void WheelSpeedFeedback(CarPhysics* car) { FeedBackWheelSpeeds(car, TreeLinked(*car)); }
+
 // ---- The sub-step
 
 void StepDrivetrain(CarPhysics* car, float steer, float throttle, float brake, float clutchOpen) {
@@ -381,7 +387,7 @@ void StepDrivetrain(CarPhysics* car, float steer, float throttle, float brake, f
   Differential& root = car->diffs[0];
   if (linked) root.SumTraction(brakes.front, brakes.rear);
   for (int32_t i = 0; i < car->wheelCount; ++i) car->wheels[i].PrepareTraction(BrakeOf(brakes, i));
-  for (int32_t i = FirstFreeWheel(*car); i < car->wheelCount; ++i) {
+  for (int32_t i = FirstFreeWheel(*car, linked); i < car->wheelCount; ++i) {
     Wheel& wheel = car->wheels[i];
     const float wheelBrake = BrakeOf(brakes, i);
     wheel.PrepareTraction(wheelBrake);
@@ -394,7 +400,7 @@ void StepDrivetrain(CarPhysics* car, float steer, float throttle, float brake, f
     root.Distribute(car->gearbox.driveTorque, brakes.front, car->gearbox.dragTorque, car, 0);
     root.Distribute(car->gearbox.driveTorque, brakes.front, car->gearbox.dragTorque, car, 1);
   }
-  WheelSpeedFeedback(car);
+  FeedBackWheelSpeeds(car, linked);
   for (int32_t i = 0; i < car->wheelCount; ++i) car->wheels[i].spin = car->wheels[i].spinTarget;
   if (driven) {
     car->clutchState.shaftRpm = car->gearbox.EngineSpeed(root.speed);

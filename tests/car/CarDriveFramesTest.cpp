@@ -223,6 +223,7 @@ TEST_F(CarDriveThroughObjects, BarrelsAndAGatePostKnockedOver) {
   Camera view;
   gl_test::Aim(&view, PhysicsToDraw(eye), PhysicsToDraw(target));
   gCamera = view;
+  const int32_t waterClock = gWaterClock;
   const Frame before = Draw("drive_objects_before", false);
 
   int frames = 0;
@@ -240,6 +241,7 @@ TEST_F(CarDriveThroughObjects, BarrelsAndAGatePostKnockedOver) {
   EXPECT_GE(barrels, 2);
   EXPECT_GE(posts, 1);
   gCamera = view;
+  gWaterClock = waterClock;  // the river's ripples as before: only objects differ
   const Frame after = Draw("drive_objects_after", false);
   const float changed = gl_test::ShareDiffering(before, after, 0, kHeight - 1, kSteps);
   std::printf("objects: %.4f of the frame changed\n", changed);

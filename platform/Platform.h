@@ -103,6 +103,7 @@ bool PlatformWindowHasFocus();
 enum : uint32_t {
   MB_OK = 0x0000,
   MB_ICONERROR = 0x0010,
+  MB_ICONWARNING = 0x0030,
 };
 // What MessageBox returns: the only button is OK.
 enum : int { IDOK = 1 };

@@ -257,7 +257,12 @@ int MessageBox(WindowHandle owner, const char* text, const char* caption, uint32
   if (PlatformNonInteractive()) {
     return IDOK;
   }
-  const uint32_t icon = (flags & MB_ICONERROR) != 0 ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+  uint32_t icon = SDL_MESSAGEBOX_INFORMATION;
+  if ((flags & MB_ICONWARNING) == MB_ICONWARNING) {
+    icon = SDL_MESSAGEBOX_WARNING;
+  } else if ((flags & MB_ICONERROR) != 0) {
+    icon = SDL_MESSAGEBOX_ERROR;
+  }
   // A captured mouse could not reach the box's button.
   CaptureMouse(false);
   SDL_ShowSimpleMessageBox(icon, caption, text, LiveSdlWindow(owner));

@@ -29,6 +29,7 @@ install_packages() {
 # What the game needs to build and run.
 GAME_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri
                libglu1-mesa-dev libbenchmark-dev libopenal-dev libmpg123-dev
-               libmp3lame-dev libespeak-ng-dev libfreetype-dev fonts-dejavu-core)
+               libmp3lame-dev libespeak-ng-dev libfreetype-dev fonts-dejavu-core
+               libsdl2-ttf-dev libfontconfig-dev xdg-utils)
 # What the tests need besides.
-TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth)
+TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool)

@@ -1,0 +1,98 @@
+// The launcher: a small program of its own that installs, starts either game
+// program, shows the readme, uninstalls or exits. Plain procedural code over
+// the globals in gLauncher on one thread; it shares nothing with the game but
+// the files it deletes on the first run and the programs it starts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum LauncherButtonId {
+  BUTTON_INSTALL,
+  BUTTON_REINSTALL,
+  BUTTON_PLAYD3D,
+  BUTTON_PLAYGLIDE,
+  BUTTON_PLAYGL,
+  BUTTON_README,
+  BUTTON_UNINSTALL,
+  BUTTON_EXIT,
+  BUTTON_COUNT,
+};
+
+struct LauncherButton {
+  std::string caption;   // at most 255 characters
+  uint8_t enabled = 0;
+  uint8_t visible = 0;
+  uint8_t spare = 0;     // always 0
+  uint8_t hover = 0;     // lit: the mouse is over it
+  int32_t x = 0, y = 0;  // where the caption is drawn, window pixels
+  int32_t textWidth = 0, textHeight = 0;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;  // inclusive hit rectangle
+};
+
+struct LauncherTexts {
+  std::string corrupt, filenotfound, cantrunapp, insertcd, internalerror, windowtitle;
+  std::string readme;  // "readme-<Language>.txt"
+};
+
+struct LauncherGlobals {
+  // The installation record's values; empty = missing.
+  std::string uninstallString;  // at most 255 characters
+  std::string language;         // 1-4 letters, "eng" when missing or unusable
+  std::string installPath;      // at most 255
+  std::string sourcePath;       // at most 255; the current folder when missing
+  std::string firstRunValue;    // at most 3
+  bool installed = false;
+  bool damaged = false;
+  bool firstRun = false;
+  bool quit = false;            // a start-up failure asked the launcher to end
+  LauncherButton buttons[BUTTON_COUNT];
+  LauncherTexts texts;
+  std::string textsPath;        // the texts.ini that was read (may not exist)
+};
+extern LauncherGlobals gLauncher;
+
+// The box captions.
+extern const char* const LauncherCaption;      // "Grolvane"
+extern const char* const LauncherCupCaption;   // "Tarvos cup"
+
+// Program entry: start-up, window, message loop. The process's exit status:
+// 0 after a normal end and for a second launcher, 1 after a box that ends it.
+int LauncherMain();
+
+// $XDG_CONFIG_HOME/grolvane/install.ini ($HOME/.config when unset).
+std::string InstallRecordPath();
+// The lock file: "quillornmutex.lock" in $XDG_RUNTIME_DIR, else beside the record.
+std::string InstanceLockPath();
+// True when the launcher must stop: another one runs (silently) or the lock
+// failed (the internalerror box first; *failed set).
+bool AcquireSingleInstance(bool* failed);
+
+// Reads the record into gLauncher and sets the flags; writes Firstrun "NO"
+// into an existing record. Result: whether Firstrun was written.
+bool ReadInstallState();
+// One value of the record's "[Grolvane]" section, bounded by maxLength
+// characters (longer counts as missing). False when missing.
+bool RegReadString(const char* name, std::string* value, size_t maxLength);
+// Sets one value in the existing record, keeping every other line.
+bool RegWriteString(const char* name, const std::string& value);
+
+// The message texts' defaults, for boxes shown before LoadTexts.
+void SetDefaultTexts();
+// Finds texts.ini (the current folder first, then Installpath) and reads
+// the buttons and messages of the language's section, defaults for the rest.
+void LoadTexts();
+// One value of a profile-string file: section and key matched without regard
+// to case, blanks and surrounding quotes trimmed, at most 255 characters.
+std::string ReadProfileString(const std::string& fileText, const char* section, const char* key,
+                              const char* fallback);
+
+// The first-run clean-up: Installpath's cfg/restart.cfg and saved/*.sav,
+// found without regard to case; only regular files are deleted.
+void DeleteFirstRunFiles();
+void DeleteSavedProfiles();
+
+// folder + '/' + name (no second '/'); "" when the folder is empty, so an
+// empty path never reaches the file-system root.
+std::string JoinPath(const std::string& folder, const char* name);
+bool FileExists(const std::string& path);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum LauncherButtonId {
   BUTTON_INSTALL,
@@ -96,3 +97,40 @@ void DeleteSavedProfiles();
 // empty path never reaches the file-system root.
 std::string JoinPath(const std::string& folder, const char* name);
 bool FileExists(const std::string& path);
+
+// ---------------------------------------------------------------------------
+// The window and its actions
+
+constexpr int LauncherWidth = 303;   // client area, pixels
+constexpr int LauncherHeight = 400;
+constexpr int LauncherFontHeight = 25;  // the captions' largest line height, pixels
+
+// image.tga: width × height pixels, top-down rows of blue, green, red, packed.
+struct LauncherPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+// Reads an uncompressed true-colour 24-bit TGA without colour map, 1-1024
+// pixels a side, either row order. False when the file is missing, short or
+// of any other kind.
+bool ReadTga24(const std::string& path, LauncherPicture* picture);
+
+// Opens the window, loads the font and the picture, lays the buttons out and
+// paints. False after the box that ends the launcher (*exitStatus 1).
+bool LauncherOpenWindow(int* exitStatus);
+// Places the visible buttons under a picture of that height.
+void LayoutButtons(int pictureHeight);
+void PaintLauncher();
+void UpdateHover(int x, int y);
+void OnButtonClick(int x, int y);
+bool PointInRect(int left, int top, int right, int bottom, int x, int y);
+// Runs the button's action (clicks on enabled buttons only reach it).
+void RunButtonAction(int button);
+// Waits for events until the launcher is asked to quit; closes the window.
+void LauncherRunLoop();
+// How often PaintLauncher drew (tests).
+extern int gLauncherPaints;
+
+// The command line split at blanks, double quotes grouping (and removed).
+std::vector<std::string> SplitCommandLine(const std::string& command);

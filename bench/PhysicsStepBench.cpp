@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchSampleCar.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
 #include "core/Log.h"
-#include "physics/CarModelFiles.h"
 #include "physics/CarPhysics.h"
 #include "platform/Platform.h"
 #include "terrain/GroundMap.h"
@@ -28,20 +28,8 @@
 namespace {
 
 constexpr char kEvent[] = "terrain/single/highmoor/trophies/quarry.cfg";
-constexpr char kCarFolder[] = "car\\Desert_Fox/single";
 
 enum Drive { DRIVE_REST = 0, DRIVE_MOTION = 1, DRIVE_ROUGH = 2 };
-
-bool LoadCar(CarPhysics& car) {
-  CarBindings bindings;
-  if (!ReadCarModelFiles(kCarFolder, CarModelPath(kCarFolder, "tor").c_str(), &car, &bindings)) return false;
-  if (car.LoadCarSetup(kCarFolder) != 0) return false;
-  car.ResetBodyMatrix();
-  car.modelFlags |= CAR_MODEL_FILES_LOADED;
-  car.isLocal = 1;
-  car.isPlayerCar = 1;
-  return !gFatalPending;
-}
 
 void OneStep(CarPhysics& car, int32_t steer, int32_t throttle) {
   car.now = car.physicsClock;
@@ -70,7 +58,7 @@ void Prepare(CarPhysics& car, Drive drive) {
 void BM_CarStep(benchmark::State& state) {
   const Drive drive = static_cast<Drive>(state.range(0));
   CarPhysics car;
-  if (!LoadCar(car)) {
+  if (!bench::LoadSampleCar(car)) {
     state.SkipWithError("the sample car did not load");
     return;
   }
@@ -148,7 +136,7 @@ void BM_FourCarsInContact(benchmark::State& state) {
     std::unique_ptr<CarPhysics[]> cars(new CarPhysics[kContactCars]);
     bool loaded = true;
     for (int k = 0; k < kContactCars; ++k) {
-      loaded = loaded && LoadCar(cars[k]);
+      loaded = loaded && bench::LoadSampleCar(cars[k]);
       cars[k].netId = static_cast<int16_t>(k);
       cars[k].hullDenting = 1;
     }
@@ -219,7 +207,7 @@ void BM_CarStepThroughObjects(benchmark::State& state) {
   const int32_t count = ReadRouteTable(kEvent, points, 1024);
   gTerrainObjectManagger.Load(kEvent, 0, 1);
   CarPhysics car;
-  if (count <= static_cast<int32_t>(kStretchTo) || !LoadCar(car)) {
+  if (count <= static_cast<int32_t>(kStretchTo) || !bench::LoadSampleCar(car)) {
     state.SkipWithError("the sample event or car did not load");
     gTerrainObjectManagger.Unload();
     return;

@@ -25,35 +25,16 @@ float gCameraGroundHeight = 0.0f;
 
 namespace {
 
-const char* const kAutosavePath = "saved\\AUTOSAVE.rpl";
-
 enum : int {
   SHADOW_SIZE_SINGLE = 128,
   SHADOW_SIZE_NETWORK = 32,
 };
 
-// Writes gSavedGameConfig and the stopped replay; any failure keeps the
-// previous autosave.
-void Autosave(ReplayEngine* replay) {
-  PlatformSave* save = PlatformBeginSave(kAutosavePath);
-  if (save == nullptr) {
-    LogPrint("CarManagger: cannot create %s\n", kAutosavePath);
-    return;
-  }
-  if (!PlatformSaveWrite(save, &gSavedGameConfig, sizeof gSavedGameConfig) ||
-      !replay->Save(save)) {
-    PlatformAbandonSave(save);
-    LogPrint("CarManagger: autosave not written\n");
-    return;
-  }
-  if (!PlatformCommitSave(save)) LogPrint("CarManagger: autosave not written\n");
-}
-
 bool IsReplayMode() { return gGameLogic.gameMode == MODE_REPLAY; }
 
 }  // namespace
 
-RaceCar::RaceCar() {}
+RaceCar::RaceCar() { replay.car = &physics; }
 
 RaceCar::~RaceCar() {
   // Unload has normally emptied everything; a car freed without it still
@@ -136,8 +117,7 @@ void RaceCar::Init(const char* carName, ParticleSystem* particleSystem, int loca
 void RaceCar::Unload() {
   if (gMultiCar == 0 && isLocal != 0) {
     if (!IsReplayMode()) {
-      replay.StopRecording();
-      Autosave(&replay);
+      WriteReplayFile(kAutosaveReplayPath, &replay);
     }
   }
   LogPrint("CarManagger: unloading\n");

@@ -306,5 +306,6 @@ void RaceCar::EndStepsRemote() {
 
 int RaceCar::StepDue() {
   if (physics.frozen != 0 || ReplayPaused(*this)) return 0;
+  if (gMultiCar == 0) replay.BoundLag(&physics);
   return physics.IsStepDue();
 }

@@ -342,6 +342,8 @@ void Engine::Load(const char* carName, const char* trackConfigPath) {
   gGameLogic.Init();
   CopyName(gGameLogic.trackConfigPath, gGameConfig.trackConfigPath);
   if (gFatalPending) return;
+  // A replay drives the car it recorded: Init has put its set-up in gGameConfig.
+  if (gGameLogic.gameMode == MODE_REPLAY) carName = gGameConfig.carName;
   bar.Step(0.2f);
 
   LogPrint("Engine: init particle system\n");

@@ -312,9 +312,10 @@ class CarPhysics : public CarPhysicsRecord {
   // drives the fixed PHYSICS_STEP_MS steps through these; ticks are
   // GetTickCount milliseconds compared wrap-safe.
 
-  // Largest lag (ms) a single-car race catches up in one frame: above the
-  // 1800 ms of the start burst (129 steps), so that burst runs whole, while
-  // a long stall costs at most 151 steps instead of thousands.
+  // Largest lag (ms) a live single-car race catches up in one frame: above
+  // the 1800 ms of the start burst (129 steps), so that burst runs whole,
+  // while a long stall costs at most 151 steps instead of thousands. The
+  // car's replay engine applies it to its own clock (ReplayEngine::BoundLag).
   static constexpr int32_t CATCH_UP_LIMIT_MS = 2100;
 
   // now = the current tick; returns it.
@@ -322,9 +323,8 @@ class CarPhysics : public CarPhysicsRecord {
   // Stamps now and puts the race clock t ms in: physicsClock = now - t,
   // which it returns.
   int32_t SetRaceTime(int32_t t);
-  // 1 when a step is due (now at or past physicsClock), else 0. Outside
-  // multi-car races a lag beyond CATCH_UP_LIMIT_MS is dropped first, so one
-  // frame runs at most CATCH_UP_LIMIT_MS / stepMs + 1 steps.
+  // 1 when a step is due (now at or past physicsClock), else 0. Every lag
+  // is caught up; the physics clock never jumps.
   int IsStepDue();
   // Inputs in 16-bit range: steer -32768..32767, the pedals 0..32767;
   // controlBits bit 0 recovery, bit 1 handbrake, bit 2 low range. A car

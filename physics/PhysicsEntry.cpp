@@ -53,16 +53,10 @@ int32_t CarPhysics::SetRaceTime(int32_t t) {
   return physicsClock;
 }
 
-// A network race keeps every lag: all machines must run the same steps.
-// In a single-car race dropping the excess only slows the race's clock after
-// a stall; the steps themselves are unchanged, so replays still re-simulate.
+// The physics clock only ever advances by whole steps; a single-car race
+// bounds its catch-up on the clock that sets now (the replay engine's).
 int CarPhysics::IsStepDue() {
-  const uint32_t nowTick = static_cast<uint32_t>(now);
-  const int32_t lag = TickDiff(nowTick, static_cast<uint32_t>(physicsClock));
-  if (gMultiCar == 0 && lag > CATCH_UP_LIMIT_MS) {
-    physicsClock = static_cast<int32_t>(nowTick - static_cast<uint32_t>(CATCH_UP_LIMIT_MS));
-  }
-  return lag >= 0 ? 1 : 0;
+  return TickDiff(static_cast<uint32_t>(now), static_cast<uint32_t>(physicsClock)) >= 0 ? 1 : 0;
 }
 
 void CarPhysics::SetControls(int32_t steerInput, int32_t throttleInput, int32_t controlBits,

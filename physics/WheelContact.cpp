@@ -377,8 +377,10 @@ Vec3 Suspension(Wheel* wheel, CarPhysics* car) {
   Vec3 reaction;
   force.DividedTo(&reaction, car->mass * kWheelMassShare);
   wheel->acceleration.Sub(reaction);
+  // A wheel in the air has no contact this step: the buffer's offset is an
+  // old step's, which a replay snapshot does not carry.
   Vec3 contactPoint = wheel->position;
-  contactPoint.Add(wheel->contacts->current.offset);
+  if (wheel->flags & WHEEL_IN_CONTACT) contactPoint.Add(wheel->contacts->current.offset);
   wheel->contactVelocity = PointVelocity(*car, contactPoint);
   return force;
 }

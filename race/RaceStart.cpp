@@ -94,7 +94,7 @@ void GameLogic::StartGameLogic(CarManagger* car) {
     if (sourceMode < 0) return;
     replaySourceMode = sourceMode;
     car->replay.Init(&car->physics);
-    car->replay.Load(file);
+    car->replay.Load(file, replayFileName);
     car->screenMode = HUD_SCREEN_REPLAY;
     CloseFile(file);
     StartSinglePlayer(car, false);

@@ -278,6 +278,9 @@ class TerrainObjectManagger {
   // the snapshot.
   void RestoreSnapshot(int32_t count, const Vec3* positions, const Vec3* orientations,
                        const int32_t* indices);
+  // 1 when event object `index` is a movable one that can fall (types 3,
+  // 50, 51) and has its draw partner, else 0 (also out of range).
+  int IsEventMovable(int32_t index) const;
 
   // The Catchup tint of object `index` (Draw stores it in `tint`): in a
   // Catchup race an event object whose point player p took gets p + 1 (1

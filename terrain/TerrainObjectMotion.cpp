@@ -202,6 +202,11 @@ void TerrainObjectManagger::ResetObjects() {
   }
 }
 
+int TerrainObjectManagger::IsEventMovable(int32_t index) const {
+  TerrainDrawObject* draw = nullptr;
+  return EventFalling(*this, index, &draw) != nullptr ? 1 : 0;
+}
+
 void TerrainObjectManagger::RestoreSnapshot(int32_t count, const Vec3* positions,
                                             const Vec3* orientations, const int32_t* indices) {
   for (int32_t j = 0; j < eventPhysObjectCount; ++j) {

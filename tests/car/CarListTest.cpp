@@ -65,6 +65,8 @@ TEST_F(CarListTest, AFailedAutosaveKeepsThePreviousOne) {
       {"replay mode", 0, MODE_REPLAY, 1},
       {"other car", 0, MODE_TROPHY, 0},
   };
+  // The one case that saves fails at its first write; the others save nothing.
+  PlatformSetSaveFault(SAVE_FAULT_WRITE, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     gMultiCar = c.multiCar;
@@ -80,13 +82,16 @@ TEST_F(CarListTest, AFailedAutosaveKeepsThePreviousOne) {
     }
     EXPECT_EQ(files, 1) << "no temporary file is left";
   }
+  PlatformSetSaveFault(SAVE_FAULT_NONE);
   gMultiCar = 0;
   gGameLogic.gameMode = MODE_TROPHY;
-  // The single-player unload stopped the recording.
+  // The single-player unload stopped the recording and saved it: a replay
+  // without blocks is its set-up and its record.
   car->replay.state = REPLAY_RECORDING;
   car->isLocal = 1;
   car->Unload();
   EXPECT_EQ(car->replay.state, REPLAY_IDLE);
+  EXPECT_EQ(ReadAll("saved/AUTOSAVE.rpl").size(), 3456u);
 }
 
 TEST_F(CarListTest, PlaceAtStartPutsTheMapCentreAtTheGridOrigin) {

@@ -16,3 +16,13 @@ grolvane_add_test(grolvane_car_controls_tests LABEL car
 grolvane_add_test(grolvane_car_lights_glass_tests LABEL car
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarLightsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/GlassPaneTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+# The replay engine on a box car under a fake tick: layouts, recording
+# rules, seeks, the catch-up bound and hand-built replay files.
+grolvane_add_test(grolvane_car_replay_tests LABEL car
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReplayEngineTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+# A scripted drive of the sample car recorded and played back in place and
+# from its file, step for step, with rewind, block steps and seeks.
+grolvane_add_test(grolvane_car_replay_determinism_tests LABEL car DISPLAY DATA TIMEOUT 900
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReplayDeterminismTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

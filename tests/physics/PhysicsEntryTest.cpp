@@ -54,10 +54,10 @@ TEST_F(PhysicsEntry, CatchUpRunsTheStepsTheLagCalls) {
       {"111 ms", 5000, 111, 0, 8},
       {"112 ms", 5000, 112, 0, 9},
       {"start burst", 5000, 1800, 0, 129},
-      {"at the bound", 5000, CarPhysics::CATCH_UP_LIMIT_MS, 0, 151},
-      {"stall bounded", 5000000, 4000000, 0, 151},
+      {"at the live bound", 5000, CarPhysics::CATCH_UP_LIMIT_MS, 0, 151},
+      {"a stall keeps every step", 5000000, 40000, 0, 2858},
       {"across the tick wrap", 5, 20, 0, 2},
-      {"stall across the wrap", 100, 3000000, 0, 151},
+      {"stall across the wrap", 100, 30000, 0, 2143},
       {"network race keeps the lag", 500000, 100000, 1, 7143},
   };
   for (const CatchUpCase& c : cases) {
@@ -73,17 +73,6 @@ TEST_F(PhysicsEntry, CatchUpRunsTheStepsTheLagCalls) {
     EXPECT_GE(ahead, 1);
     EXPECT_LE(ahead, PHYSICS_STEP_MS);
   }
-}
-
-TEST_F(PhysicsEntry, StallThenSteadyFramesRunOneStepEach) {
-  CarPhysics car;
-  gFakeTick = 1000;
-  car.physicsClock = 1000;
-  EXPECT_EQ(RunFrame(car), 1);
-  gFakeTick += 600000;  // ten minutes without a frame
-  EXPECT_EQ(RunFrame(car), 151);
-  gFakeTick += PHYSICS_STEP_MS;
-  EXPECT_EQ(RunFrame(car), 1);
 }
 
 TEST_F(PhysicsEntry, SetRaceTimePutsTheClockBehindNow) {

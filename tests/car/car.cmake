@@ -16,3 +16,8 @@ grolvane_add_test(grolvane_car_controls_tests LABEL car
 grolvane_add_test(grolvane_car_lights_glass_tests LABEL car
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarLightsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/GlassPaneTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+# The ghost car on hand-built ghost files and meshes: the file's checks,
+# the mesh, playing, fading, recording and saving through the save helper.
+grolvane_add_test(grolvane_car_ghost_tests LABEL car
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GhostCarTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

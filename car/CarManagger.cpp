@@ -25,33 +25,36 @@ float gCameraGroundHeight = 0.0f;
 
 namespace {
 
-const char* const kAutosavePath = "saved\\AUTOSAVE.rpl";
-
 enum : int {
   SHADOW_SIZE_SINGLE = 128,
   SHADOW_SIZE_NETWORK = 32,
 };
 
-// Writes gSavedGameConfig and the stopped replay; any failure keeps the
-// previous autosave.
-void Autosave(ReplayEngine* replay) {
-  PlatformSave* save = PlatformBeginSave(kAutosavePath);
+bool IsReplayMode() { return gGameLogic.gameMode == MODE_REPLAY; }
+
+}  // namespace
+
+const char kAutosaveReplayPath[] = "saved\\AUTOSAVE.rpl";
+
+bool WriteReplayFile(const char* path, ReplayEngine* replay) {
+  replay->StopRecording();
+  PlatformSave* save = PlatformBeginSave(path);
   if (save == nullptr) {
-    LogPrint("CarManagger: cannot create %s\n", kAutosavePath);
-    return;
+    LogPrint("CarManagger: cannot create %s\n", path);
+    return false;
   }
   if (!PlatformSaveWrite(save, &gSavedGameConfig, sizeof gSavedGameConfig) ||
       !replay->Save(save)) {
     PlatformAbandonSave(save);
-    LogPrint("CarManagger: autosave not written\n");
-    return;
+    LogPrint("CarManagger: %s not written\n", path);
+    return false;
   }
-  if (!PlatformCommitSave(save)) LogPrint("CarManagger: autosave not written\n");
+  if (!PlatformCommitSave(save)) {
+    LogPrint("CarManagger: %s not written\n", path);
+    return false;
+  }
+  return true;
 }
-
-bool IsReplayMode() { return gGameLogic.gameMode == MODE_REPLAY; }
-
-}  // namespace
 
 RaceCar::RaceCar() {}
 
@@ -136,8 +139,7 @@ void RaceCar::Init(const char* carName, ParticleSystem* particleSystem, int loca
 void RaceCar::Unload() {
   if (gMultiCar == 0 && isLocal != 0) {
     if (!IsReplayMode()) {
-      replay.StopRecording();
-      Autosave(&replay);
+      WriteReplayFile(kAutosaveReplayPath, &replay);
     }
   }
   LogPrint("CarManagger: unloading\n");

@@ -92,3 +92,9 @@ struct ReplayEngine {
   int32_t endClock = 0;        // physics clock when recording stopped
   CarPhysics* car = nullptr;   // not owned
 };
+
+// Writes a replay file through the save helper: gSavedGameConfig, then the
+// stopped replay. The old file stays whole when anything fails (logged).
+bool WriteReplayFile(const char* path, ReplayEngine* replay);
+// The file every single-player race writes at its end and before watching.
+extern const char kAutosaveReplayPath[];

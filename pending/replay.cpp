@@ -1,9 +1,7 @@
-// Placeholders for the replay engine (ReplayEngine) and the local car's end
-// of frame (RaceCar::EndFrame, which only opens the HUD's overlay pass). The
-// replay records and plays nothing but keeps its state word and its clock,
-// so that the race clock runs: the recording clock counts while recording
-// (or full) and stands while paused; there are never blocks, samples or a
-// file to write.
+// Placeholders for the replay engine (ReplayEngine). The replay records and plays nothing but
+// keeps its state word and its clock, so that the race clock runs: the
+// recording clock counts while recording (or full) and stands while paused;
+// there are never blocks, samples or a file to write.
 
 #include "car/CarManagger.h"
 #include "core/Engine.h"
@@ -104,7 +102,3 @@ bool ReplayEngine::Save(PlatformSave*) {
   StopRecording();
   return false;
 }
-
-// The overlay pass the HUD draws in: its switch to render mode 10 draws what
-// the frame queued translucent (the car's glass and particles).
-void RaceCar::EndFrame() { gRasteriser.SetRenderMode(10); }

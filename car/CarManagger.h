@@ -169,6 +169,8 @@ class CarManagger {
   GlassPane interiorGlass[GLASS_PANE_LIMIT];
   int interiorGlassCount = 0;
   uint8_t lastReplayAtEnd = 0;
+  // 1 once the end of frame has posted WM_UNLOAD: the car leaves only once.
+  uint8_t leftRace = 0;
   uint8_t raba = 0;  // 1 when the car folder's name contains "RABA"
   // Texture and image counts of the rasteriser before the car loaded its own.
   int firstTexture = 0;
@@ -275,6 +277,11 @@ class RaceCar final : public CarManagger {
   int GetRaceTime() override;
   void StartRace() override;
 };
+
+// The local car's end of frame (slot 16), after everything else is drawn:
+// the car's HUD screen or the race phase's big word, and the player's choice
+// on the pause menu, the results or the replay bar. Nothing without a Hud.
+void CarEndFrame(CarManagger* car);
 
 enum : int { CARLIST_CAPACITY = 64 };
 

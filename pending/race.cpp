@@ -14,6 +14,7 @@ void GameLogic::StartMultiplayer(CarManagger*) {}
 void GameLogic::FrameMultiplayer(CarManagger*) {}
 void GameLogic::NetFrame(CarManagger*) {}
 void GameLogic::Respawn() {}
+void GameLogic::SendEndOfGame() {}
 
 void SpeechPicker::InitNavigator() {}
 void SpeechPicker::InitJudge() {}

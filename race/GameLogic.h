@@ -124,6 +124,9 @@ class GameLogic {
   void NetFrame(CarManagger* car);
   // Puts the race back to its start.
   void Restart(CarManagger* car);
+  // A network race left through the HUD: the host tells the other players
+  // that the game is over.
+  void SendEndOfGame();
 
   char trackConfigPath[512] = {};  // copy of GameConfig.trackConfigPath
   // The car's gate-post hit count and last post hit as the judge last saw them.

@@ -7,34 +7,12 @@
 #include <vector>
 
 #include "CarTestCar.h"
-#include "audio/SoundManager.h"
+#include "SoundDouble.h"
 #include "car/CarSteps.h"
 
 namespace {
 
-std::vector<std::string> gSoundCalls;
-
-}  // namespace
-
-int gCdMusicEnabled = 0;
-SoundManager::SoundManager() = default;
-SoundManager::~SoundManager() = default;
-void SoundManager::Init(const char*, SoundSet) {}
-void SoundManager::UnloadSounds() {}
-void SoundManager::ReapVoices() {}
-void SoundManager::CommitVoices() {}
-void SoundManager::StopAll() { gSoundCalls.push_back("stopall"); }
-void SoundManager::Play(int sound, int, int, float, float, float, int, float) {
-  gSoundCalls.push_back("play" + std::to_string(sound));
-}
-void SoundManager::Stop(int sound, int) { gSoundCalls.push_back("stop" + std::to_string(sound)); }
-void SoundManager::Update(int, int, int, float) {}
-void SoundManager::Update3D(int, int, float, float, float, int, float) {}
-CdPlayer::CdPlayer() = default;
-CdPlayer::~CdPlayer() = default;
-int CdPlayer::Update() { return 0; }
-
-namespace {
+std::vector<std::string>& gSoundCalls = sounddouble::calls;
 
 class CarControls : public cartest::RaceCarTest {
  protected:

@@ -6,9 +6,11 @@
 // the data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "car/CarManagger.h"
 #include "core/Controls.h"
@@ -229,6 +231,61 @@ TEST_F(CarRaceFrame, OnThePlainFromEveryView) {
 TEST_F(CarRaceFrame, OnTheTrackFromEveryView) {
   ASSERT_EQ(gGroundMaterials[128 * 256 + 216], kDirtTrack);
   RaceAt(kTrack);
+}
+
+// The sample data's ghost run in a trophy race past the first gate: the car
+// stands beside the run's first pose, and the chase view shows the pale blue
+// ghost there, drawn translucent over the ground, beside the same frame
+// without the ghost.
+TEST_F(CarRaceFrame, TheSampleGhostBesideTheCar) {
+  std::snprintf(gGhostFileName, sizeof gGhostFileName, "%s", "Saved\\data\\quarryGhost.dat");
+  car->ghostPlayer.Load(1);
+  ASSERT_GT(car->ghostPlayer.sampleCount, 1000) << "the generated lap";
+  const GhostSample& first = car->ghostPlayer.samples[0];
+  const float* m = first.matrix.m;  // columns: left, up, front
+  // The car a little ahead of the ghost and to its right, so that the chase
+  // view, which looks back at the car, has the ghost beside it.
+  constexpr float kRight = 1.2f, kAhead = 3.0f;  // cells
+  const Place beside = {"ghost", first.position.x / 3.0f - kRight * m[0] + kAhead * m[2],
+                        first.position.z / 3.0f - kRight * m[8] + kAhead * m[10],
+                        std::atan2(-m[10], -m[2]), 0};
+  PlaceAndSettle(beside);
+  gCameraView = 0;
+  Simulate(55);
+  gCheckpointTable.currentGate = 1;
+  gGameLogic.gameMode = MODE_PRACTICE;  // no ghost in practice
+  const Frame without = Draw("ghost_beside_car_noghost", true);
+  gGameLogic.gameMode = MODE_TROPHY;
+  car->ghostPlayer.Rewind();
+  const Frame with = Draw("ghost_beside_car", true);
+  gCheckpointTable.currentGate = 0;
+  EXPECT_EQ(car->drawPosition.x, first.position.x) << "the ghost stands at its first pose";
+
+  // The ghost's pixels: changed, bluer than the ground they cover, and a
+  // mix of the ghost's colour (blue 255) and the ground: its translucent
+  // faces are seen from both sides, so front and back (and the cabin) cover
+  // the ground together, but it still shows through.
+  int changed = 0;
+  double blueShift = 0.0;
+  std::vector<float> shares;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgb a = with.At(x, y), b = without.At(x, y);
+      if (Difference(a, b) <= kSteps) continue;
+      ++changed;
+      blueShift += (a.b - a.r) - (b.b - b.r);
+      if (b.b < 160) shares.push_back(float(a.b - b.b) / float(255 - b.b));
+    }
+  }
+  ASSERT_GT(changed, kWidth * kHeight / 100) << "the ghost is in view";
+  ASSERT_GT(shares.size(), size_t(changed / 2));
+  std::nth_element(shares.begin(), shares.begin() + shares.size() / 2, shares.end());
+  const float share = shares[shares.size() / 2];
+  std::printf("ghost: %d pixels, blue shift %.1f, the ghost's share %.2f\n", changed,
+              blueShift / changed, share);
+  EXPECT_GT(blueShift / changed, 30.0) << "pale blue over the ground";
+  EXPECT_GT(share, 0.25f) << "the ghost shows";
+  EXPECT_LT(share, 0.95f) << "the ground shows through";
 }
 
 }  // namespace

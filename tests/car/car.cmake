@@ -9,7 +9,7 @@ grolvane_add_test(grolvane_car_object_tests LABEL car
 # records what it is asked to play and stop.
 grolvane_pending_except(car_sound_pending audio)
 grolvane_add_test(grolvane_car_controls_tests LABEL car
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarControlsTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarControlsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SoundDouble.cpp
   LIBS ${car_sound_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
 # The car's lights through a recording batcher and its window glass on
 # hand-built meshes.
@@ -25,4 +25,9 @@ grolvane_add_test(grolvane_car_replay_tests LABEL car
 # from its file, step for step, with rewind, block steps and seeks.
 grolvane_add_test(grolvane_car_replay_determinism_tests LABEL car DISPLAY DATA TIMEOUT 900
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReplayDeterminismTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+# The ghost car on hand-built ghost files and meshes: the file's checks,
+# the mesh, playing, fading, recording and saving through the save helper.
+grolvane_add_test(grolvane_car_ghost_tests LABEL car
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GhostCarTest.cpp
   LIBS ${GROLVANE_GAME_LINK})

@@ -1,5 +1,7 @@
 #include "RulesDoubles.h"
 
+#include <cstdio>
+
 #include "car/GosthCar.h"
 #include "hud/Hud.h"
 #include "physics/BoxCar.h"
@@ -11,6 +13,7 @@ namespace rulestest {
 
 std::vector<std::string> calls;
 int liveHuds = 0;
+int32_t hudChoice = 255;
 
 std::vector<std::string> CallsStartingWith(const std::string& prefix) {
   std::vector<std::string> out;
@@ -83,6 +86,18 @@ void Hud::DrawWrappedText(const char* text, int x, int y, int width) {
   calls.push_back("hud.text " + std::to_string(x) + " " + std::to_string(y) + " " +
                   std::to_string(width) + " " + text);
 }
+
+int32_t Hud::Frame(const CarPhysics&, const Vec3&, uint8_t screen) {
+  calls.push_back("hud.Frame " + std::to_string(screen));
+  return rulestest::hudChoice;
+}
+void Hud::DrawBigWord(float x, float y, float scale, int word, int32_t timeMs, float alpha) {
+  char text[96];
+  std::snprintf(text, sizeof text, "hud.word %d %.2f %.2f %.2f %d %.0f", word, x, y, scale, timeMs,
+                alpha);
+  calls.push_back(text);
+}
+void GameLogic::SendEndOfGame() { calls.push_back("net.SendEndOfGame"); }
 
 // The rest of the multiplayer placeholders, unchanged.
 serverinfo gNetGameInfo;

@@ -3,6 +3,7 @@
 // Tests of the rules link them in place of those groups' placeholders.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ extern std::vector<std::string> calls;
 std::vector<std::string> CallsStartingWith(const std::string& prefix);
 // Number of Hud objects alive.
 extern int liveHuds;
+// What the next Hud::Frame calls return (the chosen item; 255 none).
+extern int32_t hudChoice;
 
 // A car whose operations record what the rules ask of them; its physics is a
 // box hull standing on the test's ground.

@@ -101,6 +101,7 @@ class CourseBuilder {
     Flags();
     Route();
     course_.gates = int(gates_.size());
+    course_.start = start_;
     return std::move(course_);
   }
 

@@ -50,6 +50,11 @@ bool WriteCarSetup(DataTree& tree);
 // against, in both race-mode folders.
 bool WriteCarModel(DataTree& tree);
 
+// The ghost car: "car/gosthcar/gc.tex", the sample car's ghost mesh
+// "car/Desert_Fox/single/ghost/" and, when absent, a sample best run
+// "Saved/data/quarryGhost.dat" of the event "quarry".
+bool WriteGhost(DataTree& tree);
+
 // The sound lists of "Cfg/" (menu, loading, the car's and the race's sounds,
 // judge and navigator speech, reverb presets) and the samples they name.
 bool WriteSounds(DataTree& tree);

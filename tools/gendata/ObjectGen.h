@@ -144,6 +144,7 @@ struct Course {
   objects::ObjectSet set;
   std::vector<objects::RoutePoint> route;
   int gates = 0;
+  float start = 0;  // TrackLoop distance of gate 0; the gates follow at rising distances
 };
 Course QuarryCourse(const terrain_gen::Land& land);
 

@@ -49,6 +49,10 @@ bool WriteCarSetup(DataTree& tree);
 // The sample car's physical model files and the body mesh they are built
 // against, in both race-mode folders.
 bool WriteCarModel(DataTree& tree);
+// The driver figures' textures for every outfit colour; the outfit sections
+// of "Cfg/Driver.cfg" that name their folders.
+bool WriteFigureTextures(DataTree& tree);
+std::string DriverOutfitSections();
 
 // The sound lists of "Cfg/" (menu, loading, the car's and the race's sounds,
 // judge and navigator speech, reverb presets) and the samples they name.

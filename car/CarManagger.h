@@ -38,6 +38,17 @@ enum : int32_t {
   CAR_GAUGES = 10,
   CAR_CAMERA_NO_MODE = 9999,     // cameraModeSeen before the first update
   CAR_NO_VERTEX = 9999,          // a vertex range of the visual configuration that is absent
+  // Capacities of the visual configuration's vertex and face lists.
+  CAR_ARM_LIMIT = 96,
+  CAR_HAND_LIMIT = 88,
+  CAR_LIMB_FACE_LIMIT = 100,
+  CAR_STEER_LIMIT = 500,
+  CAR_OUTER_WHEEL_LIMIT = 16,
+  CAR_WIPER_LIMIT = 8,
+  CAR_WIPER_VERTEX_LIMIT = 40,
+  CAR_FIGURE_LIMIT = 100,        // head and co-driver vertices, and their faces
+  CAR_MOVING_GAUGES = 4,
+  CAR_NEEDLE_VERTICES = 4,
 };
 
 class CarManagger {
@@ -94,8 +105,19 @@ class CarManagger {
   // Bends the body mesh's axle vertices after the wheels (jeep.tng).
   void FollowAxleVertices();
 
-  // ---- Visual configuration (carvisual.cfg)
+  // ---- Visual configuration (carvisual.cfg, car/CarVisual.cpp)
+  // Reads the car folder's carvisual.cfg into the members below, against the
+  // loaded body and interior meshes and the body transform; builds the dirt
+  // stamp tables and the light tables and loads the glow and rain textures.
+  // A range outside its mesh or capacity is fatal naming the key.
   void LoadCarVisual(const char* carFolder);
+  // ---- Animated parts (car/CarParts.cpp), the bodies of slots 12 and 13:
+  // PoseCarParts saves the rest positions of the moving vertex groups and
+  // writes their posed positions, wipes the windscreen image and publishes
+  // the HUD's needle and speed; RestCarParts writes the rest positions back
+  // and turns the co-driver for the next frame.
+  void PoseCarParts();
+  void RestCarParts();
   // ---- Lights (car/CarLights.cpp)
   // The headlight centres, beam and world positions of this frame.
   void UpdateLightPositions();
@@ -200,10 +222,63 @@ class CarManagger {
   Vec3 cameraBasis[3] = {{-1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
   Vec3 heading;         // 0.1 x the car's forward direction
 
-  // Visual configuration read by the drawing.
+  // ---- Visual configuration (carvisual.cfg, car/CarVisual.cpp). Vertex
+  // ranges are first index and count in the mesh named; pivots and axes are
+  // in mesh space (draw units). LoadCarVisual checks every range against its
+  // mesh and the capacities below.
+  // Driver's arms and hands (body mesh); weights 0..1: how far a vertex
+  // follows the steering wheel.
+  int armFirst = 0;
+  int handFirst = 0;
+  int armCount = 0;
+  int handCount = 0;
+  float handWeight[CAR_HAND_LIMIT] = {};
+  float armWeight[CAR_ARM_LIMIT] = {};
+  Vec3 handRest[CAR_HAND_LIMIT];
+  Vec3 armRest[CAR_ARM_LIMIT];
+  uint16_t armFaceCount = 0;  // body faces with all three corners on the arms
+  uint16_t handFaceCount = 0;
+  uint16_t armFaces[CAR_LIMB_FACE_LIMIT] = {};
+  uint16_t handFaces[CAR_LIMB_FACE_LIMIT] = {};
+  // Steering wheel (interior mesh).
+  float steerTilt = 0.0f;  // column tilt, degrees
+  int steerCount = 0;
+  int steerFirst = 0;
+  int steerPivotVertex = 0;
+  Vec3 steerPivot;
+  Vec3 steerAxis;
+  Vec3 steerRest[CAR_STEER_LIMIT];
+  int steerFaceCount = 0;
+  int steerFaces[CAR_STEER_LIMIT] = {};
+  // Outer steering wheel (body mesh), turned about the interior wheel's pivot.
+  int outerWheelFirst = -1;  // -1 = none
+  int outerWheelCount = 0;
+  Vec3 outerWheelRest[CAR_OUTER_WHEEL_LIMIT];
+  // Wipers: the first frontWiperCount in the body mesh, the next
+  // interiorWiperCount in the interior mesh.
+  uint16_t frontWiperCount = 0;
+  uint16_t interiorWiperCount = 0;
+  float wiperAngle = 0.0f;  // radians, 0 parked
+  int wiperStartTime = 0;   // physics ms when the wipers started
+  int wiperPivotVertex = 0;
+  float frontWiperTilt = 0.0f;  // degrees
+  float rearWiperTilt = 0.0f;
+  float frontWiperFactor = 1.0f;
+  float rearWiperFactor = 1.0f;
+  int wiperSign[CAR_WIPER_LIMIT] = {};
+  int wiperRange[CAR_WIPER_LIMIT][2] = {};  // first vertex, count
+  Vec3 wiperPivot[CAR_WIPER_LIMIT];
+  Vec3 wiperPivot2[CAR_WIPER_LIMIT];  // the joint of a two-part wiper
+  Vec3 wiperRest[CAR_WIPER_LIMIT][CAR_WIPER_VERTEX_LIMIT];
   int dashLightFirst = CAR_NO_VERTEX;  // interior vertices lit by the dashboard light
   int dashLightCount = 4;
-  int gaugeFirst[CAR_GAUGES] = {};     // first of the four needle vertices (interior)
+  // Gauges (interior mesh); the first four move. A gauge without a pivot has
+  // no needle range: gaugeFirst is then not meaningful.
+  Vec3 gaugeAxis;
+  int gaugeFirst[CAR_GAUGES] = {};  // first of the four needle vertices
+  Vec3 gaugeRest[CAR_MOVING_GAUGES][CAR_NEEDLE_VERTICES];
+  float gaugeScale[CAR_GAUGES] = {};  // needle angle factor, degrees
+  Vec3 gaugePivot[CAR_GAUGES];
   uint8_t gaugeHasPivot[CAR_GAUGES] = {};
   int glowTexture = 0;   // "effects\txt\glow.tex"
   // Light groups of the body mesh: first vertex and count of each, and the
@@ -215,6 +290,24 @@ class CarManagger {
   float brakeGlowOn[2] = {1.0f, 1.0f};  // brake lights 2 and 3: 1 intact, 0 broken
   // Colour (red, green, blue) each light adds to each body vertex when fully on.
   float lightVertexColour[CAR_LIGHT_GROUPS][CAR_MESH_VERTEX_LIMIT][3] = {};
+  // Co-driver figure (interior mesh).
+  int coDriverState = 0;  // 0 none, 1 ready, 2 turned and held
+  int coDriverFirst = 0;
+  int coDriverCount = 0;
+  int coDriverFaceCount = 0;
+  float coDriverTurn = 0.0f;
+  Vec3 coDriverPivot;
+  Vec3 coDriverOffset[CAR_FIGURE_LIMIT];  // vertex minus pivot at load, leaning back
+  int coDriverFaces[CAR_FIGURE_LIMIT] = {};
+  // Driver's head seen from outside (body mesh).
+  int headState = 0;  // 0 none (or stopped by a restart), 1 ready, 2 turned and held
+  int headFirst = 0;
+  int headCount = 0;
+  int headFaceCount = 0;
+  float headTurn = 0.0f;
+  Vec3 headPivot;
+  Vec3 headOffset[CAR_FIGURE_LIMIT];  // vertex minus pivot at load
+  int headFaces[CAR_FIGURE_LIMIT] = {};
 
   CarBindings bindings;  // "jeep.tng"
   float dirtTimer = 0.0f;

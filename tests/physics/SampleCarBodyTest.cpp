@@ -116,7 +116,9 @@ TEST_F(SampleCarBody, MeshesKeepWithinTheLoaderAndTheBoxHoldsTheMinimumCorner) {
     const char* sub;
     uint16_t highestNumber;
   };
-  const Mesh meshes[] = {{"", 3}, {"/belso", 3}, {"/kerek", 0}};
+  // Numbers 4 and 5: the driver's and co-driver's figures (in the interior 4
+  // is the co-driver's).
+  const Mesh meshes[] = {{"", 5}, {"/belso", 4}, {"/kerek", 0}};
   for (const char* folder : kCarFolders) {
     SCOPED_TRACE(folder);
     CarPhysics car;
@@ -133,7 +135,7 @@ TEST_F(SampleCarBody, MeshesKeepWithinTheLoaderAndTheBoxHoldsTheMinimumCorner) {
       ASSERT_GT(mesh.vertices.size(), 0u);
       ASSERT_GT(mesh.faces.size(), 0u);
       EXPECT_LE(mesh.faces.size(), 32767u);
-      bool used[4] = {};
+      bool used[6] = {};
       for (const MeshDirectoryFace& face : mesh.faces) {
         for (uint16_t v : face.vertex) ASSERT_LT(v, mesh.vertices.size());
         ASSERT_LE(face.textureValue, meshes[m].highestNumber);

@@ -38,10 +38,13 @@ void LoadMesh(const std::string& folder, int base, Mesh* mesh) {
   mesh->light = 235;
 }
 
-// Loads the files in order; returns the first one's texture index.
-int LoadTextures(std::initializer_list<std::string> files) {
+// Loads the car folder's files in order, then the figures' texture for the
+// numbers after them (the man of the first outfit); returns the first one's
+// texture index.
+int LoadTextures(std::initializer_list<std::string> files, int figures) {
   const int first = gRasteriser.GetTextureCount();
   for (const std::string& file : files) EXPECT_TRUE(gRasteriser.LoadTexture((kCar + file).c_str())) << file;
+  for (int k = 0; k < figures; ++k) EXPECT_TRUE(gRasteriser.LoadTexture("car\\man\\txt\\boy.tex"));
   return first;
 }
 
@@ -94,7 +97,7 @@ class CarLookTest : public gl_test::DisplayTest {
 
   // Body and wheels from `eye`, looking at the car's middle.
   gl_test::Frame DrawOutside(const char* name, Vec3 eye) {
-    const int exterior = LoadTextures({"txt\\t1.tex", "txt\\yellow\\t9.tex", "txt\\yellow\\t10.tex", "txt\\t4.tex"});
+    const int exterior = LoadTextures({"txt\\t1.tex", "txt\\yellow\\t9.tex", "txt\\yellow\\t10.tex", "txt\\t4.tex"}, 2);
     Mesh body, wheel;
     LoadMesh(kCar, exterior, &body);
     LoadMesh(std::string(kCar) + "kerek", exterior, &wheel);
@@ -138,7 +141,7 @@ TEST_F(CarLookTest, TheCarFromOutsideShowsItsPaintAndFillsItsPlace) {
 }
 
 TEST_F(CarLookTest, FromTheDriversEyeTheDashboardFillsTheLowerFrame) {
-  const int interior = LoadTextures({"txt\\t1.tex", "txt\\yellow\\t11.tex", "txt\\t12.tex", "txt\\t4.tex"});
+  const int interior = LoadTextures({"txt\\t1.tex", "txt\\yellow\\t11.tex", "txt\\t12.tex", "txt\\t4.tex"}, 1);
   Mesh cabin;
   LoadMesh(std::string(kCar) + "belso", interior, &cabin);
   gRasteriser.SetRenderMode(3);

@@ -1,7 +1,9 @@
 // The sample car's body mesh: a boxy five-door station wagon with an upright
 // grille and bonnet, a steep windscreen, glass all round, flared arches,
 // black bumpers, lamps, mirrors, a roof rack and a spare wheel on the
-// tailgate, a closed cabin behind the glass, and the two axle beams under it.
+// tailgate, a closed cabin behind the glass with the driver and co-driver in
+// their seats, wipers parked at the windscreen's foot, and the two axle beams
+// under it.
 #include <cmath>
 #include <vector>
 
@@ -50,14 +52,16 @@ Point ArchPoint(float centreZ, int k, float x, float radius) {
 
 class BodyBuilder {
  public:
-  explicit BodyBuilder(BodyMesh* body) : body_(body), s_(&body->model, kOriginHeight) {}
+  BodyBuilder(BodyMesh* body, FigurePair figures)
+      : body_(body), figures_(figures), s_(&body->model, kOriginHeight) {}
 
   void Build() {
-    for (float side : {1.0f, -1.0f}) {
-      LowerSide(side);
-      Greenhouse(side);
-      for (float axle : {kAxleZ, -kAxleZ}) Arch(side, axle);
-      Mirror(side);
+    for (int side = 0; side < 2; ++side) {
+      const float x = side == 0 ? 1.0f : -1.0f;
+      LowerSide(x);
+      Greenhouse(x);
+      for (float axle : {kAxleZ, -kAxleZ}) Arch(x, axle);
+      Mirror(x);
       Lamps(side);
     }
     Floor();
@@ -68,6 +72,9 @@ class BodyBuilder {
     RoofRack();
     SpareWheel();
     Cabin();
+    body_->driver = AddFigure(s_, kDriverSeatX, figures_.driver, true, CAR_DRIVER_FIGURE);
+    AddFigure(s_, kCoDriverSeatX, figures_.coDriver, false, CAR_CODRIVER_FIGURE);
+    for (int w = 0; w < 2; ++w) body_->wipers[w] = AddWiper(s_, w);
     for (int k = 0; k < 2; ++k) AxleBeam(k);
   }
 
@@ -136,7 +143,7 @@ class BodyBuilder {
     // Column edges at height y, rear to front; pillars between columns 0-1,
     // 2-3, 4-5 and 6-7, glass between the others.
     auto column = [&](int c, float y) {
-      const float z[8] = {rear(y), rear(y) + 0.18f, -1.32f, -1.18f, -0.32f, -0.20f,
+      const float z[8] = {rear(y), rear(y) + 0.18f, -1.32f, -1.18f, -0.60f, -0.48f,
                           front(y) - 0.09f, front(y)};
       return Point{side * half(y), y, z[c]};
     };
@@ -214,19 +221,24 @@ class BodyBuilder {
             CAR_BLACK, kGrille);
   }
 
-  // Head lamp, indicator and tail lamp of one side.
-  void Lamps(float side) {
+  // Head lamp, indicator and tail lamp of one side (0 the left); the lenses
+  // of the head and tail lamps are the light groups.
+  void Lamps(int sideIndex) {
+    const float side = sideIndex == 0 ? 1.0f : -1.0f;
     const Frame head = {{side * 0.62f, 0.86f, kFront + 0.008f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
     s_.Ring(head, 0.10f, 0.13f, 12, CAR_BLACK, kPlastic);
     Frame lens = head;
     lens.origin.z += 0.006f;
+    body_->lamps[sideIndex] = {int(body_->model.vertices.size()), 0};
     s_.Disc(lens, 0.10f, 12, CAR_BLACK, kHeadLens);
+    body_->lamps[sideIndex].count = int(body_->model.vertices.size()) - body_->lamps[sideIndex].first;
     const float z = kFront + 0.008f;
     const float x0 = side * 0.50f, x1 = side * 0.74f;
     s_.Quad({x0, 0.665f, z}, {x1, 0.665f, z}, {x1, 0.715f, z}, {x0, 0.715f, z}, {0, 0, 1}, CAR_BLACK,
             kIndicator);
     const float zr = kRear - 0.008f;
     const float t0 = side * 0.70f, t1 = side * 0.85f;
+    body_->lamps[2 + sideIndex] = {int(body_->model.vertices.size()), 4};
     s_.Quad({t0, 0.62f, zr}, {t1, 0.62f, zr}, {t1, 0.98f, zr}, {t0, 0.98f, zr}, {0, 0, -1}, CAR_BLACK,
             kTailLens);
   }
@@ -306,8 +318,12 @@ class BodyBuilder {
     }
     s_.Box({-0.72f, floorY, -1.35f}, {0.72f, 0.84f, -0.85f}, CAR_BLACK, kCloth);
     s_.Box({-0.72f, 0.84f, -1.45f}, {0.72f, 1.36f, -1.33f}, CAR_BLACK, kCloth);
-    const Frame wheel = {{kDriverEye.x, 1.10f, 0.25f}, {0, 0.34f, 0.94f}, {1, 0, 0}, {0, 0.94f, -0.34f}};
-    s_.Ring(wheel, 0.16f, 0.19f, 12, CAR_BLACK, kPlastic);
+    // The steering wheel seen from outside: sixteen vertices that turn with
+    // the wheel of the interior.
+    const Frame wheel = {kWheelCentre, {0, kColumnSin, kColumnCos}, {1, 0, 0}, {0, kColumnCos, -kColumnSin}};
+    body_->outerWheel.first = int(body_->model.vertices.size());
+    s_.Ring(wheel, kWheelRadius - 0.03f, kWheelRadius, 8, CAR_BLACK, kPlastic);
+    body_->outerWheel.count = int(body_->model.vertices.size()) - body_->outerWheel.first;
   }
 
   // Axle beam k under wheels 2k and 2k + 1, with its differential housing,
@@ -323,14 +339,15 @@ class BodyBuilder {
   }
 
   BodyMesh* body_;
+  FigurePair figures_;
   Shaper s_;
 };
 
 }  // namespace
 
-BodyMesh BuildBody() {
+BodyMesh BuildBody(FigurePair figures) {
   BodyMesh body;
-  BodyBuilder(&body).Build();
+  BodyBuilder(&body, figures).Build();
   body.model.ComputeNormals();
   return body;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gendata/MeshWriter.h"
@@ -64,6 +65,11 @@ struct Region {
   float V(float t) const { return v0 + (v1 - v0) * t; }
 };
 
+// Painting a region: whether (u, v) lies in it, and where across it.
+inline bool Inside(const Region& r, float u, float v) { return u >= r.u0 && u < r.u1 && v >= r.v0 && v < r.v1; }
+inline float LocalU(const Region& r, float u) { return (u - r.u0) / (r.u1 - r.u0); }
+inline float LocalV(const Region& r, float v) { return (v - r.v0) / (r.v1 - r.v0); }
+
 // "t1".
 constexpr Region kTread = {0.0f, 0.75f, 0.5f, 1.0f};      // tread blocks, across u
 constexpr Region kSidewall = {0.5f, 0.75f, 0.75f, 1.0f};  // a disc: tyre wall round a hole
@@ -95,29 +101,118 @@ constexpr Region kDoorTrim = {0.5f, 0.5f, 1.0f, 1.0f};
 constexpr Region kInnerPaint = {0.0f, 0.0f, 0.5f, 0.5f};    // the bonnet and pillars, body colour
 constexpr Region kHeadliner = {0.5f, 0.0f, 1.0f, 0.5f};
 // "t12" and "t12_2" (interior number 2).
-constexpr Region kFascia = {0.0f, 0.0f, 1.0f, 0.5f};        // plain dashboard plastic
+constexpr Region kFascia = {0.0f, 0.0f, 0.5f, 0.5f};        // plain dashboard plastic
 constexpr Region kDial[2] = {{0.0f, 0.5f, 0.5f, 1.0f},      // speed
                              {0.5f, 0.5f, 1.0f, 1.0f}};     // engine speed
+constexpr Region kSmallDial[2] = {{0.5f, 0.25f, 0.75f, 0.5f},   // fuel
+                                  {0.75f, 0.25f, 1.0f, 0.5f}};  // temperature
+constexpr Region kNeedlePaint = {0.5f, 0.0f, 0.75f, 0.25f};     // the needles' orange
+// "boy.tex" and "girl.tex", the figures.
+constexpr Region kFigureFace = {0.0f, 0.5f, 0.5f, 1.0f};     // the face, eyes up
+constexpr Region kFigureSkin = {0.5f, 0.75f, 0.75f, 1.0f};
+constexpr Region kFigureHair = {0.75f, 0.75f, 1.0f, 1.0f};
+constexpr Region kFigureGlove = {0.5f, 0.5f, 1.0f, 0.75f};
+constexpr Region kFigureOutfit = {0.0f, 0.0f, 1.0f, 0.5f};  // in the outfit's colour
+
+// A run of consecutive mesh vertices.
+struct Range {
+  int first = 0;
+  int count = 0;
+};
+
+// Which figures sit in the car: 0 the man, 1 the woman.
+struct FigurePair {
+  int driver = 0;
+  int coDriver = 0;
+};
+
+// Vertex ranges of a driver figure: the arms, the hands right after them,
+// and the head with its hair.
+struct FigureRanges {
+  Range arms;
+  Range hands;
+  Range head;
+};
 
 // The body mesh with the vertex ranges of the two axle beams, which
-// "jeep.tng" moves with the wheels: beam k rides on wheels 2k and 2k + 1.
+// "jeep.tng" moves with the wheels (beam k rides on wheels 2k and 2k + 1),
+// and of the parts carvisual.cfg names. Every figure pair has the same
+// vertices in the same order.
 struct BodyMesh {
   MeshModel model;
   int beamFirst[2] = {};
   int beamCount[2] = {};
+  Range lamps[4];  // head lamp lenses left, right; tail lamps left, right
+  Range outerWheel;
+  Range wipers[2];  // driver's side, passenger's side
+  FigureRanges driver;
 };
 
-BodyMesh BuildBody();
+// The interior mesh with the ranges carvisual.cfg names.
+struct InteriorMesh {
+  MeshModel model;
+  Range steer;      // rim, hub and spokes
+  int hubCentre = 0;  // the hub's centre vertex, counted from steer.first
+  Range needles[4];   // revs, speed, fuel, temperature: four vertices each
+  Point gaugeCentre[4];  // where each needle turns, design coordinates
+  Range dials;        // the two large dials' faces, lit at night
+  Range coDriverHead;
+  Range wipers[2];
+};
+
+BodyMesh BuildBody(FigurePair figures);
 // "kerek": axle along mesh x, the outer face toward +x, centred on the hub.
 MeshModel BuildWheel();
-// "belso": the cabin as the driver sees it.
-MeshModel BuildInterior();
+// "belso" (a man beside the driver) or "belso_girl": the cabin as the driver
+// sees it.
+InteriorMesh BuildInterior(int coDriverFemale);
+
+// Texture numbers of the figures in the body; the interior's co-driver uses
+// number 4, which the interior loader gives the co-driver's texture.
+constexpr uint16_t CAR_DRIVER_FIGURE = 4;
+constexpr uint16_t CAR_CODRIVER_FIGURE = 5;
+
+// The driver's eye, design coordinates (carvisual.cfg's BCAM).
+constexpr Point kDriverEye = {0.40f, 1.36f, -0.20f};
+// The steering wheel: its centre, and the column's axis toward the front
+// (0, sin t, cos t) with t the column's tilt from level.
+constexpr Point kWheelCentre = {0.40f, 1.10f, 0.25f};
+constexpr float kColumnSin = 0.34f, kColumnCos = 0.94f;
+constexpr float kWheelRadius = 0.19f;
+// The seats' centre lines: the driver on the left, the co-driver on the right.
+constexpr float kDriverSeatX = 0.40f;
+constexpr float kCoDriverSeatX = -0.40f;
+// The windscreen: its foot and top edges, and the wipers' pivots at its foot
+// (driver's side, passenger's side) with their arms' length; parked, the
+// blades lie along the foot toward the car's right.
+constexpr float kScreenFootY = 1.12f, kScreenFootZ = 0.70f;
+constexpr float kScreenTopY = 1.86f, kScreenTopZ = 0.52f;
+constexpr float kWiperPivotX[2] = {0.66f, 0.02f};
+constexpr float kWiperLength = 0.50f;
+// Seated figures: where the neck turns, for a seat at x.
+inline Point NeckOf(float seatX) { return {seatX, 1.32f, -0.31f}; }
+
+// A figure in a seat, texture `number`: torso, head with hair and two arms.
+// Driving, the hands hold the wheel; otherwise they rest on the knees. The
+// ranges are those of the figure's arms, hands and head.
+class Shaper;
+struct Frame;
+FigureRanges AddFigure(Shaper& shaper, float seatX, int female, bool driving, uint16_t number);
+
+// Wiper w (0 the driver's side) parked at the windscreen's foot, outside the
+// glass; sixteen vertices.
+Range AddWiper(Shaper& shaper, int w);
+// The windscreen's frame at a wiper's pivot: A along the parked blade
+// (toward the car's right), B up the glass, C out of it.
+Frame WiperFrame(int w);
+// A wiper's pivot, design coordinates.
+Point WiperPivot(int w);
+
+// The text of carvisual.cfg for the meshes.
+std::string CarVisualText(const BodyMesh& body, const InteriorMesh& interior);
 
 // The textures of both race-mode folders, both paint folders, and
 // carvisual.cfg; written with the model.
 bool WriteCarTextures(DataTree& tree);
-
-// The driver's eye, design coordinates (carvisual.cfg's BCAM).
-constexpr Point kDriverEye = {0.40f, 1.36f, -0.20f};
 
 }  // namespace car_gen

@@ -1,7 +1,8 @@
 // The sample car's interior mesh, the in-car view (which draws no body):
-// the dashboard with its two round gauges, the steering wheel, the seats,
-// the door trim, the pillars and the roof's edge round the glass, and the
-// bonnet seen through the windscreen. Same design coordinates as the body.
+// the dashboard with its four round gauges and their needles, the steering
+// wheel, the seats with the co-driver, the door trim, the pillars and the
+// roof's edge round the glass, the wipers and the bonnet seen through the
+// windscreen. Same design coordinates as the body.
 #include <cmath>
 
 #include "gendata/CarShapes.h"
@@ -22,18 +23,25 @@ constexpr float kTrimSide = 0.80f;
 constexpr float kDashFace = 0.40f;   // z of the face toward the driver
 constexpr float kGaugeY = 1.17f;
 constexpr float kGaugeRadius = 0.065f;
+constexpr float kSmallGaugeRadius = 0.04f;
+constexpr float kPi = 3.14159265f;
+// The co-driver's head rests tilted back by this much (radians).
+constexpr float kHeadRest = 0.157f;
 
 class InteriorBuilder {
  public:
-  explicit InteriorBuilder(MeshModel* model) : s_(model, kOriginHeight) {}
+  InteriorBuilder(InteriorMesh* interior, int coDriverFemale)
+      : interior_(interior), female_(coDriverFemale), s_(&interior->model, kOriginHeight) {}
 
   void Build() {
     Bonnet();
     Dashboard();
     SteeringWheel();
     Seats();
+    CoDriver();
     Sides();
     Glass();
+    for (int w = 0; w < 2; ++w) interior_->wipers[w] = AddWiper(s_, w);
   }
 
  private:
@@ -50,28 +58,71 @@ class InteriorBuilder {
             {0, 0, -1}, CAR_PANEL, kFascia);
     s_.Quad({-x, 0.80f, kDashFace}, {x, 0.80f, kDashFace}, {x, 0.80f, 0.60f}, {-x, 0.80f, 0.60f},
             {0, -1, 0}, CAR_BLACK, kPlastic);
-    // The gauge hood: a face with the two dials, a cowl over them.
-    const float x0 = kDriverEye.x - 0.19f, x1 = kDriverEye.x + 0.19f;
+    // The gauge hood: a face with the four dials, a cowl over them.
+    const float x0 = kDriverEye.x - 0.28f, x1 = kDriverEye.x + 0.28f;
     const float face = kDashFace - 0.005f, top = kGaugeY + 0.09f;
     s_.Quad({x0, kBelt, face}, {x1, kBelt, face}, {x1, top, face}, {x0, top, face}, {0, 0, -1}, CAR_PANEL,
             kFascia);
     s_.Box({x0, top, face - 0.05f}, {x1, top + 0.02f, kDashFace + 0.12f}, CAR_BLACK, kPlastic);
-    for (int dial = 0; dial < 2; ++dial) {
-      // Speed on the driver's left, engine speed on the right; the picture's
-      // u runs to the driver's right (-x).
-      const float cx = kDriverEye.x + (dial == 0 ? 0.09f : -0.09f);
-      const Frame f = {{cx, kGaugeY, face - 0.004f}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}};
-      s_.Disc(f, kGaugeRadius, 16, CAR_PANEL, kDial[dial]);
+    // Speed on the driver's left, engine speed on the right, fuel and
+    // temperature outside them; the picture's u runs to the driver's right
+    // (-x). Each needle rests on its dial's first mark.
+    struct Gauge {
+      float x, radius, restAngle;  // restAngle: in the picture, from its u axis
+      const Region* picture;
+    };
+    const Gauge gauges[4] = {{-0.09f, kGaugeRadius, 1.25f * kPi, &kDial[1]},
+                             {0.09f, kGaugeRadius, 1.25f * kPi, &kDial[0]},
+                             {0.22f, kSmallGaugeRadius, 0.75f * kPi, &kSmallDial[0]},
+                             {-0.22f, kSmallGaugeRadius, 0.75f * kPi, &kSmallDial[1]}};
+    interior_->dials.first = int(interior_->model.vertices.size());
+    for (int g = 0; g < 4; ++g) {
+      const Gauge& gauge = gauges[g];
+      const Frame f = {{kDriverEye.x + gauge.x, kGaugeY, face - 0.004f}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}};
+      s_.Disc(f, gauge.radius, 16, CAR_PANEL, *gauge.picture);
+      if (g == 1) interior_->dials.count = int(interior_->model.vertices.size()) - interior_->dials.first;
+    }
+    for (int g = 0; g < 4; ++g) {
+      const Gauge& gauge = gauges[g];
+      const Point centre = {kDriverEye.x + gauge.x, kGaugeY, face - 0.008f};
+      const Point along = {-std::cos(gauge.restAngle), std::sin(gauge.restAngle), 0};
+      const Point across = {-along.y, along.x, 0};
+      auto at = [&](float length, float width) {
+        return Add(Add(centre, Scale(along, length * gauge.radius)), Scale(across, width * gauge.radius));
+      };
+      interior_->needles[g] = {int(interior_->model.vertices.size()), 4};
+      interior_->gaugeCentre[g] = centre;
+      s_.Quad(at(-0.15f, -0.06f), at(0.85f, -0.02f), at(0.85f, 0.02f), at(-0.15f, 0.06f), {0, 0, -1}, CAR_PANEL,
+              kNeedlePaint);
+    }
+  }
+
+  // The co-driver in the right seat, the head resting tilted back about the
+  // neck until it turns toward the driver.
+  void CoDriver() {
+    // Number 4: the interior loader gives it the co-driver's texture.
+    const FigureRanges figure = AddFigure(s_, kCoDriverSeatX, female_, false, CAR_DRIVER_FIGURE);
+    interior_->coDriverHead = figure.head;
+    const Point neck = NeckOf(kCoDriverSeatX);
+    const float ny = kUnits * (neck.y - kOriginHeight), nz = kUnits * neck.z;
+    const float c = std::cos(-kHeadRest), s = std::sin(-kHeadRest);
+    for (int k = 0; k < figure.head.count; ++k) {
+      MeshPoint& p = interior_->model.vertices[figure.head.first + k];
+      const float y = p.y - ny, z = p.z - nz;
+      p.y = ny + y * c - z * s;
+      p.z = nz + y * s + z * c;
     }
   }
 
   // The rim, three spokes and the hub, tilted toward the driver.
   void SteeringWheel() {
-    const Point up = {0, 0.94f, -0.34f}, toward = {0, 0.34f, 0.94f};
-    const Frame wheel = {{kDriverEye.x, 1.10f, 0.25f}, Scale(toward, -1), {1, 0, 0}, up};
-    s_.Ring(wheel, 0.165f, 0.19f, 16, CAR_BLACK, kPlastic);
+    const Point up = {0, kColumnCos, -kColumnSin}, toward = {0, kColumnSin, kColumnCos};
+    const Frame wheel = {kWheelCentre, Scale(toward, -1), {1, 0, 0}, up};
+    interior_->steer.first = int(interior_->model.vertices.size());
+    s_.Ring(wheel, kWheelRadius - 0.025f, kWheelRadius, 16, CAR_BLACK, kPlastic);
     Frame hub = wheel;
     hub.origin = wheel.At(0.01f, 0, 0);
+    interior_->hubCentre = int(interior_->model.vertices.size()) - interior_->steer.first;
     s_.Disc(hub, 0.05f, 8, CAR_BLACK, kPlastic);
     const float angles[3] = {0.0f, 3.14159265f, 4.712389f};  // left, right, down
     for (float a : angles) {
@@ -83,6 +134,7 @@ class InteriorBuilder {
       const Point p3 = wheel.At(0.005f, 0.05f * c + w * s, 0.05f * s - w * c);
       s_.Quad(p0, p1, p2, p3, wheel.A, CAR_BLACK, kPlastic);
     }
+    interior_->steer.count = int(interior_->model.vertices.size()) - interior_->steer.first;
   }
 
   void Seats() {
@@ -138,7 +190,7 @@ class InteriorBuilder {
     // Side windows between the pillars, as on the body.
     for (float side : {1.0f, -1.0f}) {
       auto half = [](float y) { return kBeltSide + (kRoofSide - kBeltSide) * (y - kBelt) / (kRoof - kBelt); };
-      const float spans[4][2] = {{kRear + 0.18f, -1.32f}, {-1.18f, -0.32f}, {-0.20f, 0.52f}, {0, 0}};
+      const float spans[4][2] = {{kRear + 0.18f, -1.32f}, {-1.18f, -0.60f}, {-0.48f, 0.52f}, {0, 0}};
       for (int k = 0; k < 3; ++k) {
         const float z0 = spans[k][0], z1 = spans[k][1];
         const float y0 = kBelt, y1 = kRoof;
@@ -149,16 +201,18 @@ class InteriorBuilder {
     }
   }
 
+  InteriorMesh* interior_;
+  int female_;
   Shaper s_;
 };
 
 }  // namespace
 
-MeshModel BuildInterior() {
-  MeshModel model;
-  InteriorBuilder(&model).Build();
-  model.ComputeNormals();
-  return model;
+InteriorMesh BuildInterior(int coDriverFemale) {
+  InteriorMesh interior;
+  InteriorBuilder(&interior, coDriverFemale).Build();
+  interior.model.ComputeNormals();
+  return interior;
 }
 
 }  // namespace car_gen

@@ -1,6 +1,8 @@
 // The sample car's physical model, "car/Desert_Fox/<mode>/jeep.*", its
-// textures (CarTextures.cpp) and its three mesh folders: the body in the car folder, "kerek" (the wheel) and
-// "belso" (the interior). The hull is twenty-two points round the body
+// textures (CarTextures.cpp), its carvisual.cfg (CarVisualCfg.cpp) and its
+// mesh folders: the body with a driver and a co-driver in each figure folder
+// "00" to "11" (with its own "jeep.tor"; the car folder keeps the first
+// pair's), "kerek" (the wheel), and the interiors "belso" and "belso_girl". The hull is twenty-two points round the body
 // (bumpers, bonnet, windscreen, roof rack, spare wheel, with more along the
 // floor, the bonnet and the roof) joined by forty triangles, its floor as wide as
 // the flares so that a car on its side lies on the hull;
@@ -14,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -465,25 +468,68 @@ std::vector<uint8_t> Utk() {
 
 }  // namespace
 
+namespace {
+
+// The figure pairs, folder "<driver><co-driver>" (0 the man, 1 the woman).
+const car_gen::FigurePair kFigurePairs[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+
+// Every pair's body has the first pair's vertices in the same order and
+// ranges, and both interiors the same count: one carvisual.cfg serves all.
+bool SameLayout(const car_gen::BodyMesh* bodies, const car_gen::InteriorMesh* interiors) {
+  for (int k = 1; k < 4; ++k) {
+    if (bodies[k].model.vertices.size() != bodies[0].model.vertices.size() ||
+        bodies[k].driver.head.first != bodies[0].driver.head.first ||
+        bodies[k].wipers[1].first != bodies[0].wipers[1].first) {
+      std::fprintf(stderr, "grolvane_gendata: the figure bodies differ in layout\n");
+      return false;
+    }
+  }
+  if (interiors[1].model.vertices.size() != interiors[0].model.vertices.size() ||
+      interiors[1].coDriverHead.first != interiors[0].coDriverHead.first) {
+    std::fprintf(stderr, "grolvane_gendata: the interiors differ in layout\n");
+    return false;
+  }
+  return true;
+}
+
+std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+}  // namespace
+
 bool WriteCarModel(DataTree& tree) {
-  const car_gen::BodyMesh body = car_gen::BuildBody();
+  car_gen::BodyMesh bodies[4];
+  for (int k = 0; k < 4; ++k) bodies[k] = car_gen::BuildBody(kFigurePairs[k]);
+  const car_gen::InteriorMesh interiors[2] = {car_gen::BuildInterior(0), car_gen::BuildInterior(1)};
+  if (!SameLayout(bodies, interiors)) return false;
+  const car_gen::BodyMesh& body = bodies[0];
   const MeshModel wheel = car_gen::BuildWheel();
-  const MeshModel interior = car_gen::BuildInterior();
   const Hull hull = MakeHull();
   const std::pair<const char*, std::vector<uint8_t>> files[] = {
       {"jeep.vaz", Vaz(hull)},  {"jeep.cvz", Cvz(hull)}, {"jeep.tng", Tng(body)},
       {"jeep.box", Box(body.model)}, {"jeep.ker", Ker()},   {"jeep.blb", Blb(hull)},
-      {"jeep.tor", Tor(hull, body)}, {"jeep.utk", Utk()}};
+      {"jeep.tor", Tor(hull, body)}, {"jeep.utk", Utk()},
+      {"carvisual.cfg", Text(car_gen::CarVisualText(body, interiors[0]))}};
   for (const char* mode : kCarModes) {
     const std::string car = std::string("car/") + kCarName + "/" + mode;
+    // The car folder's own body is the first pair's.
     if (!tree.MakeFolder(car) || !WriteMeshDirectory(tree, car, body.model, MeshFileOrder::XZY) ||
         !WriteMeshDirectory(tree, car + "/kerek", wheel, MeshFileOrder::XZY) ||
-        !WriteMeshDirectory(tree, car + "/belso", interior, MeshFileOrder::XZY)) {
+        !WriteMeshDirectory(tree, car + "/belso", interiors[0].model, MeshFileOrder::XZY) ||
+        !WriteMeshDirectory(tree, car + "/belso_girl", interiors[1].model, MeshFileOrder::XZY)) {
       return false;
     }
     for (const auto& file : files) {
       if (!tree.WriteFile(car + "/" + file.first, file.second)) return false;
     }
+    for (int k = 0; k < 4; ++k) {
+      char digits[3];
+      std::snprintf(digits, sizeof digits, "%d%d", kFigurePairs[k].driver, kFigurePairs[k].coDriver);
+      const std::string folder = car + "/" + digits;
+      if (!WriteMeshDirectory(tree, folder, bodies[k].model, MeshFileOrder::XZY) ||
+          !tree.WriteFile(folder + "/jeep.tor", Tor(hull, bodies[k]))) {
+        return false;
+      }
+    }
   }
-  return car_gen::WriteCarTextures(tree);
+  return car_gen::WriteCarTextures(tree) && WriteFigureTextures(tree);
 }

@@ -18,6 +18,9 @@
 
 namespace {
 
+using car_gen::Inside;
+using car_gen::LocalU;
+using car_gen::LocalV;
 using car_gen::Region;
 using noise::SmoothStep;
 using paint::Colour;
@@ -39,9 +42,6 @@ const PaintFolder kPaints[] = {
     {"green", {84, 98, 62}, {214, 196, 150}},
 };
 
-bool Inside(const Region& r, float u, float v) { return u >= r.u0 && u < r.u1 && v >= r.v0 && v < r.v1; }
-float LocalU(const Region& r, float u) { return (u - r.u0) / (r.u1 - r.u0); }
-float LocalV(const Region& r, float v) { return (v - r.v0) / (r.v1 - r.v0); }
 
 // 1 on a line of half width w (local units) at position at, else 0, soft.
 float Line(float x, float at, float w) { return 1 - SmoothStep(w * 0.5f, w * 1.5f, std::fabs(x - at)); }
@@ -164,11 +164,11 @@ Colour SideSheet(const PaintFolder& p, float u, float v) {
   c = Mix(c, p.stripe, Line(t, 0.52f, 0.035f));
   const float w = 0.0025f;
   if (t < 0.87f) {
-    for (float seam : {0.58f, -0.26f, -1.22f}) c = Gap(c, s, (seam + 2.05f) / 4.1f, w);
+    for (float seam : {0.58f, -0.54f, -1.22f}) c = Gap(c, s, (seam + 2.05f) / 4.1f, w);
   }
   c = Gap(c, t, 0.87f, 0.004f);
   // Door handles near each door's rear edge, the fuel flap.
-  for (float handle : {-0.20f, -1.16f}) {
+  for (float handle : {-0.48f, -1.16f}) {
     if (z > handle && z < handle + 0.13f && t > 0.7f && t < 0.76f) c = Shade(c, 0.45f);
   }
   const float fx = (z + 1.62f) / 0.09f, fy = (t - 0.68f) / 0.14f;
@@ -297,6 +297,23 @@ Colour Dial(const Region& r, float u, float v, int majors, int step, float red, 
   return Mix(c, {60, 60, 64}, 1 - SmoothStep(0.07f, 0.09f, radius));  // needle hub
 }
 
+// A small dial over the upper quarter circle, from upper left (empty, cold)
+// to upper right (full, hot), the ends in their colours.
+Colour SmallDial(const Region& r, float u, float v, Colour low, Colour high) {
+  float x, y, radius;
+  DiscAt(r, u, v, &x, &y, &radius);
+  if (radius > 1) return {40, 40, 44};
+  Colour c = Mix({16, 16, 18}, {150, 152, 158}, Line(radius, 0.95f, 0.03f));
+  const float sweep = (0.75f * kPi - std::atan2(y, x)) / (0.5f * kPi);  // 0 upper left, 1 upper right
+  if (sweep >= 0 && sweep <= 1 && radius > 0.62f && radius < 0.84f) {
+    const float tick = std::fabs(sweep * 4 - std::round(sweep * 4));
+    if (tick < 0.08f) c = {230, 230, 230};
+    if (sweep < 0.15f && radius > 0.74f) c = low;
+    if (sweep > 0.85f && radius > 0.74f) c = high;
+  }
+  return Mix(c, {60, 60, 64}, 1 - SmoothStep(0.1f, 0.13f, radius));  // needle hub
+}
+
 // The dashboard: `metric` numbers the speed dial in km/h (0-160), else in
 // mph (0-100); the engine-speed dial reads 0-6 thousand with red from 5.2.
 Colour Dashboard(bool metric, float u, float v) {
@@ -306,6 +323,9 @@ Colour Dashboard(bool metric, float u, float v) {
                   : Dial(kDial[0], u, v, 11, 10, 1.0f, {240, 200, 90});
   }
   if (Inside(kDial[1], u, v)) return Dial(kDial[1], u, v, 7, 1, 5.2f / 6.0f, {236, 236, 236});
+  if (Inside(kSmallDial[0], u, v)) return SmallDial(kSmallDial[0], u, v, {230, 60, 40}, {236, 236, 236});
+  if (Inside(kSmallDial[1], u, v)) return SmallDial(kSmallDial[1], u, v, {70, 120, 230}, {230, 60, 40});
+  if (Inside(kNeedlePaint, u, v)) return {250, 120, 20};
   const float t = LocalV(kFascia, v);
   return Shade({46, 46, 50}, 0.88f + 0.2f * Grain(u, v, 801) + 0.15f * Line(t, 0.9f, 0.01f));
 }
@@ -336,17 +356,6 @@ bool Write(DataTree& tree, const std::string& path, const TexPixels& image, int3
   return tree.WriteFile(path, bytes);
 }
 
-std::string CarVisual() {
-  char text[256];
-  const car_gen::Point eye = car_gen::kDriverEye;
-  std::snprintf(text, sizeof text,
-                "; Desert Fox: one seat in view, the in-car camera at the driver's eye\n"
-                "ketszemelyes = 0\nBCAM.X = %.2f\nBCAM.Y = %.2f\nBCAM.Z = %.2f\n",
-                car_gen::kUnits * eye.x, car_gen::kUnits * (eye.y - car_gen::kOriginHeight),
-                car_gen::kUnits * eye.z);
-  return text;
-}
-
 }  // namespace
 
 bool car_gen::WriteCarTextures(DataTree& tree) {
@@ -357,7 +366,6 @@ bool car_gen::WriteCarTextures(DataTree& tree) {
   const TexPixels metric = Painted(256, 256, [](float u, float v) { return Dashboard(true, u, v); });
   const TexPixels imperial = Painted(256, 256, [](float u, float v) { return Dashboard(false, u, v); });
   const TexPixels shadow = ShadowBlob();
-  const std::string visual = CarVisual();
   std::vector<TexPixels> paints;  // t9, t10, t11 of each paint folder
   for (const PaintFolder& p : kPaints) {
     paints.push_back(Painted(256, 256, [&](float u, float v) { return T9(p, u, v); }));
@@ -371,8 +379,7 @@ bool car_gen::WriteCarTextures(DataTree& tree) {
         !Write(tree, txt + "t4.tex", glass, TEXW_RGB_565) || !Write(tree, txt + "t4_2.tex", inside, TEXW_RGB_565) ||
         !Write(tree, txt + "t12.tex", metric, TEXW_RGB_565) ||
         !Write(tree, txt + "t12_2.tex", imperial, TEXW_RGB_565) ||
-        !Write(tree, txt + "shadow.tex", shadow, TEXW_ALPHA_8) ||
-        !tree.WriteFile(car + "/carvisual.cfg", std::vector<uint8_t>(visual.begin(), visual.end()))) {
+        !Write(tree, txt + "shadow.tex", shadow, TEXW_ALPHA_8)) {
       return false;
     }
     for (size_t i = 0; i < sizeof kPaints / sizeof kPaints[0]; ++i) {

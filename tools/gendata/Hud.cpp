@@ -1,7 +1,7 @@
 // The race display's data: "car/hud/Hud256.32a" (the atlas: panels, dial,
 // compass, lamps, damage diagram, labels, digits, icons, needles and the HUD
 // font), "car/hud/AlphaAlap.32" (the panel mask), "Cfg/Hud.cfg" and the
-// rival names of "Cfg/Driver.cfg".
+// rival names of "Cfg/Driver.cfg" (followed by the driver figures' outfits).
 //
 // Places are HUD units from the anchor each sprite is drawn at: the
 // bottom-left anchor A (the compass and the gate panel), the bottom-right B
@@ -535,7 +535,7 @@ bool WriteHud(DataTree& tree) {
   for (size_t i = 0; i < sizeof kRivals / sizeof kRivals[0]; ++i) {
     rivals += (i > 0 ? "," : "") + std::string(kRivals[i]);
   }
-  rivals += "\n";
+  rivals += "\n" + DriverOutfitSections();
   return tree.MakeFolder("car/hud") && tree.MakeFolder("Menu") &&
          tree.WriteFile("car/hud/Hud256.32a", atlas.Picture()) &&
          tree.WriteFile("car/hud/AlphaAlap.32", mask) &&

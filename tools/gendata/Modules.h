@@ -49,6 +49,10 @@ bool WriteCarSetup(DataTree& tree);
 // The sample car's physical model files and the body mesh they are built
 // against, in both race-mode folders.
 bool WriteCarModel(DataTree& tree);
+// The driver figures' textures for every outfit colour; the outfit sections
+// of "Cfg/Driver.cfg" that name their folders.
+bool WriteFigureTextures(DataTree& tree);
+std::string DriverOutfitSections();
 
 // The ghost car: "car/gosthcar/gc.tex", the sample car's ghost mesh
 // "car/Desert_Fox/single/ghost/" and, when absent, a sample best run

@@ -1,6 +1,7 @@
 // The textures loaded by name: the three particle sprites (smoke, water, mud)
-// as alpha maps drawn in the particle's own colour, the environment map of
-// the car paint and the tyre-track tread.
+// as alpha maps drawn in the particle's own colour, the car lamps' glow and
+// the rain streaks likewise, the environment map of the car paint and the
+// tyre-track tread.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -190,6 +191,31 @@ TexPixels EnvironmentMap() {
 }
 
 // ---------------------------------------------------------------------------
+// Car lamps and rain
+
+// A lamp's glow: a hot core and a soft halo falling off to nothing at the rim.
+float GlowCoverage(float u, float v) {
+  const float r = std::sqrt(u * u + v * v);
+  const float core = 1 - SmoothStep(0.0f, 0.18f, r);
+  const float halo = std::pow(std::fmax(1 - r, 0.0f), 2.2f);
+  return std::fmin(core + 0.75f * halo, 1.0f);
+}
+
+// Rain streaks: thin vertical strokes of several lengths, fading at both ends.
+float RainCoverage(float u, float v) {
+  float cover = 0;
+  for (int streak = 0; streak < 9; ++streak) {
+    const float x = -0.8f + 0.2f * streak + 0.05f * std::sin(streak * 2.3f);
+    const float middle = 0.5f * std::sin(streak * 1.7f);
+    const float half = 0.25f + 0.2f * std::fabs(std::cos(streak * 0.9f));
+    const float across = 1 - SmoothStep(0.015f, 0.04f, std::fabs(u - x));
+    const float along = 1 - SmoothStep(0.6f * half, half, std::fabs(v - middle));
+    cover = std::fmax(cover, 0.7f * across * along);
+  }
+  return cover;
+}
+
+// ---------------------------------------------------------------------------
 // Tyre track: u (columns) runs along the track, v (rows) across it. Chevron
 // tread blocks either side of a centre groove, pale so that the track's own
 // dark colour shows through; the gaps are see-through.
@@ -231,5 +257,7 @@ bool WriteTextures(DataTree& tree) {
          WriteTex(tree, "effects/txt/gl_sar.tex", AlphaMap(kSpriteSize, MudCoverage),
                   TEXW_ALPHA_8) &&
          WriteTex(tree, "effects/txt/envmap.tex", EnvironmentMap(), TEXW_RGB_565) &&
+         WriteTex(tree, "effects/txt/glow.tex", AlphaMap(kSpriteSize, GlowCoverage), TEXW_ALPHA_8) &&
+         WriteTex(tree, "effects/txt/eso.tex", AlphaMap(kSpriteSize, RainCoverage), TEXW_ALPHA_8) &&
          WriteTex(tree, "textures/gl_kereknyom.tex", TyreTread(), TEXW_ARGB_1555);
 }

@@ -19,3 +19,7 @@ extern int32_t gDirtDropOffset[DIRT_STAMPS][DIRT_DROPS];
 // Weight of each drop.
 extern float gDirtDropWeight[DIRT_STAMPS][DIRT_DROPS];
 
+// With dynamic textures the dirt passes need their images at fixed sizes:
+// the side in texels of the car's image `relativeImage` (counted from
+// CarManagger::firstImage), 0 when the passes do not read it.
+int DirtImageSide(int relativeImage);

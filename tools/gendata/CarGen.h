@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gendata/MeshWriter.h"
+#include "gendata/TexWriter.h"
 #include "gendata/Writer.h"
 
 namespace car_gen {
@@ -116,6 +118,13 @@ MeshModel BuildInterior();
 // The textures of both race-mode folders, both paint folders, and
 // carvisual.cfg; written with the model.
 bool WriteCarTextures(DataTree& tree);
+// The image as a .tex file in the format; false after a message when it
+// cannot be encoded or written.
+bool WriteCarTexture(DataTree& tree, const std::string& path, const TexPixels& image,
+                     int32_t format);
+// The dirt masks and colours into the race-mode folder's "txt/" (`txt` ends
+// in a slash).
+bool WriteCarDirtTextures(DataTree& tree, const std::string& txt);
 
 // The driver's eye, design coordinates (carvisual.cfg's BCAM).
 constexpr Point kDriverEye = {0.40f, 1.36f, -0.20f};

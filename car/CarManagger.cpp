@@ -109,7 +109,7 @@ void RaceCar::Init(const char* carName, ParticleSystem* particleSystem, int loca
   physics.hullDenting = gGameConfig.noDenting == 0 ? 1 : 0;
 
   if (local != 0) {
-    tyreTrackTexture = gRasteriser.GetTextureCount();
+    gTyreTrackTexture = gRasteriser.GetTextureCount();
     gRasteriser.LoadTexture("textures\\gl_kereknyom.tex");
   }
 }

@@ -150,10 +150,12 @@ class CarManagger {
   // ---- Dirt and tyre tracks
   void PaintDirtSpots();
   void PaintMudSplash();
-  // Adds a segment to the wheel's ring when one is due and draws the ring.
-  void AddTyreTrack(TyreTrack* track, int32_t time, const Vec3& left, float leftStrengthA,
-                    float leftStrengthB, const Vec3& right, float rightStrengthA,
-                    float rightStrengthB);
+  // Adds a segment to the wheel's ring when one is due and draws the ring:
+  // `time` is the physics time (ms), the points are in draw units, a
+  // strength sets its point's alpha, the skid values decide whether the
+  // track goes on.
+  void AddTyreTrack(TyreTrack* track, int32_t time, const Vec3& left, float leftStrength,
+                    float leftSkid, const Vec3& right, float rightStrength, float rightSkid);
   // Draws the tyre track of every wheel (one step of the drawing).
   void DrawTyreTracks();
 
@@ -315,7 +317,6 @@ class CarManagger {
   // Texture indices after the first texture: the two paint textures and t4,
   // into which the image sets are uploaded.
   int dynamicTexture[3] = {};
-  int tyreTrackTexture = 0;
   // The body transform of the mesh loader: mesh vertex = (v - mean) x scale +
   // offset; the interior copy equals the body's.
   Vec3 bodyMean;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "car/CarManagger.h"
+#include "car/DirtStamps.h"
 #include "core/CfgList.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
@@ -363,6 +364,21 @@ bool LoadCarTextureAndImage(const std::string& path) {
   return LoadCarTexture(path) && LoadCarImage(path);
 }
 
+// The dirt passes address the images of dynamic textures at fixed sizes: a
+// loaded image of another size is fatal, naming its file.
+bool DirtImageFits(const std::string& path, int relativeImage) {
+  const int side = DirtImageSide(relativeImage);
+  int width = 0;
+  int height = 0;
+  gRasteriser.GetImageSize(gRasteriser.GetImageCount() - 1, &width, &height);
+  if (side == 0 || (width == side && height == side)) return true;
+  char message[600];
+  std::snprintf(message, sizeof message, "Bad car dirt image %s: %d x %d, needs %d x %d",
+                path.c_str(), width, height, side, side);
+  FatalError(message);
+  return false;
+}
+
 const char* DashboardFile() { return gGameConfig.measure != 0 ? "txt\\t12_2.tex" : "txt\\t12.tex"; }
 
 // "car\girl\txt\<cloth>\girl.tex" or "car\man\txt\<cloth>\boy.tex".
@@ -378,17 +394,26 @@ const char* const kDirtImages[] = {"st9", "st10", "s9", "s10", "pt9", "pt10", "s
 void CarManagger::LoadCarTextures(const char* carFolder) {
   const std::string paint = std::string("txt\\") + gGameConfig.colourName + "\\";
   const bool network = gMultiCar != 0;
+  // The image just loaded, checked when the dirt passes will paint it.
+  const auto fits = [&](const std::string& path) {
+    return dinamikustextura == 0 ||
+           DirtImageFits(path, gRasteriser.GetImageCount() - 1 - firstImage);
+  };
+  const auto paintImage = [&](const std::string& path) {
+    return LoadCarTextureAndImage(path) && fits(path);
+  };
   if (!LoadCarTexture(CarFile(carFolder, "txt\\t1.tex")) ||
-      !LoadCarTextureAndImage(CarFile(carFolder, paint + "t9.tex")) ||
-      !LoadCarTextureAndImage(CarFile(carFolder, paint + "t10.tex")) ||
-      !LoadCarTextureAndImage(CarFile(carFolder, "txt\\t4.tex")) ||
+      !paintImage(CarFile(carFolder, paint + "t9.tex")) ||
+      !paintImage(CarFile(carFolder, paint + "t10.tex")) ||
+      !paintImage(CarFile(carFolder, "txt\\t4.tex")) ||
       !LoadCarImage(CarFile(carFolder, network ? "txt\\t1.tex" : "txt\\t4_2.tex")) ||
       !LoadCarImage(CarFile(carFolder, paint + "t11.tex")) ||
       !LoadCarImage(CarFile(carFolder, DashboardFile()))) {
     return;
   }
   for (int i = 0; dinamikustextura != 0 && i < static_cast<int>(std::size(kDirtImages)); ++i) {
-    if (!LoadCarImage(CarFile(carFolder, std::string("txt\\") + kDirtImages[i] + ".tex"))) return;
+    const std::string path = CarFile(carFolder, std::string("txt\\") + kDirtImages[i] + ".tex");
+    if (!LoadCarImage(path) || !fits(path)) return;
   }
   if (twoSeater != 0 &&
       (!LoadCarTexture(FigureTexture(gGameConfig.driverFemale, gGameConfig.driverCloth)) ||

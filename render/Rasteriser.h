@@ -56,6 +56,9 @@ class Rasteriser {
   void* GetImagePixels(int id);
   void SetImagePixel(int id, int offset, uint32_t texel);
   uint32_t GetImagePixel(int id, int offset);
+  // The cached image's size in texels; 1 when the image has pixels, else 0
+  // with both sizes 0.
+  int GetImageSize(int id, int* width, int* height);
   int CreateTexture(int texelFormat, const void* pixels, int width, int height);
   void UpdateTexture(int texelFormat, const void* pixels, int index, int width, int height);
   void FreeAllTextures();

@@ -129,6 +129,7 @@ int TerrainManagger::Load(const char* cfgPath, uint8_t weather, uint8_t timeOfDa
   SetSun(s.sunDegree);
   gLightIntensity = s.lightIntensity;
   gGlobalIllum = s.globalIllum;
+  gTerrainTexMul = s.texMul;
   gRasteriser.SetFog(1, s.fogColour);
   gRasteriser.SetClearColour(s.clearColour);
   AllocateGrid();

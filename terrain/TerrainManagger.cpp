@@ -5,6 +5,7 @@
 // gTerrainManagger, gLightDirection and gShadowDirection are defined with the
 // other long-lived managers (core/Managers.cpp) for their construction order.
 float gLightIntensity = 1.0f;
+float gTerrainTexMul = 1.0f;
 float gGlobalIllum = 1.0f;
 
 uint8_t* gCloudShadowMap = nullptr;

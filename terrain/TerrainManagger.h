@@ -198,6 +198,10 @@ extern Vec3 gShadowDirection;
 extern float gLightIntensity;
 // Darkening factor of the terrain's self-shadow pass, 1 = none.
 extern float gGlobalIllum;
+// The terrain's texture multiplier for the race's weather and time of day
+// ("texmul", 1 when absent): the cloud repeats across the sky dome, and the
+// tint of the tyre tracks grows with its square.
+extern float gTerrainTexMul;
 // Object shade of each terrain cell, 65536 floats (TerrainGridIndex): 1.0
 // where no object shades the ground, down to 0.3. Owned by the terrain-object
 // loader; null until it builds one, which counts as 1.0 everywhere.

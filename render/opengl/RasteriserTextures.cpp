@@ -48,6 +48,13 @@ uint32_t Rasteriser::GetImagePixel(int id, int offset) {
   return gTextureManagger != nullptr ? gTextureManagger->GetImagePixel(id, offset) : 0;
 }
 
+int Rasteriser::GetImageSize(int id, int* width, int* height) {
+  if (gTextureManagger != nullptr) return gTextureManagger->GetImageSize(id, width, height);
+  *width = 0;
+  *height = 0;
+  return 0;
+}
+
 // texelFormat is not read: the pixels are 32-bit RGBA. -1 when no texture
 // was made.
 int Rasteriser::CreateTexture(int texelFormat, const void* pixels, int width, int height) {

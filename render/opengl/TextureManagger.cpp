@@ -231,6 +231,14 @@ uint32_t TextureManagger::GetImagePixel(int id, int offset) {
   return ReadLe32(p);
 }
 
+int TextureManagger::GetImageSize(int id, int* width, int* height) {
+  const TexImage* image = images.Find(id);
+  const bool held = image != nullptr && image->pixels != nullptr;
+  *width = held ? image->width : 0;
+  *height = held ? image->height : 0;
+  return held ? 1 : 0;
+}
+
 int TextureManagger::CreateTexture(const void* pixels, int width, int height) {
   if (pixels == nullptr || !ValidSize(width, height) || textureCount >= MAX_TEXTURES ||
       !NewName(textureCount)) {

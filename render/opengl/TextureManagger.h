@@ -64,6 +64,7 @@ class TextureManagger {
   void* GetImagePixels(int id);
   void SetImagePixel(int id, int offset, uint32_t texel);
   uint32_t GetImagePixel(int id, int offset);
+  int GetImageSize(int id, int* width, int* height);
   // pixels: width x height 32-bit RGBA texels, top row first.
   int CreateTexture(const void* pixels, int width, int height);
   void UpdateTexture(const void* pixels, int index, int width, int height);

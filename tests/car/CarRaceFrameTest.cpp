@@ -188,7 +188,11 @@ class CarRaceFrame : public gl_test::DisplayTest {
       const bool glides = view == 0 || view == 3 || view == 7;
       Simulate(glides ? 55 : 8);
       const Frame without = Draw(name + "_nocar", false);
+      // The bonnet view still draws the car's shadow and tracks on the ground.
+      const int shadowFaces = car->shadowQuad.faceCount;
+      if (view == kBonnetView) car->shadowQuad.faceCount = 0;
       const Frame with = Draw(name, true);
+      car->shadowQuad.faceCount = shadowFaces;
       const float changed = ShareDiffering(with, without, 0, kHeight - 1);
       if (driving) {
         EXPECT_GT(car->physics.velocity.Length(), 0.02f) << "driving";
@@ -289,3 +293,4 @@ TEST_F(CarRaceFrame, TheSampleGhostBesideTheCar) {
 }
 
 }  // namespace
+

@@ -45,6 +45,17 @@ enum : int {
 
 int BlueId(const uint8_t* rgba) { return rgba[2] >> 3; }
 
+// The file of an id: at the size the dirt passes need for the paint and
+// glass images and their dirt companions, else 2 x 2.
+std::string IdFile(int id) {
+  const int paint = 256, glass = 128;
+  int side = 0;
+  if (id == T9 || id == T10 || (id >= DIRT_FIRST && id <= DIRT_FIRST + 5)) side = paint;
+  if (id == T4 || id == DIRT_FIRST + 6 || id == DIRT_FIRST + 7) side = glass;
+  return side == 0 ? texture_fixtures::IdTexFile(id)
+                   : texture_fixtures::UniformTexFile(side, static_cast<uint16_t>(0x8000 | id));
+}
+
 class CarTextures : public gl_test::ContextSuite {
  protected:
   void SetUp() override {
@@ -59,11 +70,10 @@ class CarTextures : public gl_test::ContextSuite {
         {"t4.tex", T4},   {"t4_2.tex", T4_2},   {"red/t11.tex", T11},
         {"t12.tex", T12}, {"t12_2.tex", T12_2}, {"shadow.tex", SHADOW}};
     for (const auto& file : files)
-      folder_.Write(std::string(car) + file.first, texture_fixtures::IdTexFile(file.second));
+      folder_.Write(std::string(car) + file.first, IdFile(file.second));
     const char* dirt[] = {"st9", "st10", "s9", "s10", "pt9", "pt10", "s4", "pt4", "st4"};
     for (int k = 0; k < 9; ++k)
-      folder_.Write(std::string(car) + dirt[k] + ".tex",
-                    texture_fixtures::IdTexFile(DIRT_FIRST + k));
+      folder_.Write(std::string(car) + dirt[k] + ".tex", IdFile(DIRT_FIRST + k));
     folder_.Write("car/girl/txt/blue/girl.tex", texture_fixtures::IdTexFile(GIRL));
     folder_.Write("car/man/txt/green/boy.tex", texture_fixtures::IdTexFile(BOY));
     folder_.Write("other.tex", texture_fixtures::IdTexFile(OTHER));
@@ -84,11 +94,8 @@ class CarTextures : public gl_test::ContextSuite {
   }
 
   static int TextureId(int index) {
-    if (!gTextureManagger->Bind(index)) return -1;
-    std::vector<uint8_t> texels(2 * 2 * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    return BlueId(texels.data());
+    const std::vector<uint8_t> texels = gl_test::TexelsOf(index);
+    return texels.empty() ? -1 : BlueId(texels.data());
   }
   static int ImageId(int image) {
     const void* pixels = gRasteriser.GetImagePixels(image);
@@ -155,6 +162,41 @@ TEST_F(CarTextures, EachIndexHoldsItsFile) {
     EXPECT_EQ(car.shadowImage, car.firstImage + static_cast<int>(c.images.size()) - 1);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(car.dynamicTexture[k], car.firstTexture + 1 + k);
     EXPECT_EQ(car.viewImageSet, 3);
+  }
+}
+
+TEST_F(CarTextures, WithDynamicTexturesAPaintOrDirtImageOfAnotherSizeIsFatal) {
+  const struct {
+    const char* file;
+    int side;  // the wrong size written
+    int id;    // the file's own id, written back afterwards
+  } cases[] = {{"red/t9.tex", 128, T9},
+               {"t4.tex", 256, T4},
+               {"s10.tex", 2, DIRT_FIRST + 3},
+               {"pt4.tex", 256, DIRT_FIRST + 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = std::string("car/Test/txt/") + c.file;
+    folder_.Write(path, texture_fixtures::UniformTexFile(c.side, 0x8000));
+    PlatformResetMessages();
+    gFatalPending = false;
+    LoaderCar car;
+    car.dinamikustextura = 1;
+    car.firstTexture = gRasteriser.GetTextureCount();
+    car.firstImage = gRasteriser.GetImageCount();
+    testing::internal::CaptureStderr();
+    car.LoadCarTextures("Test");
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(gFatalPending);
+    EXPECT_NE(output.find(std::string("Bad car dirt image car\\Test\\txt\\")), std::string::npos)
+        << output;
+    // Without dynamic textures the size does not matter.
+    gFatalPending = false;
+    LoaderCar plain;
+    plain.firstImage = gRasteriser.GetImageCount();
+    plain.LoadCarTextures("Test");
+    EXPECT_FALSE(gFatalPending);
+    folder_.Write(path, IdFile(c.id));
   }
 }
 

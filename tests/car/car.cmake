@@ -31,3 +31,15 @@ grolvane_add_test(grolvane_car_replay_determinism_tests LABEL car DISPLAY DATA T
 grolvane_add_test(grolvane_car_ghost_tests LABEL car
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GhostCarTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+# The car shadow's rasteriser against exact areas.
+grolvane_add_test(grolvane_car_shadow_tests LABEL car
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarShadowTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+# Tyre tracks through the recording rasteriser.
+grolvane_add_test(grolvane_car_track_tests LABEL car
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarTracksTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+# Dirt stamps on hand-built cached images.
+grolvane_add_test(grolvane_car_dirt_tests LABEL car DISPLAY
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarDirtTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

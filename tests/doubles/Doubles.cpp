@@ -147,6 +147,11 @@ void Rasteriser::UploadImage(int, int) {}
 void* Rasteriser::GetImagePixels(int) { return nullptr; }
 void Rasteriser::SetImagePixel(int, int, uint32_t) {}
 uint32_t Rasteriser::GetImagePixel(int, int) { return 0; }
+int Rasteriser::GetImageSize(int, int* width, int* height) {
+  *width = 0;
+  *height = 0;
+  return 0;
+}
 int Rasteriser::CreateTexture(int, const void*, int, int) { return 0; }
 void Rasteriser::UpdateTexture(int, const void*, int, int, int) {}
 void Rasteriser::FreeAllTextures() { Record("Rasteriser::FreeAllTextures"); }

@@ -44,4 +44,20 @@ inline std::string IdTexFile(int id) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// A square ARGB1555 texture of `side` texels (a power of two up to 256) with
+// its whole mip chain, every texel `texel`.
+inline std::string UniformTexFile(int side, uint16_t texel) {
+  int texels = 0;
+  int lod = 0;
+  for (int s = side; s >= 1; s /= 2) texels += s * s;
+  while ((256 >> lod) > side) ++lod;
+  Bytes data;
+  for (int i = 0; i < texels; ++i) {
+    data.push_back(uint8_t(texel));
+    data.push_back(uint8_t(texel >> 8));
+  }
+  const Bytes file = TexBytes(8, lod, 3, 11, texels * 2, data);
+  return std::string(file.begin(), file.end());
+}
+
 }  // namespace texture_fixtures

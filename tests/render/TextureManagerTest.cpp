@@ -205,6 +205,24 @@ TEST_F(TextureManagerTest, ImagesGetIdsInLoadOrder) {
   EXPECT_NE(gRasteriser.GetImagePixels(0), nullptr) << "ids restart at 0";
 }
 
+TEST_F(TextureManagerTest, ImageSizeIsKnownOnlyForHeldImages) {
+  // 2 x 1 RGB565 (aspect 2:1, lod 7) and its 1 x 1 level: the largest level counts.
+  const std::string path =
+      folder_.Write("rgb.tex", TexBytes(8, 7, 2, 10, 6, {0x00, 0xF8, 0x1F, 0x00, 0, 0}));
+  ASSERT_EQ(gRasteriser.LoadImage(path.c_str()), 1);
+  int width = -1;
+  int height = -1;
+  EXPECT_EQ(gRasteriser.GetImageSize(0, &width, &height), 1);
+  EXPECT_EQ(width, 2);
+  EXPECT_EQ(height, 1);
+  for (const int id : {1, -1, 100}) {
+    width = height = -1;
+    EXPECT_EQ(gRasteriser.GetImageSize(id, &width, &height), 0) << id;
+    EXPECT_EQ(width, 0) << id;
+    EXPECT_EQ(height, 0) << id;
+  }
+}
+
 TEST_F(TextureManagerTest, EveryCachedImageIsThirtyTwoBit) {
   // 2 x 1 RGB565 (aspect 2:1, lod 7), red then blue, and its 1 x 1 level.
   const std::string path =

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gendata/MeshWriter.h"
+#include "gendata/TexWriter.h"
 #include "gendata/Writer.h"
 
 namespace car_gen {
@@ -214,5 +215,12 @@ std::string CarVisualText(const BodyMesh& body, const InteriorMesh& interior);
 // The textures of both race-mode folders, both paint folders, and
 // carvisual.cfg; written with the model.
 bool WriteCarTextures(DataTree& tree);
+// The image as a .tex file in the format; false after a message when it
+// cannot be encoded or written.
+bool WriteCarTexture(DataTree& tree, const std::string& path, const TexPixels& image,
+                     int32_t format);
+// The dirt masks and colours into the race-mode folder's "txt/" (`txt` ends
+// in a slash).
+bool WriteCarDirtTextures(DataTree& tree, const std::string& txt);
 
 }  // namespace car_gen

@@ -338,8 +338,10 @@ Colour Glass(float u, float v, float light) {
   return Shade(Mix({58, 78, 84}, {150, 170, 176}, 0.5f * streak * light), 0.8f + 0.2f * light);
 }
 
-TexPixels ShadowBlob() {
-  TexPixels image = paint::Painted(128, 128, [](float u, float v) {
+// The shadow image at the size of the car's shadow buffer: 128 texels a side
+// in a single-car race, 32 in a multi-car one.
+TexPixels ShadowBlob(int side) {
+  TexPixels image = paint::Painted(side, side, [](float u, float v) {
     const float x = (u * 2 - 1) / 0.55f, y = (v * 2 - 1) / 0.9f;
     const float r = std::sqrt(x * x * x * x + y * y * y * y);  // a rounded rectangle
     return Colour{255, 255, 255, 200 * (1 - SmoothStep(0.6f, 1.0f, r))};
@@ -348,12 +350,7 @@ TexPixels ShadowBlob() {
 }
 
 bool Write(DataTree& tree, const std::string& path, const TexPixels& image, int32_t format) {
-  const std::vector<uint8_t> bytes = EncodeTex(image, format);
-  if (bytes.empty()) {
-    std::fprintf(stderr, "grolvane_gendata: %s: cannot encode\n", path.c_str());
-    return false;
-  }
-  return tree.WriteFile(path, bytes);
+  return car_gen::WriteCarTexture(tree, path, image, format);
 }
 
 }  // namespace
@@ -365,7 +362,8 @@ bool car_gen::WriteCarTextures(DataTree& tree) {
   const TexPixels inside = Painted(128, 128, [](float u, float v) { return Glass(u, v, 0.4f); });
   const TexPixels metric = Painted(256, 256, [](float u, float v) { return Dashboard(true, u, v); });
   const TexPixels imperial = Painted(256, 256, [](float u, float v) { return Dashboard(false, u, v); });
-  const TexPixels shadow = ShadowBlob();
+  const TexPixels shadow = ShadowBlob(128);
+  const TexPixels smallShadow = ShadowBlob(32);
   std::vector<TexPixels> paints;  // t9, t10, t11 of each paint folder
   for (const PaintFolder& p : kPaints) {
     paints.push_back(Painted(256, 256, [&](float u, float v) { return T9(p, u, v); }));
@@ -379,7 +377,9 @@ bool car_gen::WriteCarTextures(DataTree& tree) {
         !Write(tree, txt + "t4.tex", glass, TEXW_RGB_565) || !Write(tree, txt + "t4_2.tex", inside, TEXW_RGB_565) ||
         !Write(tree, txt + "t12.tex", metric, TEXW_RGB_565) ||
         !Write(tree, txt + "t12_2.tex", imperial, TEXW_RGB_565) ||
-        !Write(tree, txt + "shadow.tex", shadow, TEXW_ALPHA_8)) {
+        !Write(tree, txt + "shadow.tex", mode == std::string("multi") ? smallShadow : shadow,
+               TEXW_ALPHA_8) ||
+        !WriteCarDirtTextures(tree, txt)) {
       return false;
     }
     for (size_t i = 0; i < sizeof kPaints / sizeof kPaints[0]; ++i) {

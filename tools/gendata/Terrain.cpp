@@ -38,17 +38,17 @@ struct TimeOfDay {
   Colour sun;
   Colour towardSun;  // "gradelol"
   Colour awayFromSun;  // "gradhatul"
-  float texMul;     // cloud texture repeats across the dome
+  float texMul;     // the terrain's texture multiplier: 1 (the cloud repeats are in the dome)
   float light;      // light intensity in dry weather
   float selfShadow; // darkening of ground behind hills, 1 = none
   Colour haze;      // fog and clear colour in dry weather
 };
 
 const TimeOfDay kTimesOfDay[kTimes] = {
-    {24, 5, {255, 228, 178}, {255, 230, 204}, {178, 198, 232}, 6, 1.0f, 0.9f, {176, 190, 214}},
-    {55, 4, {255, 250, 228}, {246, 248, 255}, {196, 214, 244}, 6, 1.0f, 1.0f, {164, 184, 214}},
-    {12, 6, {255, 168, 92}, {255, 184, 128}, {142, 150, 192}, 6, 0.95f, 0.9f, {200, 160, 140}},
-    {35, 3, {206, 214, 255}, {72, 82, 124}, {30, 36, 62}, 6, 0.4f, 1.0f, {22, 26, 40}},
+    {24, 5, {255, 228, 178}, {255, 230, 204}, {178, 198, 232}, 1, 1.0f, 0.9f, {176, 190, 214}},
+    {55, 4, {255, 250, 228}, {246, 248, 255}, {196, 214, 244}, 1, 1.0f, 1.0f, {164, 184, 214}},
+    {12, 6, {255, 168, 92}, {255, 184, 128}, {142, 150, 192}, 1, 0.95f, 0.9f, {200, 160, 140}},
+    {35, 3, {206, 214, 255}, {72, 82, 124}, {30, 36, 62}, 1, 0.4f, 1.0f, {22, 26, 40}},
 };
 
 struct Weather {

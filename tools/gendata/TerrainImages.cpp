@@ -156,6 +156,9 @@ TexPixels MoonTexture() {
 MeshModel SkyDome() {
   constexpr float kRadius = 200;
   constexpr int kSegments = 24;
+  // The cloud texture repeats six times across the dome; the terrain's
+  // texture multiplier stays 1, since it also tints the tyre tracks.
+  constexpr float kCloudRepeats = 6;
   const float rings[] = {0, 8, 18, 30, 45, 62, 78};  // elevations, degrees
   constexpr int kRings = sizeof rings / sizeof rings[0];
   MeshModel dome;
@@ -174,8 +177,8 @@ MeshModel SkyDome() {
     float u[3], v[3];
     const int corners[3] = {a, b, c};
     for (int k = 0; k < 3; ++k) {
-      u[k] = dome.vertices[corners[k]].x / (2 * kRadius) + 0.5f;
-      v[k] = dome.vertices[corners[k]].z / (2 * kRadius) + 0.5f;
+      u[k] = kCloudRepeats * (dome.vertices[corners[k]].x / (2 * kRadius) + 0.5f);
+      v[k] = kCloudRepeats * (dome.vertices[corners[k]].z / (2 * kRadius) + 0.5f);
     }
     dome.AddFace(a, b, c, 0, u, v, middle);
   };

@@ -11,6 +11,7 @@ enum : int32_t {
   TEXW_ALPHA_8 = 2,     // 1 byte: alpha (drawn white)
   TEXW_RGB_565 = 10,    // 2 bytes
   TEXW_ARGB_1555 = 11,  // 2 bytes: alpha is 1 from 128 up
+  TEXW_ARGB_4444 = 12,  // 2 bytes: the top four bits of alpha, red, green, blue
 };
 
 // An image as the generator paints it: 8-bit red, green, blue, alpha per

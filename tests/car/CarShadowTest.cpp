@@ -1,0 +1,363 @@
+// The car shadow's software rasteriser against exact areas: random
+// triangles, a square, degenerate and border cases, wheel discs and strips,
+// nothing written outside the buffers (the suite runs under ASan), the texel
+// conversion and the projection of a hand-made body.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "car/CarShadow.h"
+#include "physics/CarPhysics.h"
+
+namespace {
+
+constexpr int kSize = 128;
+constexpr float kNudge = 0.001f;  // the rasteriser moves every corner by this
+
+struct Point {
+  double x, y;
+};
+
+// The part of the polygon on the side of the line x (or y) = at that keeps
+// `below` (v < at) or the other.
+std::vector<Point> Clip(const std::vector<Point>& in, bool onX, double at, bool below) {
+  std::vector<Point> out;
+  const auto inside = [&](const Point& p) {
+    const double v = onX ? p.x : p.y;
+    return below ? v <= at : v >= at;
+  };
+  for (size_t i = 0; i < in.size(); ++i) {
+    const Point& a = in[i];
+    const Point& b = in[(i + 1) % in.size()];
+    if (inside(a)) out.push_back(a);
+    if (inside(a) != inside(b)) {
+      const double t = onX ? (at - a.x) / (b.x - a.x) : (at - a.y) / (b.y - a.y);
+      out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+    }
+  }
+  return out;
+}
+
+double Area(const std::vector<Point>& polygon) {
+  double twice = 0.0;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const Point& a = polygon[i];
+    const Point& b = polygon[(i + 1) % polygon.size()];
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return std::fabs(twice) * 0.5;
+}
+
+// Exact covered area of texel (column, row) by the polygon.
+double CoveredArea(std::vector<Point> polygon, int column, int row) {
+  polygon = Clip(polygon, true, column, false);
+  polygon = Clip(polygon, true, column + 1, true);
+  polygon = Clip(polygon, false, row, false);
+  polygon = Clip(polygon, false, row + 1, true);
+  return polygon.size() < 3 ? 0.0 : Area(polygon);
+}
+
+// The largest difference between the shadow and 255 x the exact coverage of
+// the polygons over all texels, and their sum against the total area.
+struct Comparison {
+  double worstTexel = 0.0;
+  double total = 0.0;     // sum of the shadow values
+  double expected = 0.0;  // 255 x the covered area
+};
+
+Comparison Compare(const CarShadow& shadow, const std::vector<std::vector<Point>>& polygons) {
+  Comparison c;
+  for (int row = 0; row < kSize; ++row) {
+    for (int column = 0; column < kSize; ++column) {
+      double exact = 0.0;
+      for (const auto& polygon : polygons) exact += 255.0 * CoveredArea(polygon, column, row);
+      const double got = shadow.shadow[row * kSize + column];
+      c.worstTexel = std::max(c.worstTexel, std::fabs(got - exact));
+      c.total += got;
+      c.expected += exact;
+    }
+  }
+  return c;
+}
+
+std::vector<Point> Nudged(std::vector<Point> polygon) {
+  for (Point& p : polygon) p = {p.x + kNudge, p.y + kNudge};
+  return polygon;
+}
+
+bool AllZero(const CarShadow& shadow) {
+  for (int i = 0; i < kSize * kSize; ++i) {
+    if (shadow.shadow[i] != 0 || shadow.coverage[i] != 0) return false;
+  }
+  return true;
+}
+
+bool CoverageClear(const CarShadow& shadow) {
+  for (int i = 0; i < kSize * kSize; ++i) {
+    if (shadow.coverage[i] != 0) return false;
+  }
+  return true;
+}
+
+TEST(CarShadowRaster, RandomTrianglesCoverTheirExactAreaInEveryTexel) {
+  std::mt19937 random(20261212);
+  std::uniform_real_distribution<float> corner(2.0f, kSize - 3.0f);
+  CarShadow shadow(kSize);
+  ASSERT_NE(shadow.shadow, nullptr);
+  double worst = 0.0;
+  for (int n = 0; n < 60; ++n) {
+    SCOPED_TRACE(n);
+    shadow.Clear();
+    float c[6] = {corner(random), corner(random), corner(random),
+                  corner(random), corner(random), corner(random)};
+    // The winding the shadow's projection draws (the sun-facing one).
+    if ((c[5] - c[1]) * (c[2] - c[0]) - (c[3] - c[1]) * (c[4] - c[0]) < 0.0f) {
+      std::swap(c[2], c[4]);
+      std::swap(c[3], c[5]);
+    }
+    shadow.FillTriangle(c[0], c[1], c[2], c[3], c[4], c[5]);
+    const Comparison result =
+        Compare(shadow, {Nudged({{c[0], c[1]}, {c[2], c[3]}, {c[4], c[5]}})});
+    // Each edge through a texel loses less than one unit to truncation.
+    EXPECT_LE(result.worstTexel, 3.0);
+    EXPECT_TRUE(CoverageClear(shadow)) << "coverage is zero between polygons";
+    worst = std::max(worst, result.worstTexel);
+  }
+  RecordProperty("worst_texel_difference", std::to_string(worst));
+}
+
+TEST(CarShadowRaster, ASquareOfTwoTrianglesIsFullInsideAndEmptyOutside) {
+  CarShadow shadow(kSize);
+  const float x0 = 20.0f, y0 = 30.0f, x1 = 52.0f, y1 = 46.0f;
+  shadow.FillTriangle(x0, y0, x1, y0, x1, y1);
+  shadow.FillTriangle(x0, y0, x1, y1, x0, y1);
+  for (int row = 0; row < kSize; ++row) {
+    for (int column = 0; column < kSize; ++column) {
+      const int value = shadow.shadow[row * kSize + column];
+      const bool inside = column >= 20 && column < 52 && row >= 30 && row < 46;
+      const bool border = column == 52 || row == 46 || column == 19 || row == 29;
+      if (inside) {
+        EXPECT_NEAR(value, 255, 3) << column << ", " << row;
+      } else if (!border) {
+        EXPECT_EQ(value, 0) << column << ", " << row;
+      }
+    }
+  }
+  const Comparison result = Compare(
+      shadow, {Nudged({{x0, y0}, {x1, y0}, {x1, y1}}), Nudged({{x0, y0}, {x1, y1}, {x0, y1}})});
+  EXPECT_NEAR(result.total, result.expected, 0.01 * result.expected);
+}
+
+TEST(CarShadowRaster, OverlappingTrianglesAddUp) {
+  CarShadow shadow(kSize);
+  const float a[6] = {10.3f, 12.7f, 40.9f, 20.2f, 22.4f, 50.6f};
+  const float b[6] = {18.6f, 18.1f, 60.2f, 44.8f, 12.5f, 47.3f};
+  shadow.FillTriangle(a[0], a[1], a[2], a[3], a[4], a[5]);
+  shadow.FillTriangle(b[0], b[1], b[2], b[3], b[4], b[5]);
+  const Comparison result =
+      Compare(shadow, {Nudged({{a[0], a[1]}, {a[2], a[3]}, {a[4], a[5]}}),
+                       Nudged({{b[0], b[1]}, {b[2], b[3]}, {b[4], b[5]}})});
+  EXPECT_LE(result.worstTexel, 6.0);
+  EXPECT_EQ(shadow.shadow[30 * kSize + 25], 510) << "an inner texel of both";
+}
+
+TEST(CarShadowRaster, DegenerateAndBorderTriangles) {
+  struct Case {
+    const char* name;
+    float c[6];
+    bool drawn;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"two corners on one row", {10.5f, 20.5f, 30.5f, 20.5f, 20.5f, 40.5f}, true},
+      {"three corners on one row", {10.5f, 20.5f, 30.5f, 20.5f, 20.5f, 20.5f}, true},
+      {"all corners in one point", {64.2f, 64.2f, 64.2f, 64.2f, 64.2f, 64.2f}, true},
+      {"a corner on the last column", {10.0f, 10.0f, 127.5f, 20.0f, 20.0f, 30.0f}, true},
+      {"a corner left of the buffer", {-0.5f, 10.0f, 20.0f, 20.0f, 10.0f, 30.0f}, false},
+      {"a corner above the buffer", {10.0f, -0.2f, 20.0f, 20.0f, 10.0f, 30.0f}, false},
+      {"a corner past the last column", {10.0f, 10.0f, 128.0f, 20.0f, 20.0f, 30.0f}, false},
+      {"a corner past the last row", {10.0f, 10.0f, 20.0f, 128.5f, 20.0f, 30.0f}, false},
+      {"a huge corner", {10.0f, 10.0f, 3e38f, 20.0f, 20.0f, 30.0f}, false},
+      {"a corner not a number", {10.0f, nan, 20.0f, 20.0f, 20.0f, 30.0f}, false},
+      {"an infinite corner", {10.0f, 10.0f, 20.0f, -inf, 20.0f, 30.0f}, false},
+  };
+  CarShadow shadow(kSize);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shadow.Clear();
+    shadow.FillTriangle(c.c[0], c.c[1], c.c[2], c.c[3], c.c[4], c.c[5]);
+    EXPECT_TRUE(CoverageClear(shadow));
+    if (!c.drawn) {
+      EXPECT_TRUE(AllZero(shadow));
+      continue;
+    }
+    const Comparison result =
+        Compare(shadow, {Nudged({{c.c[0], c.c[1]}, {c.c[2], c.c[3]}, {c.c[4], c.c[5]}})});
+    EXPECT_LE(result.worstTexel, 3.0);
+  }
+  // The triangle with two corners on one row keeps its top row.
+  shadow.Clear();
+  shadow.FillTriangle(10.5f, 20.5f, 30.5f, 20.5f, 20.5f, 40.5f);
+  EXPECT_NEAR(shadow.shadow[20 * kSize + 20], 127, 3);
+}
+
+// The area of the n-gon FillWheel draws: radius across the squash, radius x
+// |squash| along it.
+double WheelArea(float radius, float squash, int n) {
+  return 0.5 * n * radius * radius * std::sin(2.0 * M_PI / n) * squash;
+}
+
+TEST(CarShadowRaster, WheelsCastDiscsSeenAlongTheAxleAndStripsSeenSideOn) {
+  struct Case {
+    const char* name;
+    Vec3 squash;
+    float alongX, alongY;  // half extents of the footprint in texels
+  };
+  const float radius = 12.0f;
+  const Case cases[] = {
+      {"disc", {1.0f, 0.0f, 0.0f}, radius, radius},
+      {"strip across x", {0.25f, 0.0f, 0.0f}, 0.25f * radius, radius},
+      {"strip across y", {0.0f, 0.25f, 0.0f}, radius, 0.25f * radius},
+  };
+  CarShadow shadow(kSize);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shadow.Clear();
+    const float cx = 60.3f, cy = 70.6f;
+    shadow.FillWheel(cx, cy, radius, c.squash, 11);
+    EXPECT_TRUE(CoverageClear(shadow));
+    double total = 0.0;
+    for (int row = 0; row < kSize; ++row) {
+      for (int column = 0; column < kSize; ++column) {
+        const int value = shadow.shadow[row * kSize + column];
+        total += value;
+        if (value == 0) continue;
+        EXPECT_LE(std::fabs(column + 0.5f - cx), c.alongX + 1.0f) << column << ", " << row;
+        EXPECT_LE(std::fabs(row + 0.5f - cy), c.alongY + 1.0f) << column << ", " << row;
+      }
+    }
+    const double expected = 255.0 * WheelArea(radius, c.squash.Length(), 11);
+    EXPECT_NEAR(total, expected, 0.02 * expected);
+    EXPECT_EQ(shadow.shadow[70 * kSize + 60], 255) << "the centre";
+  }
+}
+
+TEST(CarShadowRaster, WheelsReachingTheBorderOrLeavingTheBufferDrawNothing) {
+  struct Case {
+    const char* name;
+    float cx, cy, radius;
+    Vec3 squash;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"touching the left border", 10.0f, 60.0f, 10.0f, {1, 0, 0}},
+      {"touching the bottom border", 60.0f, 117.5f, 10.0f, {1, 0, 0}},
+      {"radius zero", 60.0f, 60.0f, 0.0f, {1, 0, 0}},
+      {"centre not a number", nan, 60.0f, 10.0f, {1, 0, 0}},
+      // Inside by its radius, but squashed beyond it: the outline leaves the
+      // buffer and the partial coverage is dropped.
+      {"outline leaving the buffer", 112.0f, 60.0f, 10.0f, {4, 0, 0}},
+  };
+  CarShadow shadow(kSize);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shadow.Clear();
+    shadow.FillWheel(c.cx, c.cy, c.radius, c.squash, 11);
+    EXPECT_TRUE(AllZero(shadow));
+  }
+}
+
+TEST(CarShadowRaster, TexelsAreHalfTheSumAsAlphaAndGreyFrom256) {
+  const struct {
+    uint16_t value;
+    uint32_t texel;
+  } cases[] = {{0, 0x000A0A0Au},   {1, 0x000A0A0Au},   {2, 0x010A0A0Au},
+               {255, 0x7F0A0A0Au}, {256, 0x80808080u}, {600, 0x80808080u}};
+  for (const auto& c : cases) EXPECT_EQ(CarShadow::ShadowTexel(c.value), c.texel) << c.value;
+}
+
+TEST(CarShadowRaster, ConversionFillsTheImageByItsOwnRowsAndColumns) {
+  CarShadow small(4);
+  for (int i = 0; i < 16; ++i) small.shadow[i] = static_cast<uint16_t>(i * 2);
+  const auto alphaAt = [](const std::vector<uint8_t>& image, int width, int x, int y) {
+    return image[(y * width + x) * 4 + 3];
+  };
+  // Same size: the buffer in order.
+  std::vector<uint8_t> same(4 * 4 * 4);
+  small.Convert(same.data(), 4, 4);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(same[i * 4 + 3], i) << i;
+  EXPECT_EQ(same[0], 10);
+  // Larger image: each buffer texel a 2 x 2 block; smaller: every other one.
+  std::vector<uint8_t> large(8 * 8 * 4);
+  small.Convert(large.data(), 8, 8);
+  EXPECT_EQ(alphaAt(large, 8, 7, 7), 15);
+  EXPECT_EQ(alphaAt(large, 8, 2, 5), 2 * 4 + 1);
+  std::vector<uint8_t> tiny(2 * 2 * 4);
+  small.Convert(tiny.data(), 2, 2);
+  EXPECT_EQ(alphaAt(tiny, 2, 1, 1), 2 * 4 + 2);
+}
+
+// A flat body seen from straight above: points at height 1 with triangles of
+// both windings (its top and bottom), one of which faces the sun.
+void FlatBody(CarPhysics* body, const std::vector<Point>& outline,
+              const std::vector<std::array<int, 3>>& triangles) {
+  body->pointCount = static_cast<int32_t>(outline.size());
+  delete[] body->rotatedPoints;
+  body->rotatedPoints = new Vec3[outline.size()];
+  float radius = 0.0f;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    body->rotatedPoints[i] = Vec3{float(outline[i].x), 1.0f, float(outline[i].y)};
+    radius = std::max(radius, body->rotatedPoints[i].Length());
+  }
+  body->pointsRadius = radius;
+  delete[] body->triangles;
+  body->triangleCount = static_cast<int32_t>(2 * triangles.size());
+  body->triangles = new BodyTriangle[2 * triangles.size()];
+  for (size_t t = 0; t < triangles.size(); ++t) {
+    BodyTriangle& up = body->triangles[2 * t];
+    BodyTriangle& down = body->triangles[2 * t + 1];
+    up.a = down.a = uint16_t(triangles[t][0]);
+    up.b = down.c = uint16_t(triangles[t][1]);
+    up.c = down.b = uint16_t(triangles[t][2]);
+  }
+  body->wheelCount = 0;
+}
+
+TEST(CarShadowRaster, ABodyFromAboveFillsItsOutlineAtAFifthOfItsRadius) {
+  CarPhysics body;
+  // A 2 x 1 rectangle, x across, z along.
+  FlatBody(&body, {{-1, -0.5}, {1, -0.5}, {1, 0.5}, {-1, 0.5}}, {{0, 1, 2}, {0, 2, 3}});
+  CarShadow shadow(kSize);
+  Vec3 u, v;
+  shadow.Project(body, Vec3{0.0f, 2.0f, 0.0f}, &u, &v);
+  const float f = 1.0f / (5.0f * body.pointsRadius);
+  EXPECT_NEAR(u.x, f, 1e-6f);
+  EXPECT_NEAR(v.z, f, 1e-6f);
+  const Comparison result = [&] {
+    const double s = kSize;
+    const auto at = [&](double x, double z) { return Point{(x * f + 0.5) * s, (z * f + 0.5) * s}; };
+    return Compare(shadow, {Nudged({at(-1, -0.5), at(1, -0.5), at(1, 0.5), at(-1, 0.5)})});
+  }();
+  EXPECT_NEAR(result.total, result.expected, 0.01 * result.expected);
+  EXPECT_LE(result.worstTexel, 4.0);
+
+  // A sun along the first axis, a zero sun or a body of no size project nothing.
+  for (const Vec3& sun : {Vec3{1, 0, 0}, Vec3{}}) {
+    shadow.Clear();
+    shadow.Project(body, sun, &u, &v);
+    EXPECT_TRUE(AllZero(shadow));
+    EXPECT_EQ(u.LengthSquared(), 0.0f);
+    EXPECT_EQ(v.LengthSquared(), 0.0f);
+  }
+  body.pointsRadius = 0.0f;
+  shadow.Project(body, Vec3{0, 1, 0}, &u, &v);
+  EXPECT_TRUE(AllZero(shadow));
+}
+
+}  // namespace

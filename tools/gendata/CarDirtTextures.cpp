@@ -18,9 +18,9 @@ using car_gen::Region;
 using noise::SmoothStep;
 using paint::Colour;
 
-bool Inside(const Region& r, float u, float v) { return u >= r.u0 && u < r.u1 && v >= r.v0 && v < r.v1; }
-float LocalU(const Region& r, float u) { return (u - r.u0) / (r.u1 - r.u0); }
-float LocalV(const Region& r, float v) { return (v - r.v0) / (r.v1 - r.v0); }
+using car_gen::Inside;
+using car_gen::LocalU;
+using car_gen::LocalV;
 
 // Wheel centres along a side sheet (share of its length from the rear) and
 // the arch radius in the same share; the sheet is 4.1 units long.

@@ -89,7 +89,7 @@ MeshModel Simplified(const MeshModel& body, float cell) {
 }
 
 MeshModel GhostMesh() {
-  const MeshModel body = car_gen::BuildBody().model;
+  const MeshModel body = car_gen::BuildBody(car_gen::FigurePair{}).model;
   for (float cell = 1.0f;; cell *= 1.1f) {
     MeshModel ghost = Simplified(body, cell);
     if (ghost.vertices.size() <= size_t(kMeshLimit) && ghost.faces.size() <= size_t(kMeshLimit)) {

@@ -22,7 +22,7 @@ bool WriteFolders(DataTree& tree) {
 bool (*const kModules[])(DataTree&) = {
     WriteFolders, WriteFonts, WritePictures, WriteTextures, WriteMeshes, WriteTerrain,
     WriteObjects, WriteGroundMap, WriteSpline, WriteFfbEffects, WriteCurves, WriteCarSetup,
-    WriteCarModel, WriteSounds, WriteTutorial, WriteMusic, WriteHud};
+    WriteCarModel, WriteSounds, WriteTutorial, WriteMusic, WriteHud, WriteLauncherTexts};
 
 int Usage() {
   std::fprintf(stderr, "usage: grolvane_gendata <outdir> [--pack]\n");

@@ -3,11 +3,7 @@
 # sample data set and starts the OpenGL game from the data folder.
 set -euo pipefail
 cd "$(dirname "$0")"
-source tools/scripts/packages.sh
-install_packages "${GAME_PACKAGES[@]}"
-
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DGROLVANE_TESTS=OFF
-cmake --build build/release -j"$(nproc)"
-build/release/tools/grolvane_gendata data
+source tools/scripts/install.sh
+install_game
 cd data
 exec ../build/release/Grolvane_gl

@@ -140,6 +140,7 @@ bool LauncherOpenWindow(int* exitStatus) {
   LayoutButtons(gPicture.height);
   gReady = true;
   PaintLauncher();
+  LauncherWindowShow();
   *exitStatus = 0;
   return true;
 }

@@ -46,7 +46,7 @@ bool LauncherWindowOpen(const char* title, int width, int height, const std::str
   if (gWindow != nullptr) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   gWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_SHOWN);
+                             SDL_WINDOW_HIDDEN);
   if (gWindow == nullptr) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
@@ -57,6 +57,12 @@ bool LauncherWindowOpen(const char* title, int width, int height, const std::str
   }
   LauncherFillBlack();
   return true;
+}
+
+void LauncherWindowShow() {
+  if (gWindow == nullptr) return;
+  SDL_ShowWindow(gWindow);
+  LauncherPresent();
 }
 
 void LauncherWindowClose() {

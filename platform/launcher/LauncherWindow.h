@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <string>
 
-// Opens the window: width × height client pixels, centred, not resizable,
-// black, with the title (kept as given) and the icon from a BMP file (none
-// when the file is missing or unreadable). False when SDL's video or the
-// window cannot be made.
+// Opens the window hidden: width × height client pixels, centred, not
+// resizable, black, with the title (kept as given) and the icon from a BMP
+// file (none when the file is missing or unreadable). False when SDL's video
+// or the window cannot be made.
 bool LauncherWindowOpen(const char* title, int width, int height, const std::string& iconPath);
+// Maps the window, so no click can reach it before its buttons are placed.
+void LauncherWindowShow();
 void LauncherWindowClose();
 
 // Finds DejaVu Sans Bold through fontconfig and opens it at the largest point

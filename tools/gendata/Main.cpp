@@ -22,7 +22,8 @@ bool WriteFolders(DataTree& tree) {
 bool (*const kModules[])(DataTree&) = {
     WriteFolders, WriteFonts, WritePictures, WriteTextures, WriteMeshes, WriteTerrain,
     WriteObjects, WriteGroundMap, WriteSpline, WriteFfbEffects, WriteCurves, WriteCarSetup,
-    WriteCarModel, WriteGhost, WriteSounds, WriteTutorial, WriteMusic, WriteHud};
+    WriteCarModel, WriteGhost, WriteSounds, WriteTutorial, WriteMusic, WriteHud,
+    WriteLauncherTexts};
 
 int Usage() {
   std::fprintf(stderr, "usage: grolvane_gendata <outdir> [--pack]\n");

@@ -9,8 +9,12 @@
 // The pack archive's file name, written into the output folder.
 constexpr const char kPackName[] = "Grolvane.cod";
 
-// "Res/Start2_16.raw": the loading picture.
+// "Res/Start2_16.raw": the loading picture; the launcher's "image.tga" and
+// "ts.bmp" from the same scene.
 bool WritePictures(DataTree& tree);
+
+// The launcher's "texts.ini" and "readme-eng.txt".
+bool WriteLauncherTexts(DataTree& tree);
 
 // The textures loaded by name: particle sprites, environment map, tyre track.
 bool WriteTextures(DataTree& tree);

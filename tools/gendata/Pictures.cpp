@@ -1,5 +1,7 @@
 // The loading picture: a 640 x 480 raw RGB image (3 bytes per pixel, top row
 // first, no header) of a 4x4 crossing the dunes at sunset under the title.
+// The launcher's title art "image.tga" and its window icon "ts.bmp" are cut
+// from the same scene before the loading caption goes on.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -277,14 +279,85 @@ void DrawText(Image& image, const std::string& text, int top, int scale, Rgb upp
   }
 }
 
-void DrawTitles(Image& image) {
+void DrawTitle(Image& image) {
   const Rgb gold = {232, 176, 48};
   image.FillRect(0, 34, kWidth, 128, {0, 0, 0}, 0.45f);
   image.FillRect(0, 34, kWidth, 37, gold, 0.9f);
   image.FillRect(0, 125, kWidth, 128, gold, 0.9f);
   DrawText(image, "GROLVANE", 50, 9, {255, 230, 128}, {226, 142, 30});
+}
+
+void DrawLoading(Image& image) {
   image.FillRect(0, 420, kWidth, 462, {0, 0, 0}, 0.5f);
   DrawText(image, "LOADING", 427, 4, {244, 240, 228}, {200, 190, 170});
+}
+
+// ---------------------------------------------------------------------------
+// The launcher's pictures, shrunk from the scene by averaging boxes of pixels.
+
+struct Area {
+  int x, y, width, height;  // scene pixels
+};
+
+// The area's pixels shrunk to outWidth x outHeight, rows from the bottom up,
+// each pixel blue, green, red: the order both TGA and BMP store.
+std::vector<uint8_t> ShrinkBottomUpBgr(const std::vector<uint8_t>& rgb, Area area, int outWidth,
+                                       int outHeight) {
+  std::vector<uint8_t> out;
+  for (int row = outHeight - 1; row >= 0; --row) {
+    const int y0 = area.y + row * area.height / outHeight;
+    const int y1 = area.y + (row + 1) * area.height / outHeight;
+    for (int column = 0; column < outWidth; ++column) {
+      const int x0 = area.x + column * area.width / outWidth;
+      const int x1 = area.x + (column + 1) * area.width / outWidth;
+      for (int channel : {2, 1, 0}) {
+        int sum = 0;
+        for (int y = y0; y < y1; ++y) {
+          for (int x = x0; x < x1; ++x) sum += rgb[(size_t(y) * kWidth + x) * 3 + channel];
+        }
+        out.push_back(uint8_t(sum / ((y1 - y0) * (x1 - x0))));
+      }
+    }
+  }
+  return out;
+}
+
+void Put16(std::vector<uint8_t>& bytes, size_t at, int value) {
+  bytes[at] = uint8_t(value & 0xff);
+  bytes[at + 1] = uint8_t(value >> 8);
+}
+
+// 280 x 160 (840 bytes a row, a multiple of 4), bottom-up, so that seven
+// launcher buttons fit under it in the 400-pixel window.
+bool WriteLauncherArt(DataTree& tree, const std::vector<uint8_t>& rgb) {
+  constexpr int ArtWidth = 280, ArtHeight = 160;
+  std::vector<uint8_t> tga(18, 0);
+  tga[2] = 2;  // uncompressed true colour
+  Put16(tga, 12, ArtWidth);
+  Put16(tga, 14, ArtHeight);
+  tga[16] = 24;
+  const std::vector<uint8_t> pixels = ShrinkBottomUpBgr(rgb, {0, 34, 640, 366}, ArtWidth, ArtHeight);
+  tga.insert(tga.end(), pixels.begin(), pixels.end());
+  return tree.WriteFile("image.tga", tga);
+}
+
+// A 32 x 32 24-bit BMP of the 4x4 (96 bytes a row: no padding).
+bool WriteLauncherIcon(DataTree& tree, const std::vector<uint8_t>& rgb) {
+  constexpr int Side = 32;
+  const std::vector<uint8_t> pixels = ShrinkBottomUpBgr(rgb, {180, 170, 256, 256}, Side, Side);
+  std::vector<uint8_t> bmp(54, 0);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  const size_t size = bmp.size() + pixels.size();
+  for (int i = 0; i < 4; ++i) bmp[2 + i] = uint8_t(size >> (8 * i));
+  bmp[10] = 54;  // pixel data offset
+  bmp[14] = 40;  // info header size
+  Put16(bmp, 18, Side);
+  Put16(bmp, 22, Side);
+  bmp[26] = 1;   // planes
+  bmp[28] = 24;  // bits per pixel
+  bmp.insert(bmp.end(), pixels.begin(), pixels.end());
+  return tree.WriteFile("ts.bmp", bmp);
 }
 
 }  // namespace
@@ -298,6 +371,9 @@ bool WritePictures(DataTree& tree) {
   DrawLand(image, GroundRidge, {162, 104, 60}, {104, 62, 36}, 110);
   DrawGroundDetail(image);
   DrawVehicle(image);
-  DrawTitles(image);
+  DrawTitle(image);
+  const std::vector<uint8_t> scene = image.Bytes();
+  if (!WriteLauncherArt(tree, scene) || !WriteLauncherIcon(tree, scene)) return false;
+  DrawLoading(image);
   return tree.WriteFile("Res/Start2_16.raw", image.Bytes());
 }

@@ -1,0 +1,73 @@
+// The launcher's texts.ini (the "[eng]" section of every caption and
+// message) and the player's readme it opens.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gendata/Modules.h"
+
+namespace {
+
+const char kTexts[] =
+    "[eng]\n"
+    "install=Install\n"
+    "reinstall=Reinstall\n"
+    "playd3d=Play D3D\n"
+    "playglide=Play Glide\n"
+    "playgl=Play OpenGl\n"
+    "readme=View Readme\n"
+    "uninstall=Uninstall\n"
+    "exit=Exit\n"
+    "corrupt=Installation Error. Please Re-install the game.\n"
+    "filenotfound=Fatal Error. File not found.\n"
+    "cantrunapp=Fatal error. Cannot run the selected program.\n"
+    "insertcd=Please insert the Tarvos cup CD-ROM.\n"
+    "internalerror=There was an internal error. Please restart windows.\n"
+    "windowtitle=\"Tarvos Cup Launcher \"\n";
+
+const char kReadme[] =
+    "Grolvane\n"
+    "========\n"
+    "\n"
+    "An off-road 4x4 racing game: drive the events of open terrains against\n"
+    "the clock, your ghost car and other players.\n"
+    "\n"
+    "Starting\n"
+    "--------\n"
+    "Install the game with ./setup.sh in the source folder. It builds the game,\n"
+    "fills the data folder (the installation folder) and puts the launcher there.\n"
+    "Then start the launcher:\n"
+    "\n"
+    "    data/Grolvane_launcher\n"
+    "\n"
+    "and choose Play OpenGl (or Play Glide when that program is installed).\n"
+    "Either program can also be started by hand from the installation folder:\n"
+    "\n"
+    "    cd data && ./Grolvane_gl\n"
+    "    cd data && ./Grolvane_glide\n"
+    "\n"
+    "The game runs in a 640 x 480 window; GROLVANE_FULLSCREEN=1 gives full screen.\n"
+    "\n"
+    "Keys\n"
+    "----\n"
+    "In the menus the arrow keys move, Enter chooses and Escape goes back.\n"
+    "The driving keys (steering, throttle, brake, handbrake, gears, horn and\n"
+    "cameras) are listed and changed in the options' controls screen, where a\n"
+    "joystick or steering wheel can be set up too. Escape pauses a race.\n"
+    "In the launcher, the mouse chooses a button and Escape closes it.\n"
+    "\n"
+    "Saved files\n"
+    "-----------\n"
+    "Everything the game saves lives in the installation folder: the player\n"
+    "profiles as Saved/<team>.sav, best times and ghost cars in Saved/data/,\n"
+    "replays in Saved/, and the hand-over file Cfg/Restart.Cfg. The first start\n"
+    "of the launcher after a new installation deletes the profiles and the\n"
+    "hand-over file. Uninstalling (./setup.sh --uninstall) never deletes them.\n";
+
+std::vector<uint8_t> Bytes(const char* text) { return std::vector<uint8_t>(text, text + std::strlen(text)); }
+
+}  // namespace
+
+bool WriteLauncherTexts(DataTree& tree) {
+  return tree.WriteFile("texts.ini", Bytes(kTexts)) && tree.WriteFile("readme-eng.txt", Bytes(kReadme));
+}

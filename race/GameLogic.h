@@ -153,6 +153,13 @@ class GameLogic {
   RainEmitter* rainEmitter = nullptr;  // owned; only in a rainy race
   int32_t commandCounter = 0;
   int32_t scores[4] = {};
+  // Network races: the players taking part, each player's race position
+  // (1 = leading), and in Off Road Rally each player's stage at the last
+  // pass of the start gate with the time of every stage (ms).
+  int32_t playerCount = 1;
+  int32_t racePositions[4] = {};
+  int32_t lapIndex[4] = {};
+  int32_t lapTimes[4][255] = {};
   int32_t raceResult = 0;  // 0 running, 1 wrecked or out, 2 finished
   char replayFileName[256] = {};   // the replay file of this race
   int32_t fragLimit = 20;

@@ -17,6 +17,7 @@
 // splits the same way on drawObjectCount (equal to physObjectCount).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/Vec3.h"
@@ -384,3 +385,7 @@ class TerrainObjectSnapshot {
 // file) into points as x, z pairs (cells 0..255): at most capacity points.
 // Returns the number of points copied; 0 for a malformed tail.
 int32_t ReadRouteTable(const char* trackConfigPath, int32_t (*points)[2], int32_t capacity);
+// The event's collision file, which holds the route: "terrain\<Dirname>\<PhyTrophy>"
+// of the event's configuration. False when the configuration is missing
+// (the file layer's fatal error) or the path does not fit.
+bool RouteFilePath(const char* trackConfigPath, char* out, size_t size);

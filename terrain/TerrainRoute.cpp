@@ -54,15 +54,18 @@ int32_t ReadRoute(DataFile* file, const char* path, int32_t (*points)[2], int32_
 
 }  // namespace
 
-int32_t ReadRouteTable(const char* trackConfigPath, int32_t (*points)[2], int32_t capacity) {
+bool RouteFilePath(const char* trackConfigPath, char* out, size_t size) {
   CfgList cfg;
-  if (!cfg.Load(trackConfigPath)) return 0;
-  char path[600];
+  if (!cfg.Load(trackConfigPath)) return false;
   // The same folder default as the object loader's.
-  const int length = std::snprintf(path, sizeof path, "terrain\\%s\\%s",
-                                   cfg.GetString("Dirname", "demo1"),
+  const int length = std::snprintf(out, size, "terrain\\%s\\%s", cfg.GetString("Dirname", "demo1"),
                                    cfg.GetString("PhyTrophy", "PhyColl2.tre"));
-  if (length < 0 || size_t(length) >= sizeof path) return 0;
+  return length >= 0 && size_t(length) < size;
+}
+
+int32_t ReadRouteTable(const char* trackConfigPath, int32_t (*points)[2], int32_t capacity) {
+  char path[600];
+  if (!RouteFilePath(trackConfigPath, path, sizeof path)) return 0;
   DataFile* file = OpenFile(path, FILE_READ);
   if (file == nullptr) return 0;
   const int32_t kept = ReadRoute(file, path, points, capacity);

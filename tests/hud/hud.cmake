@@ -7,3 +7,9 @@ grolvane_add_test(grolvane_hud_draw_tests LABEL hud
 grolvane_add_test(grolvane_hud_config_tests LABEL hud
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudConfigTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The race display over game modes and views, and the map overview, through
+# the recording rasteriser.
+grolvane_add_test(grolvane_hud_race_tests LABEL hud
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudRaceTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

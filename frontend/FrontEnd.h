@@ -1,17 +1,233 @@
-// The menus: catalogue, screens, profiles and the hand-over to the race.
+// The menus: the game catalogue, the player's choices and profile data, the
+// screens' run-time state and the hand-over to the race.
+//
+// The catalogue is read once, by the constructor, from the text files of the
+// folder Cfg and the terrain.cfg of every terrain folder; afterwards only the
+// enabled and available bytes, the current choices and the profile data
+// change. Catalogue lists keep the index of their last entry, not a count:
+// a list of n entries stores n - 1 (-1 when empty) and loops run from 0 to
+// that index inclusive. Every list and numbered-section loop stops at its
+// table's capacity (the surplus is logged); every text is cut to its field
+// and zero-terminated.
 #pragma once
 
 #include <cstdint>
 
 #include "frontend/SpriteLayer.h"
+#include "race/net/NetLink.h"
+#include "render/MeshDirectory.h"
 
-// The menu is drawn through its sprite layer and loads its pictures through
-// the layer's image loader.
+class CfgReader;
+class MenuScreen;
+class MusicPlayer;
+
+enum : int {
+  NAME_SIZE = 25,               // player, team, vehicle, track and list-entry names
+  PATH_SIZE = 256,              // folders and paths
+  TERRAIN_CAPACITY = 21,        // single-player terrains first, network terrains after
+  TRACK_CAPACITY = 16,          // events of one terrain
+  BEST_TIME_ROWS = 5,           // rows of one best-time table, best first
+  WEATHER_CAPACITY = 7,         // the global weather list and a terrain's weathers
+  TERRAIN_WEATHER_SIZE = 26,
+  TIME_CAPACITY = 4,            // times of day
+  OUTFIT_CAPACITY = 10,
+  OUTFIT_COLOUR_CAPACITY = 5,
+  DRIVER_LIST_CAPACITY = 10,    // Sex, Figure and DirName of Cfg/Driver.cfg
+  VEHICLE_CAPACITY = 10,
+  ENGINE_CAPACITY = 5,
+  TRANSMISSION_CAPACITY = 3,
+  TRANSMISSION_NAME_SIZE = 28,
+  PAINT_CAPACITY = 10,
+  DIFFERENTIAL_CAPACITY = 3,    // front, and the same again rear
+  TYRE_CAPACITY = 5,
+  KEY_BINDING_COUNT = 20,       // car controls
+  KEY_NAME_COUNT = 344,         // BindingCode 0..343
+  OPTION_LIST_CAPACITY = 5,     // entries of most option lists
+  DETAIL_INS_NAME_SIZE = 28,
+  COLOUR_DEPTH_CAPACITY = 10,
+  COLOUR_DEPTH_NAME_SIZE = 50,
+  MEASURE_CAPACITY = 3,
+  CHECK_CAPACITY = 2,           // the texts of off and on
+  OPTION_VALUE_COUNT = 79,      // OptionId 0..78
+  NET_GAME_NAME_SIZE = 17,      // without "/Multi/" a vehicle's LongName must fit the lobby too
+  NET_GAME_LABEL_SIZE = 32,
+  GET_TEXT_CAPACITY = 10,
+  GET_TEXT_SIZE = 256,
+  MESSAGE_CAPACITY = 20,
+  MENU_TEXT_SIZE = 64,          // messages, button captions and headings
+  BUTTON_CAPTION_CAPACITY = 8,
+  HEADING_CAPACITY = 10,
+  VERSION_SIZE = 32,
+  LOADING_TITLE_SIZE = 64,
+  LISTING_CAPACITY = 25,        // folder listing slots
+  CHAMPIONSHIP_CAPACITY = 15,
+  TROPHY_CAPACITY = 16,         // events of one championship
+  STANDING_ROWS = 10,
+  MENU_SCREEN_COUNT = 40,
+};
+
+// One row of a best-time table. A table is sorted by points, lowest first.
+struct BestTimeRow {
+  char holder[NAME_SIZE];  // the driver who set it
+  int32_t vehicle;         // vehicle index
+  int32_t points;          // the run's points (lower is better)
+};
+
+// One event of a terrain.
+struct TrackRecord {
+  BestTimeRow bestTimes[BEST_TIME_ROWS];
+  char name[NAME_SIZE];      // from Trophies
+  char longName[NAME_SIZE];  // from TrophiesLongName
+  uint8_t type;              // the GameMode of the event
+  uint8_t rating;            // difficulty, from Ratings
+  int32_t length;            // from Lengths
+  uint8_t enabled;           // 1 for every listed track of a single-player terrain
+};
+
+struct TerrainRecord {
+  char name[NAME_SIZE];       // TerrainName
+  char longName[NAME_SIZE];   // TerrainLongName
+  char folder[PATH_SIZE];     // "Terrain/Single/<folder>/" or "Terrain/Multi/<folder>/"
+  // Single player: folder + "Textures/" + longName + ".32a"; network:
+  // folder + "Textures/"; blanks replaced by '_' in both.
+  char picture[PATH_SIZE];
+  TrackRecord tracks[TRACK_CAPACITY];
+  char weathers[WEATHER_CAPACITY][TERRAIN_WEATHER_SIZE];  // the terrain's Weathers
+  char times[TIME_CAPACITY][TERRAIN_WEATHER_SIZE];        // the first four Time names
+  int32_t lastTrack;          // -1 without tracks
+  int32_t lastWeather;        // -1 without weathers
+  int32_t reservedA;          // carried, never used
+  int32_t currentTrack;
+  int32_t reservedB;          // carried, never used
+  int32_t currentWeather;
+  int32_t currentTime;        // time of day 0..3
+};
+
+// An entry of the global weather list or of the Time list.
+struct RatedName {
+  char name[NAME_SIZE];
+  uint8_t rating;  // added to an event's difficulty bars
+};
+
+// A name and the folder it stands for: outfit colours ("2\red"), paints,
+// driver figures.
+struct NamedFolder {
+  char name[NAME_SIZE];
+  char folder[NAME_SIZE];
+};
+
+// One Cloth<n> section of Cfg/Driver.cfg.
+struct OutfitRecord {
+  char name[NAME_SIZE];                        // key Cloth
+  NamedFolder colours[OUTFIT_COLOUR_CAPACITY];  // Colors, folder "<n>\<DirName>"
+  int32_t driverColour;                        // the driver's colour index
+  int32_t coDriverColour;
+  int32_t lastColour;                          // -1 without colours
+};
+
+// An entry of a vehicle's choice lists that the player may or may not pick.
+struct AvailableName {
+  char name[NAME_SIZE];
+  uint8_t available;
+};
+
+struct EngineRecord {
+  char name[NAME_SIZE];  // also the engine's folder
+  uint8_t available;
+  int32_t weight;        // kg
+  int32_t torque;        // Nm
+  int32_t power;         // bhp
+};
+
+struct TransmissionRecord {
+  char name[TRANSMISSION_NAME_SIZE];
+  int32_t value;  // TransmissionValue; 0 = automatic
+};
+
+// One Car<n> section of Cfg/Vehicle.cfg.
+struct VehicleRecord {
+  char name[NAME_SIZE];
+  uint8_t enabled;             // Check = "ENABLE"
+  uint8_t crash;               // Crash = "ENABLE"
+  char longName[NAME_SIZE];    // also the vehicle's folder; at most 17 characters
+  char slotName[NAME_SIZE];    // the player's name for it ("Default" in a new profile)
+  EngineRecord engines[ENGINE_CAPACITY];
+  TransmissionRecord transmissions[TRANSMISSION_CAPACITY];
+  NamedFolder paints[PAINT_CAPACITY];  // Color names, DirName folders
+  AvailableName frontDifferentials[DIFFERENTIAL_CAPACITY];
+  AvailableName rearDifferentials[DIFFERENTIAL_CAPACITY];
+  AvailableName tyres[TYRE_CAPACITY];
+  int32_t rearSuspension;      // DetailSus entry; 1 in a new profile
+  int32_t frontSuspension;
+  int32_t reservedA;           // carried by the profile (0 in a new profile)
+  int32_t reservedB;           // carried by the profile (-1 in a new profile)
+  int32_t lastEngine;          // the last indices; -1 for an empty list
+  int32_t lastTransmission;
+  int32_t lastPaint;
+  int32_t lastFrontDifferential;
+  int32_t lastRearDifferential;
+  int32_t lastTyre;
+  int32_t currentEngine;       // the current choices
+  int32_t currentTransmission;
+  int32_t currentPaint;
+  int32_t currentFrontDifferential;
+  int32_t currentRearDifferential;
+  int32_t currentTyre;
+};
+
+// One event of a championship.
+struct TrophySlot {
+  int32_t terrain;    // single-player terrain index
+  int32_t track;      // track index in that terrain
+  int32_t timeOfDay;  // from Times
+};
+
+// One ChampionShip<n> section of Cfg/Championships.cfg.
+struct ChampionshipRecord {
+  char name[NAME_SIZE];
+  uint8_t unlocked;   // championship 0 always is
+  int32_t reserved;   // carried by the profile
+  TrophySlot trophies[TROPHY_CAPACITY];
+  int32_t trophyCount;  // 0 = never available
+  int32_t stage;        // the next trophy to race (saved in the profile)
+};
+
+struct StandingRow {
+  char name[NAME_SIZE];
+  int32_t reserved;  // carried by the profile
+  int32_t points;
+};
+
+// The standings of one championship, written by the results screens.
+struct ChampionshipTable {
+  StandingRow rows[STANDING_ROWS];
+  uint8_t result;    // the player's row in the last race's results 0..9; 255 = none yet
+  uint8_t place;     // the player's place in the standings, 0-based; 255 = none
+  int32_t prizeMark; // prize points mark
+};
+
+// The 20 car-control bindings (BindingCode; 255 = unbound), in control order.
+struct KeyBindings {
+  uint16_t code[KEY_BINDING_COUNT];
+};
+static_assert(sizeof(KeyBindings) == 2 * KEY_BINDING_COUNT, "KeyBindings is 20 uint16");
+
+// The default bindings: keyboard scan codes in control order.
+inline constexpr KeyBindings kDefaultKeyBindings = {
+    {203, 205, 200, 208, 45, 16, 30, 57, 21, 17, 32, 18, 46, 38, 24, 35, 28, 75, 77, 15}};
+
+// The height of a Resolution entry ("640x480": 480): the number after the
+// first 'x'; 480 when there is no 'x'.
+int ResolutionHeight(const char* entry);
+
 class FrontEnd : public SpriteLayer {
  public:
-  // Reads the game catalogue and the hand-over file.
+  // Reads the game catalogue, the hand-over file with the player profile,
+  // then sets the CD-music and sound switches.
   FrontEnd();
   ~FrontEnd();
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
 
   // Splash pictures, menu music, menu screens; 0 ends the program.
   int Start();
@@ -22,7 +238,193 @@ class FrontEnd : public SpriteLayer {
   // Frees the menu; with 1 shows the exit picture.
   void Leave(int showExitPicture);
 
-  int32_t quitRequested = 0;  // non-zero ends the main loop
+  // The hand-over file (with readTables 0 the championship tables in memory
+  // are kept), then the profile it names.
+  void ReadRestartCfg(const char* path, int readTables);
+
+  // Catalogue reading, in the constructor's order; each reads its file(s)
+  // through `reader`. Public so that a test can read a hand-built tree.
+  void ReadOptions();
+  void ReadKeyNames();
+  void ReadTerrains();
+  void ReadDrivers();
+  void ReadVehicles();
+  void ReadChampionships();
+  void ReadMenuTexts();
+  // All of the above, in order.
+  void ReadCatalogue();
+
+  // A championship that can be raced: unlocked and with at least one trophy.
+  bool ChampionshipAvailable(int index) const;
+  // The first single-player track of that name (terrains in order, tracks
+  // in order); false when none has it.
+  bool FindSingleTrack(const char* name, int* terrain, int* track) const;
+
+  // The stored value of an option (OptionId 0..20, 64, 77, 78); nullptr for
+  // ids whose value lives elsewhere (vehicle and terrain choices, the
+  // network game) or outside 0..78.
+  int32_t* OptionValue(int id);
+
+  // 1. Menu run-time state (the redraw flag is SpriteLayer::redraw).
+  MenuScreen* screens = nullptr;          // MENU_SCREEN_COUNT while the menus are up
+  MusicPlayer* musicPlayer = nullptr;     // null outside the menus
+  MeshObject previewA;                    // driver figure, vehicle, terrain object
+  MeshObject previewB;                    // co-driver figure
+  int32_t previewTextureA = 0;            // first texture of each figure's textures
+  int32_t previewTextureB = 0;
+
+  // 2. Terrains: single player 0..lastSingleTerrain, network ones from
+  // singleTerrainCount to singleTerrainCount + lastNetTerrain.
+  TerrainRecord terrains[TERRAIN_CAPACITY] = {};
+
+  // 3. The global weather list; ratings fixed 0, 0, 0, 1, 2, 3, 2.
+  RatedName weathers[WEATHER_CAPACITY] = {};
+  int32_t lastWeather = -1;
+
+  // 4, 5. Outfits and the Driver lists of Cfg/Driver.cfg.
+  OutfitRecord outfits[OUTFIT_CAPACITY] = {};
+  char sexes[DRIVER_LIST_CAPACITY][NAME_SIZE] = {};
+  NamedFolder figures[DRIVER_LIST_CAPACITY] = {};  // Figure names, DirName folders
+  int32_t lastSex = -1;
+  int32_t lastFigure = -1;
+  int32_t lastOutfit = -1;
+
+  // 6. The person block.
+  char teamName[NAME_SIZE] = {};
+  int32_t outfit = 0;
+  char playerName[NAME_SIZE] = {};
+  int32_t driverFemale = 0;        // 0 man, 1 woman
+  int32_t personValue1 = 0;        // carried by the profile
+  char coPlayerName[NAME_SIZE] = {};
+  int32_t coDriverFemale = 0;
+  int32_t personValue2 = 0;        // carried by the profile
+
+  // 7, 8, 9. Vehicles, key bindings, key names.
+  VehicleRecord vehicles[VEHICLE_CAPACITY] = {};
+  KeyBindings keyBindings = kDefaultKeyBindings;
+  char keyNames[KEY_NAME_COUNT][NAME_SIZE] = {};
+
+  // 10. Option value lists of Cfg/Options.cfg and their last indices.
+  char reality[OPTION_LIST_CAPACITY][NAME_SIZE] = {};
+  int32_t lastReality = -1;
+  char stereo[OPTION_LIST_CAPACITY][NAME_SIZE] = {};
+  char sound3D[OPTION_LIST_CAPACITY][NAME_SIZE] = {};
+  int32_t lastStereo = -1;
+  int32_t lastSound3D = -1;
+  char resolutions[OPTION_LIST_CAPACITY][NAME_SIZE] = {};
+  char details[OPTION_LIST_CAPACITY][NAME_SIZE] = {};
+  struct ViewDistance {
+    char name[DETAIL_INS_NAME_SIZE];
+    float farPlane;  // DetailInsN, draw units
+  } viewDistances[OPTION_LIST_CAPACITY] = {};
+  char detailRatings[OPTION_LIST_CAPACITY][NAME_SIZE] = {};  // DetailRat
+  char suspensions[OPTION_LIST_CAPACITY][NAME_SIZE] = {};    // DetailSus
+  char textureSizes[OPTION_LIST_CAPACITY][NAME_SIZE] = {};
+  char filterings[OPTION_LIST_CAPACITY][NAME_SIZE] = {};
+  char shadows[OPTION_LIST_CAPACITY][NAME_SIZE] = {};
+  char colourDepths[COLOUR_DEPTH_CAPACITY][COLOUR_DEPTH_NAME_SIZE] = {};
+  char measures[MEASURE_CAPACITY][NAME_SIZE] = {};
+  char checks[CHECK_CAPACITY][NAME_SIZE] = {};
+  int32_t lastResolution = -1;
+  int32_t lastDetail = -1;
+  int32_t lastViewDistance = -1;
+  int32_t lastDetailRating = -1;
+  int32_t lastSuspension = -1;
+  int32_t lastTextureSize = -1;
+  int32_t lastFiltering = -1;
+  int32_t lastShadow = -1;
+  int32_t lastColourDepth = -1;
+  int32_t lastMeasure = -1;
+  int32_t lastCheck = -1;
+  // The option values by OptionId (only 0..20, 64, 77 and 78 are kept
+  // here, see OptionValue), and the shadow setting, which has no field.
+  int32_t optionValues[OPTION_VALUE_COUNT] = {};
+  int32_t shadowSetting = 0;
+  // Times of day; ratings fixed 1, 0, 1, 2.
+  RatedName times[TIME_CAPACITY] = {};
+  int32_t lastTime = -1;
+
+  // 11. Menu texts of Cfg/Menu.cfg.
+  char netGameName[NET_GAME_NAME_SIZE] = {};
+  char netGameLabel[NET_GAME_LABEL_SIZE] = {};
+  char getTexts[GET_TEXT_CAPACITY][GET_TEXT_SIZE] = {};  // GetText Text0..
+  char messages[MESSAGE_CAPACITY][MENU_TEXT_SIZE] = {};  // Words Error0..
+  char buttonCaptions[BUTTON_CAPTION_CAPACITY][MENU_TEXT_SIZE] = {};
+  char headings[HEADING_CAPACITY][MENU_TEXT_SIZE] = {};  // Heads Head0..
+  int32_t lastGetText = -1;
+  int32_t lastButtonCaption = -1;
+  int32_t lastHeading = -1;
+
+  // 12. Run-time bytes and counters.
+  uint8_t keepRedrawing = 0;       // the screen moves: draw it every pass
+  uint8_t isHost = 0;              // this machine hosts the network game
+  uint8_t clientOpen = 0;          // the client socket is open
+  uint8_t capturingKey = 0;        // a key-binding field waits for a key
+  uint8_t newProfile = 0;          // the loaded profile has no .sav file yet
+  uint8_t previewModelLoaded = 0;  // the preview holds the current model ..
+  uint8_t previewSkinLoaded = 0;   // .. and its current paint
+  uint8_t emptyProfileRows = 0;    // the profile list screen found no profiles
+  int32_t blinkQuad = 0;           // quad after the key-capture underscore
+  int32_t previewKind = 0;         // 0 vehicle, 1 terrain object, 2 figures, 3 loose object
+  int32_t previewAngle = 0;        // degrees
+  int32_t foregroundMark = 0;      // quad indices set by the screen builder
+  int32_t overlayMark = 0;
+  int32_t lastFrameTick = 0;       // ms
+  int32_t chosenServer = 0;        // lobby row
+  int32_t creditPictureCount = 0;  // Credit TGANum
+  uint8_t lastKeyCode = 255;       // the previous pass's key code; 255 = none
+  int32_t lastSingleTerrain = -1;
+  int32_t lastNetTerrain = -1;
+  int32_t singleTerrainCount = 0;  // also the index of the first network terrain
+  int32_t currentSingleTerrain = 0;
+  int32_t currentNetTerrain = 0;
+  int32_t lastChampionship = -1;
+  int32_t reservedProfileValue = 0;  // carried by the profile
+  int32_t lastVehicle = -1;
+  int32_t currentSingleVehicle = 0;
+  int32_t currentNetVehicle = 0;
+  int32_t keyCode = 255;           // this pass's key code; 255 = none
+  int32_t currentScreen = 0;       // 0..39
+  int32_t messageCount = 0;        // Error texts read
+  int32_t localPlayerId = -1;      // lobby slot; -1 when not logged in
+  ClientRequest localRequest = {};
+
+  // 13.
+  uint8_t gameMode = 0;            // GameMode of the chosen event
+  uint8_t questionKind = 0;        // heading of the yes/no dialog: 0 profile, 1 quit, 2 reset, 3 restart
+  char version[VERSION_SIZE] = {};
+  char loadingTitle[LOADING_TITLE_SIZE] = {};
+
+  // 14. Folder listing slots (ImageLoader::ListFiles).
+  ListedName listing[LISTING_CAPACITY] = {};
+
+  // 15. Championships: 0..lastChampionship.
+  ChampionshipRecord championships[CHAMPIONSHIP_CAPACITY] = {};
+  ChampionshipTable championshipTables[CHAMPIONSHIP_CAPACITY] = {};
+
+  // 16.
+  int32_t championship = 0;         // the chosen championship
+  int32_t championshipInPlay = 0;   // the last unlocked championship
+  int32_t championshipValue = 1;    // carried by the profile; read by the screen layout
+  int32_t quitRequested = 0;        // non-zero ends the main loop
+  int32_t startRace = 0;            // non-zero: the menu loop loads a race
+  int32_t layoutQuadCount = 0;      // quad count at the end of the screen layout
+  uint8_t optionsDirty = 0;         // option values are drawn again at the next frame
+
+  // The one configuration reader of the catalogue and the sprite files.
+  CfgReader* reader = nullptr;
+
+ private:
+  // Looks key up in section of file: true when the key is there; its value
+  // (or "") is in reader->value.
+  bool Lookup(const char* file, const char* section, const char* key);
+  // The value of key, "" when missing.
+  const char* Value(const char* file, const char* section, const char* key);
+  void ReadTerrainFolder(int index, const char* root, const char* folderName, bool single);
+  // False after a fatal LongName.
+  bool ReadVehicle(int index, const char* section);
+  void ReadOutfit(int index, const char* section);
+  void ReadChampionship(int index, const char* section);
 };
 
 // Owned by WinMain for the program's whole run.

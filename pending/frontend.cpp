@@ -1,13 +1,13 @@
-// Placeholders for the front end (FrontEnd). Run sets the quit word at once,
-// so the program enters, leaves its loop and shuts down in order.
+// Placeholders for the front end's construction, menu loop, start, re-entry and leave, and
+// its hand-over file. Run sets the quit word at once, so the program enters,
+// leaves its loop and shuts down in order.
+
+#include <cstring>
 
 #include "frontend/FrontEnd.h"
 #include "pending/Pending.h"
 
-float gMenuPreviewX = 320.0f;
-float gMenuPreviewY = 240.0f;
-
-FrontEnd::FrontEnd() = default;
+FrontEnd::FrontEnd() { ReadRestartCfg("Cfg\\Restart.Cfg", 1); }
 FrontEnd::~FrontEnd() = default;
 int FrontEnd::Start() { return 1; }
 void FrontEnd::Run() {
@@ -16,3 +16,14 @@ void FrontEnd::Run() {
 }
 void FrontEnd::Reenter() {}
 void FrontEnd::Leave(int showExitPicture) {}
+
+// A fresh profile: sound and menu music on at full volume, CD music off.
+void FrontEnd::ReadRestartCfg(const char* path, int readTables) {
+  std::strcpy(teamName, "PlayerTeam");
+  std::strcpy(playerName, "Player");
+  std::strcpy(coPlayerName, "Co-Player");
+  optionValues[16] = 1;
+  optionValues[77] = 1;
+  optionValues[19] = 10;
+  optionValues[78] = 10;
+}

@@ -116,8 +116,9 @@ class Hud {
   // One frame of one screen (HUD_SCREEN_, car/CarManagger.h): the car is the local car (its
   // position and player slot are read), viewDirection the camera's
   // horizontal viewing direction (x and z used). Returns the chosen item in
-  // the low byte, HUD_NO_ITEM for none. The pause, results and replay
-  // screens draw nothing yet and choose nothing.
+  // the low byte, HUD_NO_ITEM for none. The pause and results screens
+  // draw nothing yet and choose nothing. While the confirmation box is open
+  // it is drawn instead of any screen.
   int32_t Frame(const CarPhysics& car, const Vec3& viewDirection, uint8_t screen);
 
   // Drawing primitives. Places and sizes are HUD units; a sprite index
@@ -164,6 +165,12 @@ class Hud {
   // The box width for a text in the HUD font: 200 when empty or narrower
   // than 180, else its width + 20.
   int TextWidth(const char* text) const;
+
+  // The confirmation box with error text `message`: opened (centred, on the
+  // replay picture) on the first call, then worked and drawn each frame
+  // while boxState is 2; set boxTitle before opening it. Confirming closes
+  // it and sets boxConfirmed, cancelling or Escape closes it without.
+  void DrawQuestionBox(int message);
 
   // The sprite of a character in a font, -1 when it has none; how far the
   // character moves the pen (the space's width when it has no glyph).
@@ -269,4 +276,21 @@ class Hud {
   void DrawPanelBack(int anchor);
   // The angle of a needle from the compass towards a post (map units).
   float PostNeedleAngle(const CarPhysics& car, const Vec3& post, float viewHeading) const;
+
+  // Replay bar and confirmation box (HudReplay.cpp).
+  void DrawReplayBar();
+  // Loads the replay picture into the slot: the pointer's area the whole
+  // screen, no hover or pressed item, the bar open.
+  void OpenReplayPicture();
+  void OpenQuestionBox(int message);
+  // UpdateMouse, then lastKey.
+  void ReadScreenInput();
+  // The pointer sprite (base + 20 of a screen's section) at the pointer.
+  void DrawPointer(int base);
+  void BarHover();
+  void BarKey();
+  void BoxHover();
+  void BoxInput();
+  // A box button's picture for its item's state, its bottom edge at `bottom`.
+  void DrawBoxButton(int sprite, uint8_t item, float left, float bottom);
 };

@@ -111,11 +111,20 @@ int32_t Hud::Frame(const CarPhysics& car, const Vec3& viewDirection, uint8_t scr
         break;
       case HUD_SCREEN_PAUSE:
       case HUD_SCREEN_RESULTS:
-      case HUD_SCREEN_REPLAY:
         chosenItem = HUD_NO_ITEM;
+        break;
+      case HUD_SCREEN_REPLAY:
+        DrawReplayBar();
         break;
       default:
         break;
+    }
+  } else {
+    DrawQuestionBox(boxMessage);
+    // The frame that confirms the box returns the leave item for the
+    // screen that opened it.
+    if (boxConfirmed != 0 && (screen == HUD_SCREEN_PAUSE || screen == HUD_SCREEN_REPLAY)) {
+      chosenItem = 0;
     }
   }
   gRasteriser.Flush(1);

@@ -30,6 +30,7 @@ using terrain_test::RecordedTriangle;
 using terrain_test::RecordingRasteriser;
 
 constexpr float kPi = 3.14159265358979f;
+constexpr int DIAL_SPRITE = 42;  // the rev counter's face
 
 // One drawn atlas sprite, told by its texture corner (AtlasSprite(n) has
 // its own texel corner (n % 16 * 16, n / 16 * 16)).
@@ -320,14 +321,18 @@ TEST_F(HudRaceTest, GateNeedlesWhileAGateIsAhead) {
 }
 
 TEST_F(HudRaceTest, OtherScreensChooseNothingAndAnOpenBoxOwnsTheFrame) {
-  for (uint8_t screen : {HUD_SCREEN_PAUSE, HUD_SCREEN_RESULTS, HUD_SCREEN_REPLAY}) {
+  for (uint8_t screen : {HUD_SCREEN_PAUSE, HUD_SCREEN_RESULTS}) {
     EXPECT_TRUE(Frame(screen).empty()) << int(screen);
   }
   hud_->chosenItem = 7;
   EXPECT_EQ(hud_->Frame(car_, Vec3{0, 0, 1}, 9), 7);  // an unknown screen leaves the choice
+  // The open box is drawn in place of the race display, choosing nothing.
   hud_->boxState = 2;
-  EXPECT_EQ(hud_->Frame(car_, Vec3{0, 0, 1}, HUD_SCREEN_RACE), 7);
-  EXPECT_TRUE(recorder_.Take().empty());
+  EXPECT_EQ(hud_->Frame(car_, Vec3{0, 0, 1}, HUD_SCREEN_RACE), HUD_NO_ITEM);
+  const std::vector<Drawn> drawn = Sprites(recorder_.Take());
+  EXPECT_FALSE(drawn.empty());
+  EXPECT_EQ(Count(drawn, DIAL_SPRITE), 0);
+  EXPECT_EQ(hud_->replayPictureLoaded, 1);
 }
 
 class HudMapTest : public HudRaceTest {

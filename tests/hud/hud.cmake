@@ -13,3 +13,9 @@ grolvane_add_test(grolvane_hud_config_tests LABEL hud
 grolvane_add_test(grolvane_hud_race_tests LABEL hud
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudRaceTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The replay bar and the confirmation box worked with the scripted mouse and
+# keyboard, through the recording rasteriser.
+grolvane_add_test(grolvane_hud_replay_tests LABEL hud
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudReplayTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

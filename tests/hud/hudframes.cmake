@@ -3,3 +3,8 @@
 grolvane_add_test(grolvane_hud_frame_tests LABEL hud DISPLAY DATA TIMEOUT 900
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudFramesTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
+# The replay bar, collapsed and open, the confirmation box and a replaying
+# race over the sample race, kept as hud-replay-*.tga frames.
+grolvane_add_test(grolvane_hud_replay_frame_tests LABEL hud DISPLAY DATA TIMEOUT 900
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudReplayFramesTest.cpp
+  LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})

@@ -425,6 +425,9 @@ class FrontEnd : public SpriteLayer {
   bool ReadVehicle(int index, const char* section);
   void ReadOutfit(int index, const char* section);
   void ReadChampionship(int index, const char* section);
+  // Texts key0, key1, .. of a section of Cfg/Menu.cfg until one is missing,
+  // into rows of `width` bytes; returns how many were stored.
+  int ReadNumberedTexts(const char* section, const char* key, char* table, int width, int capacity);
 };
 
 // Owned by WinMain for the program's whole run.

@@ -1,4 +1,4 @@
-// Placeholders for the front end's construction, menu loop, start, re-entry and leave, and
+// Placeholders for the front end's menu loop, start, re-entry and leave, and
 // its hand-over file. Run sets the quit word at once, so the program enters,
 // leaves its loop and shuts down in order.
 
@@ -7,8 +7,6 @@
 #include "frontend/FrontEnd.h"
 #include "pending/Pending.h"
 
-FrontEnd::FrontEnd() { ReadRestartCfg("Cfg\\Restart.Cfg", 1); }
-FrontEnd::~FrontEnd() = default;
 int FrontEnd::Start() { return 1; }
 void FrontEnd::Run() {
   PENDING_NOTICE("front end");

@@ -37,3 +37,6 @@ void SoundManager::Update3D(int, int, float, float, float, int, float) {}
 CdPlayer::CdPlayer() = default;
 CdPlayer::~CdPlayer() = default;
 int CdPlayer::Update() { return 0; }
+// The front end's constructor and destructor open and close the drive.
+int CdPlayer::Open() { return 0; }
+int CdPlayer::Close() { return 1; }

@@ -33,3 +33,13 @@ grolvane_add_test(grolvane_menu_font_generator_tests LABEL frontend
 target_compile_definitions(grolvane_menu_font_generator_tests PRIVATE
   GROLVANE_GENDATA="$<TARGET_FILE:grolvane_gendata>")
 add_dependencies(grolvane_menu_font_generator_tests grolvane_gendata)
+
+# The catalogue from small hand-built trees of configuration files.
+grolvane_add_test(grolvane_catalogue_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CatalogueTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+
+# The generated sample catalogue through the constructor.
+grolvane_add_test(grolvane_catalogue_data_tests LABEL frontend DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CatalogueDataTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

@@ -73,6 +73,9 @@ void SoundManager::Update3D(int sound, int, float x, float y, float z, int frequ
 CdPlayer::CdPlayer() = default;
 CdPlayer::~CdPlayer() = default;
 int CdPlayer::Update() { return 0; }
+// The front end's constructor and destructor open and close the drive.
+int CdPlayer::Open() { return 0; }
+int CdPlayer::Close() { return 1; }
 
 // Defined with the object loader, which these doubles replace.
 float* gObjectShadowMap = nullptr;

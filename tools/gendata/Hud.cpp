@@ -535,13 +535,13 @@ bool WriteHud(DataTree& tree) {
   for (size_t i = 0; i < sizeof kRivals / sizeof kRivals[0]; ++i) {
     rivals += (i > 0 ? "," : "") + std::string(kRivals[i]);
   }
-  rivals += "\n" + DriverOutfitSections();
+  rivals += "\n" + DriverFigureKeys() + DriverOutfitSections();
   return tree.MakeFolder("car/hud") && tree.MakeFolder("Menu") &&
          tree.WriteFile("car/hud/Hud256.32a", atlas.Picture()) &&
          tree.WriteFile("car/hud/AlphaAlap.32", mask) &&
          tree.WriteFile("Menu/Result256.32a", screens.resultPicture) &&
          tree.WriteFile("Menu/Replay256.32a", screens.replayPicture) &&
          tree.WriteFile("Cfg/Hud.cfg", Text(HudConfig(atlas, screens))) &&
-         tree.WriteFile("Cfg/Driver.cfg", Text(rivals)) && WriteWords(tree) &&
+         tree.WriteFile("Cfg/Driver.cfg", Text(Crlf(rivals))) && WriteWords(tree) &&
          WriteTerrainMap(tree, atlas.Sprites()[S_MARKER].texels);
 }

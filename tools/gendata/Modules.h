@@ -13,6 +13,20 @@ constexpr const char kPackName[] = "Grolvane.cod";
 // "ts.bmp" from the same scene.
 bool WritePictures(DataTree& tree);
 
+// The menus' catalogue files: "Cfg/Options.cfg", "Cfg/Keys.cfg",
+// "Cfg/Vehicle.cfg", "Cfg/Championships.cfg" and "Cfg/Menu.cfg".
+bool WriteMenuCatalogue(DataTree& tree);
+// The catalogue keys of the sample terrain's "terrain.cfg" (CRLF lines):
+// its name, events and weathers.
+std::string TerrainCatalogueKeys();
+// The sample terrain's events, each with its "trophies/<name>.cfg".
+extern const char* const kSampleEvents[];
+extern const int kSampleEventCount;
+// The driver-figure lists of the Driver section of "Cfg/Driver.cfg" (LF lines).
+std::string DriverFigureKeys();
+// The text with every bare LF turned into CR LF.
+std::string Crlf(const std::string& text);
+
 // The launcher's "texts.ini" and "readme-eng.txt".
 bool WriteLauncherTexts(DataTree& tree);
 

@@ -1,9 +1,9 @@
-// The single-player terrain "highmoor" and its event "quarry":
+// The single-player terrain "highmoor" and its events, all on the course of "quarry":
 //   terrain/single/highmoor/config.cfg           grid size, scales, sky and sun per time of
 //                                                day, the object textures (Objects module)
 //   terrain/single/highmoor/demo1.height, .rgb, .txt   the grids
 //   terrain/single/highmoor/textures/1.tex .. 4.tex    grass, track, rock, gravel
-//   terrain/single/highmoor/trophies/quarry.cfg  the event: Dirname=Single\highmoor,
+//   terrain/single/highmoor/trophies/<event>.cfg every event: Dirname=Single\highmoor,
 //                                                Spline=quarry.spl, DrawTrophy=draw2.tre,
 //                                                PhyTrophy=phycoll2.tre
 //   terrain/single/weather.cfg                   light, fog, clouds and sun per weather and time
@@ -164,6 +164,19 @@ bool WriteSky(DataTree& tree) {
          WriteTex(tree, "skydome/gl_moon.tex", terrain_gen::MoonTexture(), TEXW_ALPHA_8);
 }
 
+// The events: the terrain folder they race on, the spline and the course's
+// object files (in the terrain folder); every event runs the same course.
+bool WriteEvents(DataTree& tree) {
+  for (int i = 0; i < kSampleEventCount; ++i) {
+    if (!tree.WriteFile(std::string(kFolder) + "trophies/" + kSampleEvents[i] + ".cfg",
+                        Text("Dirname=Single\\highmoor\r\nSpline=quarry.spl\r\n"
+                             "DrawTrophy=draw2.tre\r\nPhyTrophy=phycoll2.tre\r\n"))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WriteTerrain(DataTree& tree) {
@@ -172,10 +185,5 @@ bool WriteTerrain(DataTree& tree) {
          tree.MakeFolder("textures/cloud") && tree.MakeFolder("skydome") &&
          tree.WriteFile(folder + "config.cfg", Text(TerrainConfig())) &&
          tree.WriteFile("terrain/single/weather.cfg", Text(WeatherConfig())) &&
-         // The event: the terrain folder it races on, its spline and its
-         // course's object files (in the terrain folder).
-         tree.WriteFile(folder + "trophies/quarry.cfg",
-                        Text("Dirname=Single\\highmoor\r\nSpline=quarry.spl\r\n"
-                             "DrawTrophy=draw2.tre\r\nPhyTrophy=phycoll2.tre\r\n")) &&
-         WriteGrids(tree) && WriteSky(tree);
+         WriteEvents(tree) && WriteGrids(tree) && WriteSky(tree);
 }

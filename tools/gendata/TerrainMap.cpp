@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gendata/HudGen.h"
+#include "gendata/Modules.h"
 #include "gendata/TerrainGen.h"
 
 namespace hud_gen {
@@ -60,7 +61,7 @@ bool WriteTerrainMap(DataTree& tree, const Rect& marker) {
       texel[2] = paint::Byte(colour.b), texel[3] = 255;
     }
   }
-  const std::string config = "[Terrain]\r\nTerrainLongName=High Moor\r\n";
+  const std::string config = "[Terrain]\r\nTerrainLongName=High Moor\r\n" + TerrainCatalogueKeys();
   return tree.WriteFile(std::string(kFolder) + "textures/High_Moor.map", rgba) &&
          tree.WriteFile(std::string(kFolder) + "terrain.cfg",
                         std::vector<uint8_t>(config.begin(), config.end()));

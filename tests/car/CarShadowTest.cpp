@@ -1,7 +1,8 @@
 // The car shadow's software rasteriser against exact areas: random
 // triangles, a square, degenerate and border cases, wheel discs and strips,
 // nothing written outside the buffers (the suite runs under ASan), the texel
-// conversion and the projection of a hand-made body.
+// conversion, the projection of a hand-made body and an L-shaped body
+// through projection, rasterising and conversion into the shadow image.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -358,6 +359,108 @@ TEST(CarShadowRaster, ABodyFromAboveFillsItsOutlineAtAFifthOfItsRadius) {
   body.pointsRadius = 0.0f;
   shadow.Project(body, Vec3{0, 1, 0}, &u, &v);
   EXPECT_TRUE(AllZero(shadow));
+}
+
+// The projected outline in buffer texels: where Project puts a point.
+std::vector<Point> ProjectedOutline(const std::vector<Point>& outline, const Vec3& u, const Vec3& v) {
+  std::vector<Point> projected;
+  for (const Point& p : outline) {
+    const Vec3 corner{float(p.x), 1.0f, float(p.y)};
+    projected.push_back({(u.Dot(corner) + 0.5f) * kSize, (v.Dot(corner) + 0.5f) * kSize});
+  }
+  return projected;
+}
+
+bool InsidePolygon(const std::vector<Point>& polygon, Point p) {
+  bool inside = false;
+  for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+    const Point& a = polygon[i];
+    const Point& b = polygon[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+      inside = !inside;
+    }
+  }
+  return inside;
+}
+
+double DistanceToOutline(const std::vector<Point>& polygon, Point p) {
+  double nearest = std::numeric_limits<double>::max();
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const Point& a = polygon[i];
+    const Point& b = polygon[(i + 1) % polygon.size()];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    nearest = std::min(nearest, std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy));
+  }
+  return nearest;
+}
+
+TEST(CarShadowRaster, AnLShapedBodyCastsAnLIntoTheShadowImageWithItsNotchEmpty) {
+  // 4 x 3 units with the quarter x > 0, z > 0 cut away; the concave corner is
+  // at the origin, the notch's centre at (1, 0.75).
+  const std::vector<Point> outline = {{-2, -1.5}, {2, -1.5}, {2, 0}, {0, 0}, {0, 1.5}, {-2, 1.5}};
+  const Point notch = {1.0, 0.75};
+  CarPhysics body;
+  FlatBody(&body, outline, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}});
+  const struct {
+    Vec3 sun;
+    int imageSize;
+  } cases[] = {{{0, 2, 0}, 128}, {{0, 2, 1}, 128}, {{0.5f, 2, -0.7f}, 64}, {{0, -1, 0}, 128}};
+  CarShadow shadow(kSize);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sun " << c.sun.x << ", " << c.sun.y << ", " << c.sun.z
+                                    << " image " << c.imageSize);
+    shadow.Clear();
+    Vec3 u, v;
+    shadow.Project(body, c.sun, &u, &v);
+    const std::vector<Point> l = ProjectedOutline(outline, u, v);
+    // The buffer holds the L's exact coverage, the inner diagonals included.
+    const Comparison result = Compare(shadow, {Nudged(l)});
+    EXPECT_NEAR(result.total, result.expected, 0.01 * result.expected);
+    EXPECT_LE(result.worstTexel, 4.0);
+
+    std::vector<uint8_t> image(size_t(c.imageSize) * c.imageSize * 4, 0xEE);
+    shadow.Convert(image.data(), c.imageSize, c.imageSize);
+    const double texelsPerImageTexel = double(kSize) / c.imageSize;
+    const auto texelAt = [&](Point atBuffer) {
+      const int x = int(atBuffer.x / texelsPerImageTexel);
+      const int y = int(atBuffer.y / texelsPerImageTexel);
+      return &image[(size_t(y) * c.imageSize + x) * 4];
+    };
+    // Image texels whose buffer texel lies wholly inside the L are dark (sums
+    // of 254..256 where two triangles share the texel), those wholly outside
+    // clear; all keep the shadow's colour or the grey of 256.
+    int inside = 0, outside = 0;
+    for (int y = 0; y < c.imageSize; ++y) {
+      for (int x = 0; x < c.imageSize; ++x) {
+        const uint8_t* texel = &image[(size_t(y) * c.imageSize + x) * 4];
+        const Point centre = {(x + 0.5) * texelsPerImageTexel, (y + 0.5) * texelsPerImageTexel};
+        if (DistanceToOutline(l, centre) < 1.0 + 0.5 * texelsPerImageTexel) continue;
+        if (InsidePolygon(l, centre)) {
+          ++inside;
+          EXPECT_GE(texel[3], 126) << x << ", " << y;
+          EXPECT_LE(texel[3], 128) << x << ", " << y;
+        } else {
+          ++outside;
+          EXPECT_EQ(texel[3], 0) << x << ", " << y;
+          EXPECT_EQ(texel[0], 10) << x << ", " << y;
+        }
+      }
+    }
+    EXPECT_GT(inside, c.imageSize * c.imageSize / 50);
+    EXPECT_GT(outside, 0);
+    // The notch is empty where the texture coordinates of the drawing put it
+    // (0.5 + u . d, 0.5 - v . d, counted from the image's bottom row), and
+    // its mirror images across either axis are dark.
+    const auto bufferPoint = [&](double x, double z) {
+      const Vec3 p{float(x), 1.0f, float(z)};
+      return Point{(0.5 + u.Dot(p)) * kSize, (1.0 - (0.5 - v.Dot(p))) * kSize};
+    };
+    EXPECT_EQ(texelAt(bufferPoint(notch.x, notch.y))[3], 0);
+    EXPECT_GE(texelAt(bufferPoint(-notch.x, notch.y))[3], 126);
+    EXPECT_GE(texelAt(bufferPoint(notch.x, -notch.y))[3], 126);
+    EXPECT_GE(texelAt(bufferPoint(-notch.x, -notch.y))[3], 126);
+  }
 }
 
 }  // namespace

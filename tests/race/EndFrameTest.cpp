@@ -2,15 +2,24 @@
 // and the player's choices, in a single-player and a network race: what is
 // drawn (the recording Hud's screens and big words), the screen that
 // follows, the sounds, the replay's pause state, the restart, watching the
-// replay and leaving the race once.
+// replay and leaving the race once; the sounds at the replay's end under the
+// replay bar, and the autosave the watch choice writes (read back as the
+// menu reads a replay, or the old one kept when the save fails).
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "RulesFixture.h"
 #include "../car/SoundDouble.h"
 #include "car/CarSteps.h"
+#include "car/ReplayEngine.h"
+#include "core/Bytes.h"
+#include "core/Files.h"
 #include "hud/Hud.h"
 
 using rulestest::calls;
@@ -200,6 +209,207 @@ TEST_F(EndFrame, WatchingTheReplaySwitchesTheRaceIntoReplayMode) {
   EXPECT_EQ(Run(), (Calls{"hud.Frame 3"}));
   EXPECT_EQ(gReplayCommand, REPLAY_COMMAND_NEXT_BLOCK);
   EXPECT_EQ(car->screenMode, HUD_SCREEN_REPLAY);
+}
+
+// Under the replay bar the sounds stop on the frame the playback reaches its
+// end, once; they start again on the first frame it plays on from elsewhere,
+// not while it is paused there. The end of frame never pauses a playing
+// replay nor leaves the replay screen, whatever the race phase.
+TEST_F(EndFrame, TheReplayBarStopsTheSoundsAtTheReplaysEnd) {
+  const int32_t kPlaying = REPLAY_PLAYING, kPaused = REPLAY_PLAYING_PAUSED;
+  struct Frame {
+    const char* name;
+    int32_t state;
+    uint8_t atEnd;
+    Calls want;
+    uint8_t lastAtEnd;
+  };
+  const Frame frames[] = {
+      {"playing", kPlaying, 0, {"hud.Frame 3"}, 0},
+      {"reaches the end", kPlaying, 1, {"hud.Frame 3", "sound.stopall"}, 1},
+      {"stays at the end", kPlaying, 1, {"hud.Frame 3"}, 1},
+      {"rewound while paused", kPaused, 0, {"hud.Frame 3"}, 1},
+      {"still paused", kPaused, 0, {"hud.Frame 3"}, 1},
+      {"plays on", kPlaying, 0, {"hud.Frame 3", "sound.play"}, 0},
+      {"playing again", kPlaying, 0, {"hud.Frame 3"}, 0},
+      {"stepped to the end while paused", kPaused, 1, {"hud.Frame 3", "sound.stopall"}, 1},
+      {"stepped back and played", kPlaying, 0, {"hud.Frame 3", "sound.play"}, 0},
+  };
+  for (int32_t phase : {RACE_PHASE_FINISHED, RACE_PHASE_LEAVE, RACE_PHASE_RUNNING}) {
+    gGameLogic.racePhase = phase;
+    gGameLogic.gameMode = MODE_REPLAY;
+    car->screenMode = HUD_SCREEN_REPLAY;
+    car->lastReplayAtEnd = 0;
+    for (const Frame& f : frames) {
+      const std::string name = std::string(f.name) + ", phase " + std::to_string(phase);
+      car->replay.state = f.state;
+      car->replay.atEnd = f.atEnd;
+      hudChoice = kNone;
+      EXPECT_EQ(Run(), f.want) << name;
+      EXPECT_EQ(car->lastReplayAtEnd, f.lastAtEnd) << name;
+      EXPECT_EQ(car->replay.state, f.state) << name;
+      EXPECT_EQ(car->screenMode, HUD_SCREEN_REPLAY) << name;
+      EXPECT_EQ(Unloads(), 0) << name;
+    }
+  }
+}
+
+// The results keep the recording paused and the sounds stopped on every
+// frame they show, and leaving from them starts no sound.
+TEST_F(EndFrame, TheResultsKeepTheRaceSilentAndTheRecordingPaused) {
+  gGameLogic.racePhase = RACE_PHASE_FINISHED;
+  car->screenMode = HUD_SCREEN_RACE;
+  car->replay.state = REPLAY_RECORDING;
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(Run(), (Calls{"sound.stopall", "hud.Frame 2"})) << "frame " << frame;
+    EXPECT_EQ(car->replay.state, REPLAY_RECORDING_PAUSED) << "frame " << frame;
+    EXPECT_EQ(car->screenMode, HUD_SCREEN_RESULTS) << "frame " << frame;
+  }
+  hudChoice = 0;
+  EXPECT_EQ(Run(), (Calls{"sound.stopall", "hud.Frame 2"}));
+  EXPECT_EQ(Unloads(), 1);
+}
+
+// A recorded race for the watch choice: 900 steps from the physics clock
+// 20000 (a full block and 200 samples of the next), each sample its own.
+ReplaySample WatchSample(int i) {
+  ReplaySample s;
+  s.steer = static_cast<int16_t>(i * 9 - 4000);
+  s.throttle = (i * 31) % 32768;
+  s.brake = (i * 7) % 32768;
+  s.clutch = (i * 3) % 32768;
+  s.controlBits = static_cast<uint8_t>(i & 0x7f);
+  s.shift = static_cast<int8_t>(i % 3 - 1);
+  for (int k = 0; k < 4; ++k) s.lights[k] = static_cast<uint8_t>(i * 5 + k);
+  return s;
+}
+
+bool SameSample(const ReplaySample& a, const ReplaySample& b) {
+  return a.steer == b.steer && a.throttle == b.throttle && a.brake == b.brake &&
+         a.clutch == b.clutch && a.controlBits == b.controlBits && a.shift == b.shift &&
+         std::memcmp(a.lights, b.lights, sizeof a.lights) == 0;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class WatchChoice : public EndFrame {
+ protected:
+  static constexpr int kSteps = 900;
+  static constexpr int32_t kFirstClock = 20000;
+
+  void SetUp() override {
+    EndFrame::SetUp();
+    std::filesystem::create_directories(folder_->Path() + "/saved");
+    PlatformForgetDirectories();
+  }
+  void TearDown() override {
+    PlatformSetSaveFault(SAVE_FAULT_NONE);
+    car->replay.Free();  // the quiet car's Unload keeps the blocks
+    EndFrame::TearDown();
+  }
+
+  // The race recorded and finished, the results on screen.
+  void FinishRecordedRace() {
+    ReplayEngine& replay = car->replay;
+    replay.Free();
+    replay.Init(&car->physics);
+    car->physics.physicsClock = kFirstClock;
+    replay.StartRecording();
+    for (int i = 0; i < kSteps; ++i) {
+      replay.CheckBlock();
+      replay.AddSample(WatchSample(i));
+      car->physics.physicsClock += PHYSICS_STEP_MS;
+    }
+    gGameLogic.racePhase = RACE_PHASE_FINISHED;
+    gGameLogic.gameMode = MODE_TROPHY;
+    car->screenMode = HUD_SCREEN_RESULTS;
+    car->leftRace = 0;
+  }
+
+  // The watch choice's frame, and the race replaying in place after it.
+  void Watch() {
+    hudChoice = 2;
+    EXPECT_EQ(Run(), (Calls{"sound.stopall", "hud.Frame 2"}));
+    EXPECT_EQ(gGameLogic.gameMode, MODE_REPLAY);
+    EXPECT_EQ(car->screenMode, HUD_SCREEN_REPLAY);
+    EXPECT_EQ(car->replay.state, REPLAY_PLAYING);
+    EXPECT_EQ(car->replay.blockCount, 2) << "the recorded blocks stay to be watched";
+    EXPECT_EQ(car->replay.BlockStart(0), kFirstClock);
+    EXPECT_EQ(Unloads(), 0);
+    hudChoice = kNone;
+  }
+
+  std::string Autosave() const { return ReadAll(folder_->Path() + "/saved/AUTOSAVE.rpl"); }
+};
+
+TEST_F(WatchChoice, WritesTheAutosaveThatReadsBackAsTheRecordedRace) {
+  FinishRecordedRace();
+  ASSERT_NO_FATAL_FAILURE(Watch());
+  const std::string saved = Autosave();
+  ASSERT_GE(saved.size(), size_t{GAMECONFIG_BYTES + REPLAY_RECORD_BYTES});
+  // Written from the stopped recording, before the playback started.
+  const auto* record = reinterpret_cast<const uint8_t*>(saved.data()) + GAMECONFIG_BYTES;
+  EXPECT_EQ(ReadLeI32(record + 1088), REPLAY_IDLE) << "the record's state";
+
+  // Read back as the menu's replay path reads it: the race's set-up, then
+  // the replay with every recorded sample.
+  DataFile* file = OpenFile(kAutosaveReplayPath, FILE_READ);
+  ASSERT_NE(file, nullptr);
+  uint8_t head[GAMECONFIG_BYTES];
+  ASSERT_EQ(file->Read(head, sizeof head), sizeof head);
+  GameConfig config;
+  ReadGameConfig(head, &config);
+  EXPECT_EQ(config.gameModeType, MODE_TROPHY);
+  EXPECT_STREQ(config.carName, "Trailblazer");
+  EXPECT_STREQ(config.trackConfigPath, kEventPath);
+  ReplayEngine loaded;
+  loaded.Init(&car->physics);
+  const bool taken = loaded.Load(file, kAutosaveReplayPath);
+  CloseFile(file);
+  EXPECT_TRUE(taken);
+  ASSERT_EQ(loaded.blockCount, 2);
+  EXPECT_EQ(loaded.lastBlockSamples, kSteps - REPLAY_SAMPLES_PER_BLOCK);
+  EXPECT_EQ(loaded.BlockStart(0), kFirstClock);
+  EXPECT_EQ(loaded.BlockStart(1), kFirstClock + REPLAY_BLOCK_MS);
+  EXPECT_EQ(loaded.endClock, kFirstClock + kSteps * PHYSICS_STEP_MS);
+  for (int i = 0; i < kSteps; ++i) {
+    const ReplaySample& got =
+        loaded.sampleBlocks[i / REPLAY_SAMPLES_PER_BLOCK][i % REPLAY_SAMPLES_PER_BLOCK];
+    ASSERT_TRUE(SameSample(got, WatchSample(i))) << "sample " << i;
+  }
+  loaded.Free();
+}
+
+// A save that fails at any step keeps the previous autosave byte for byte,
+// leaves no temporary file, and the race is watched in place all the same.
+TEST_F(WatchChoice, AFailedAutosaveKeepsTheOldFileAndStillWatches) {
+  const std::string old = "the previous race's replay";
+  folder_->Write("saved/AUTOSAVE.rpl", old);
+  struct Fault {
+    PlatformSaveFault fault;
+    int nthWrite;
+  };
+  const Fault faults[] = {
+      {SAVE_FAULT_WRITE, 1}, {SAVE_FAULT_WRITE, 4}, {SAVE_FAULT_SYNC, 1}, {SAVE_FAULT_RENAME, 1}};
+  for (const Fault& f : faults) {
+    SCOPED_TRACE("fault " + std::to_string(f.fault) + " at write " + std::to_string(f.nthWrite));
+    FinishRecordedRace();
+    PlatformSetSaveFault(f.fault, f.nthWrite);
+    ASSERT_NO_FATAL_FAILURE(Watch());
+    PlatformSetSaveFault(SAVE_FAULT_NONE);
+    EXPECT_EQ(Autosave(), old);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_->Path() + "/saved")) {
+      (void)entry;
+      ++files;
+    }
+    EXPECT_EQ(files, 1) << "no temporary file is left";
+    // The replay bar plays the race: only the bar is drawn.
+    EXPECT_EQ(Run(), (Calls{"hud.Frame 3"}));
+  }
 }
 
 TEST_F(EndFrame, TheCarLeavesOnce) {

@@ -8,7 +8,8 @@ grolvane_add_test(grolvane_race_rules_tests LABEL race
           ${CMAKE_CURRENT_LIST_DIR}/RulesDoubles.cpp
   LIBS ${rules_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
 # The local car's end of frame over the race phases, screens and choices,
-# single and network, against the recording Hud and a recording sound manager.
+# single and network, against the recording Hud and a recording sound manager;
+# the watch choice's autosave in the test's own folder.
 grolvane_pending_except(end_frame_pending race ghost hud audio)
 grolvane_add_test(grolvane_race_end_frame_tests LABEL race
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/EndFrameTest.cpp ${CMAKE_CURRENT_LIST_DIR}/RulesDoubles.cpp

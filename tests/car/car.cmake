@@ -43,3 +43,8 @@ grolvane_add_test(grolvane_car_track_tests LABEL car
 grolvane_add_test(grolvane_car_dirt_tests LABEL car DISPLAY
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarDirtTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+# The sample car's lamps at night, its brake lights and its windows before
+# and after a break in the sample race, drawn by the OpenGL back end.
+grolvane_add_test(grolvane_car_lamps_frame_tests LABEL car DISPLAY DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarLampsFrameTest.cpp
+  LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})

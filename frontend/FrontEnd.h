@@ -238,6 +238,15 @@ class FrontEnd : public SpriteLayer {
   // Frees the menu; with 1 shows the exit picture.
   void Leave(int showExitPicture);
 
+  // Prepares the picture the race shows while it loads: the menu's loading
+  // picture "Menu\Loading\Loading<nn>.tga" (nn = pictureNumber, two digits)
+  // with the loading title written across rows 415..456 in glyph set 3,
+  // centred, saved as "Res\Start2_16.raw" (red, green, blue, rows from the
+  // top, no header). Needs the glyph sets and the character map. An empty
+  // title, or a source other than a 24-bit 640 x 480 TGA (logged), writes
+  // nothing; a failed save is logged. Either way the old file stays.
+  void WriteLoadingPicture(int pictureNumber);
+
   // The hand-over file (with readTables 0 the championship tables in memory
   // are kept), then the profile it names.
   void ReadRestartCfg(const char* path, int readTables);

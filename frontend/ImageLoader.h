@@ -113,12 +113,15 @@ class ImageLoader {
   // menu sheets) and the sprite layer looks them up here.
   uint16_t textureSlots[IMAGE_SLOT_COUNT] = {};
 
+ protected:
+  void FreeWorkBuffer();
+  // Frees the last TGA read; its sizes become 0.
+  void FreePixelData();
+
  private:
   // Reads a raw picture into a new work buffer of the large size (the small
   // form fills its first 1,024 bytes); false (fatal, work buffer freed) when
   // the file is missing or shorter than its form.
   bool ReadRaw32(const char* path, int large);
-  void FreeWorkBuffer();
-  void FreePixelData();
   bool DecodeTga(int expand);  // the open file after its header has been read
 };

@@ -43,3 +43,8 @@ grolvane_add_test(grolvane_catalogue_tests LABEL frontend
 grolvane_add_test(grolvane_catalogue_data_tests LABEL frontend DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CatalogueDataTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The loading picture written before a race, in a scratch folder.
+grolvane_add_test(grolvane_loading_picture_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/LoadingPictureTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

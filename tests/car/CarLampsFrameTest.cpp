@@ -196,8 +196,9 @@ TEST_F(CarLampsFrame, BrakingShowsRedFromBehind) {
   ASSERT_GT(car->physics.brake, 0.3f);
   const Frame braking = Draw("brakes_night_behind_on", kRear, kMiddle);
   const int redder = Reddened(rolling, braking, 20);
-  std::printf("braking at night seen from behind (brake %.2f): %d pixels redder\n", car->physics.brake, redder);
-  EXPECT_GT(redder, 8);
+  std::printf("braking at night seen from behind (brake %.2f): %d pixels redder\n", car->physics.brake,
+              redder);
+  EXPECT_GT(redder, 200);
   gBrake = 0;
 }
 

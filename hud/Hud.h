@@ -22,6 +22,7 @@
 
 class CarPhysics;
 class ImageLoader;
+struct ChampionshipTable;
 struct Vec3;
 
 enum : int {
@@ -116,10 +117,28 @@ class Hud {
   // One frame of one screen (HUD_SCREEN_, car/CarManagger.h): the car is the local car (its
   // position and player slot are read), viewDirection the camera's
   // horizontal viewing direction (x and z used). Returns the chosen item in
-  // the low byte, HUD_NO_ITEM for none. The pause and results screens
-  // draw nothing yet and choose nothing. While the confirmation box is open
-  // it is drawn instead of any screen.
+  // the low byte, HUD_NO_ITEM for none: on the pause menu 0 leave (after
+  // the confirmation box, on the confirming frame and the next), 1 resume,
+  // 2 restart; on the results 0 leave, 1 restart, 2 watch the replay. While
+  // the confirmation box is open it is drawn instead of any screen.
   int32_t Frame(const CarPhysics& car, const Vec3& viewDirection, uint8_t screen);
+
+  // The results of a single-player race in resultRows: the player among
+  // rivals drawn with RandomFloat from the names of Cfg/Driver.cfg (numbered
+  // names "Driver 12" stand in for the 17 the draw needs), ranked by their
+  // total; an unfinished race lists ten rivals. With standings (a
+  // championship race; stage 0 = its first race) the places 1 to 6 score
+  // 10, 6, 4, 3, 2, 1 points: the first race sets the ten entries, later
+  // ones add to the entry of the same name (names compared within their 24
+  // characters) or replace the lowest entry when it has fewer points, then
+  // sort highest first. Marker 1 (result) becomes the player's row or 255,
+  // marker 2 (place) the index of the entry holding the player's name or
+  // 255. Built on the first results frame after another screen.
+  void BuildResultTable(ChampionshipTable* standings, int32_t stage);
+  // The results of a multi-car race: the race's players (GameLogic
+  // playerCount, at most 4) by race position, leading first (positions
+  // outside 1..count after, in slot order); isPlayer marks localSlot.
+  void BuildPlayerRows(int localSlot);
 
   // Drawing primitives. Places and sizes are HUD units; a sprite index
   // outside the sprites read draws nothing. Angles are radians, turning a
@@ -217,6 +236,8 @@ class Hud {
   uint8_t boxMessage = 0;
   uint8_t boxTitle = 0;
   uint8_t boxState = 0;     // 0 no box, 2 the question box is open (it owns the frame)
+  uint8_t shownScreen = HUD_NO_ITEM;  // the screen the last frame drew (not the box); 255 none
+  uint8_t playerRowCount = 0;         // rows of a multi-car results table
   float pivotX = 0.0f;      // rotation pivot of turned sprites, HUD units
   float pivotY = 0.0f;
   // Which picture the shared slot holds; at most one is set.
@@ -285,12 +306,34 @@ class Hud {
   void OpenQuestionBox(int message);
   // UpdateMouse, then lastKey.
   void ReadScreenInput();
-  // The pointer sprite (base + 20 of a screen's section) at the pointer.
-  void DrawPointer(int base);
+  // The pointer sprite at the pointer, its own size.
+  void DrawPointer(int sprite);
   void BarHover();
   void BarKey();
   void BoxHover();
   void BoxInput();
   // A box button's picture for its item's state, its bottom edge at `bottom`.
   void DrawBoxButton(int sprite, uint8_t item, float left, float bottom);
+
+  // Pause menu and results (HudResults.cpp).
+  struct ItemButton {
+    uint8_t item;
+    int sprite;       // normal picture; + 1 under the pointer, + 2 pressed
+    float x, y;       // top-left, HUD units
+    float hitHeight;  // height of the hit rectangle (its width the sprite's)
+  };
+  void DrawPauseMenu();
+  void DrawResults(const CarPhysics& car);
+  // Loads the results picture into the slot: the pointer's area the whole
+  // screen, no hover or pressed item.
+  void OpenResultPicture();
+  // The shared item handling: hover by the pointer (mouse changed) or by
+  // the key (absent: the item the keys skip), the buttons drawn for their
+  // state, a press, then the choice on the release.
+  void WorkItems(const ItemButton* buttons, int count, uint8_t absent);
+  // A results bar: the left end drawn from leftSprite over (x, y, w, h),
+  // the stretched middle to 454 units and the right end (the player's or
+  // the others').
+  void DrawResultBar(int leftSprite, float x, float y, float w, float h, bool player);
+  void FoldChampionship(ChampionshipTable* standings, int32_t stage);
 };

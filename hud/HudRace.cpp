@@ -1,7 +1,8 @@
 // Hud::Frame and the screens it draws in the race: the race display (rev
 // counter with the speed, compass, switch panel with lamps, gear and damage
 // diagram, gate needles and the panels of each game mode) and the map
-// overview. Drawn each frame by the local car's end of frame.
+// overview. Drawn each frame by the local car's end of frame, which also
+// has it draw the pause menu, the results and the replay bar.
 #include <cstdio>
 #include <cstring>
 
@@ -110,8 +111,10 @@ int32_t Hud::Frame(const CarPhysics& car, const Vec3& viewDirection, uint8_t scr
         DrawMapOverview(car, viewHeading);
         break;
       case HUD_SCREEN_PAUSE:
+        DrawPauseMenu();
+        break;
       case HUD_SCREEN_RESULTS:
-        chosenItem = HUD_NO_ITEM;
+        DrawResults(car);
         break;
       case HUD_SCREEN_REPLAY:
         DrawReplayBar();
@@ -119,6 +122,7 @@ int32_t Hud::Frame(const CarPhysics& car, const Vec3& viewDirection, uint8_t scr
       default:
         break;
     }
+    shownScreen = screen;
   } else {
     DrawQuestionBox(boxMessage);
     // The frame that confirms the box returns the leave item for the

@@ -81,8 +81,7 @@ void Hud::ReadScreenInput() {
   lastKey = gInputManagger.PollKey() & 255;
 }
 
-void Hud::DrawPointer(int base) {
-  const int sprite = base + POINTER;
+void Hud::DrawPointer(int sprite) {
   if (!KnownSprite(sprite)) return;
   DrawQuad(static_cast<float>(gInputManagger.mouseX), static_cast<float>(gInputManagger.mouseY),
            sprites[sprite].w, sprites[sprite].h, sprite, 0.0f, 255, 255, 255);
@@ -148,7 +147,7 @@ void Hud::DrawReplayBar() {
     boxTitle = kLeaveTitle;
     DrawQuestionBox(kLeaveMessage);
   }
-  DrawPointer(replayBase);
+  DrawPointer(replayBase + POINTER);
 }
 
 void Hud::OpenQuestionBox(int message) {
@@ -253,5 +252,5 @@ void Hud::DrawQuestionBox(int message) {
   if (boxMessage < HUD_ERROR_TEXT_COUNT) {
     DrawText(errorTexts[boxMessage], x, y + 32.0f, 1, boxWidth, hudCharsBase);
   }
-  DrawPointer(replayBase);
+  DrawPointer(replayBase + POINTER);
 }

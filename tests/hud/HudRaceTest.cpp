@@ -320,10 +320,7 @@ TEST_F(HudRaceTest, GateNeedlesWhileAGateIsAhead) {
   EXPECT_EQ(Count(d, 5) + Count(d, 70), 0);
 }
 
-TEST_F(HudRaceTest, OtherScreensChooseNothingAndAnOpenBoxOwnsTheFrame) {
-  for (uint8_t screen : {HUD_SCREEN_PAUSE, HUD_SCREEN_RESULTS}) {
-    EXPECT_TRUE(Frame(screen).empty()) << int(screen);
-  }
+TEST_F(HudRaceTest, AnUnknownScreenLeavesTheChoiceAndAnOpenBoxOwnsTheFrame) {
   hud_->chosenItem = 7;
   EXPECT_EQ(hud_->Frame(car_, Vec3{0, 0, 1}, 9), 7);  // an unknown screen leaves the choice
   // The open box is drawn in place of the race display, choosing nothing.

@@ -19,3 +19,10 @@ grolvane_add_test(grolvane_hud_race_tests LABEL hud
 grolvane_add_test(grolvane_hud_replay_tests LABEL hud
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudReplayTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The pause menu and the results worked with the scripted mouse and
+# keyboard, the results table, the championship standings and the
+# multi-car results, through the recording rasteriser.
+grolvane_add_test(grolvane_hud_results_tests LABEL hud
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudResultsTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

@@ -8,3 +8,8 @@ grolvane_add_test(grolvane_hud_frame_tests LABEL hud DISPLAY DATA TIMEOUT 900
 grolvane_add_test(grolvane_hud_replay_frame_tests LABEL hud DISPLAY DATA TIMEOUT 900
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudReplayFramesTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
+# The pause menu and the results (single-player, championship, multi-car)
+# over the sample race, kept as hud-results-*.tga frames.
+grolvane_add_test(grolvane_hud_results_frame_tests LABEL hud DISPLAY DATA TIMEOUT 900
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/HudResultsFramesTest.cpp
+  LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})

@@ -241,7 +241,7 @@ void Hud::LayOutQuickMenuTexts() {
   quickMenuTexts[0].y = q0.y + 5.0f;
   quickMenuTexts[0].width = 180.0f;
   quickMenuTexts[0].height = 12.0f;
-  // The captions of the three items: right-aligned, left, right-aligned.
+  // The captions of the three items: from, ending at and from their places.
   const HudSprite& q3 = sprites[quickMenuBase + 3];
   const HudSprite& q6 = sprites[quickMenuBase + 6];
   const HudSprite& q9 = sprites[quickMenuBase + 9];

@@ -3,6 +3,13 @@
 // and the outfit sections of "Cfg/Driver.cfg" that name them: the menu's
 // choice of outfit and colour is the folder the race loads. Layout: the
 // figure regions of CarGen.h.
+//
+// The menu's figure preview loads its textures as a car's: per colour folder
+// of the man "t9.tex" (the figure, large) and "t10.tex" (the helmet: shell
+// in the outfit's colour, a pale stripe, the dark visor band), and
+// "car/man/txt/t4.tex" (the tinted goggle glass, translucent), then the
+// stand's "car/textures/terrain.tex" (trodden sand with tyre prints) and
+// "car/textures/bokrok_256_01.tex" (a bush, cut out).
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -108,6 +115,74 @@ bool WriteFigure(DataTree& tree, const std::string& path, const Person& person, 
   return !bytes.empty() && tree.WriteFile(path, bytes);
 }
 
+// The helmet: u round the shell, v up; the visor band across the front half.
+Colour Helmet(const OutfitColour& colour, float u, float v) {
+  Colour c = Shade(colour.cloth, 0.8f + 0.3f * v);
+  const Colour stripe = colour.cloth.r + colour.cloth.g > 400 ? Colour{30, 30, 34} : Colour{236, 236, 232};
+  c = Mix(c, stripe, 1 - SmoothStep(0.04f, 0.06f, std::fabs(u - 0.5f)));
+  const float visor = (1 - SmoothStep(0.22f, 0.25f, std::fabs(u - 0.5f))) *
+                      (1 - SmoothStep(0.1f, 0.13f, std::fabs(v - 0.45f)));
+  return Mix(c, Mix({26, 24, 30}, {90, 96, 110}, SmoothStep(0.4f, 0.5f, v)), visor);
+}
+
+// Goggle glass: smoke tint, half seen through, a glint at the top.
+Colour Goggles(float u, float v) {
+  Colour c = {60, 70, 84, 150};
+  return Mix(c, {240, 244, 250, 200}, Spot(u, v, 0.35f, 0.75f, 0.2f, 0.06f));
+}
+
+// Trodden sand with the prints of a tyre across it.
+Colour StandGround(float u, float v) {
+  Colour c = Shade({202, 168, 118}, 0.85f + 0.2f * noise::Fractal(u, v, 8, 931));
+  const float across = std::fabs(u - 0.5f);
+  if (across < 0.12f && std::fmod(v * 24, 1.0f) < 0.45f) c = Shade(c, 0.78f);
+  return c;
+}
+
+// A bush: leaves of noise inside a rounded crown, cut out round it.
+Colour Bush(float u, float v) {
+  const float crown = Spot(u, v, 0.5f, 0.45f, 0.46f, 0.42f);
+  const float leaves = noise::Fractal(u, v, 16, 937);
+  const bool shown = crown * (0.2f + leaves) > 0.45f;
+  Colour c = Mix({46, 70, 30}, {112, 132, 58}, leaves);
+  if (v < 0.12f && std::fabs(u - 0.5f) < 0.03f) return {84, 60, 40, 255};  // the stem
+  c.a = shown ? 255.0f : 0.0f;
+  return c;
+}
+
+bool WritePainted(DataTree& tree, const std::string& path, int side, Colour (*colour)(float, float),
+                  int32_t format) {
+  const std::vector<uint8_t> bytes = EncodeTex(paint::Painted(side, side, colour), format);
+  return !bytes.empty() && tree.WriteFile(path, bytes);
+}
+
+// The textures of the menu's figure preview.
+bool WriteMenuFigureTextures(DataTree& tree) {
+  int number = 0;
+  for (const Outfit& outfit : kOutfits) {
+    for (const OutfitColour& colour : outfit.colours) {
+      const std::string folder = "car/man/txt/" + std::to_string(number) + "/" + colour.folder + "/";
+      const TexPixels figure = paint::Painted(256, 256, [&](float u, float v) {
+        return Figure(kMan, outfit, colour, u, v);
+      });
+      const TexPixels helmet = paint::Painted(128, 128, [&](float u, float v) {
+        return Helmet(colour, u, v);
+      });
+      const std::vector<uint8_t> t9 = EncodeTex(figure, TEXW_RGB_565);
+      const std::vector<uint8_t> t10 = EncodeTex(helmet, TEXW_RGB_565);
+      if (t9.empty() || t10.empty() || !tree.WriteFile(folder + "t9.tex", t9) ||
+          !tree.WriteFile(folder + "t10.tex", t10)) {
+        return false;
+      }
+    }
+    ++number;
+  }
+  return tree.MakeFolder("car/textures") &&
+         WritePainted(tree, "car/man/txt/t4.tex", 64, Goggles, TEXW_ARGB_4444) &&
+         WritePainted(tree, "car/textures/terrain.tex", 256, StandGround, TEXW_RGB_565) &&
+         WritePainted(tree, "car/textures/bokrok_256_01.tex", 256, Bush, TEXW_ARGB_1555);
+}
+
 }  // namespace
 
 std::string DriverOutfitSections() {
@@ -146,5 +221,5 @@ bool WriteFigureTextures(DataTree& tree) {
       !WriteFigure(tree, "car/girl/txt/girl.tex", kWoman, first, first.colours[0])) {
     return false;
   }
-  return true;
+  return WriteMenuFigureTextures(tree);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gendata/Writer.h"
 
@@ -10,8 +11,18 @@
 constexpr const char kPackName[] = "Grolvane.cod";
 
 // "Res/Start2_16.raw": the loading picture; the launcher's "image.tga" and
-// "ts.bmp" from the same scene.
+// "ts.bmp", the menu's loading art "Menu/loading/loading00.tga" and start
+// picture "Menu/start.tga" from the same scene.
 bool WritePictures(DataTree& tree);
+// A 24-bit uncompressed TGA (rows from the top) of red, green, blue bytes,
+// rows from the top.
+std::vector<uint8_t> Tga24(const std::vector<uint8_t>& rgb, int width, int height);
+
+// The menu's own pictures: the legal picture "Menu/legal.tga", the menu
+// background and exit picture "Menu/about_001.tga", the sprite sheets of
+// texture slots 5 and 8 ("Menu/menu0.32a", "Menu/menu1.32a") and the menu
+// sprites of "Cfg/MenuTxts.cfg".
+bool WriteMenuPictures(DataTree& tree);
 
 // The menus' catalogue files: "Cfg/Options.cfg", "Cfg/Keys.cfg",
 // "Cfg/Vehicle.cfg", "Cfg/Championships.cfg" and "Cfg/Menu.cfg".

@@ -1,7 +1,10 @@
 // The loading picture: a 640 x 480 raw RGB image (3 bytes per pixel, top row
 // first, no header) of a 4x4 crossing the dunes at sunset under the title.
 // The launcher's title art "image.tga" and its window icon "ts.bmp" are cut
-// from the same scene before the loading caption goes on.
+// from the same scene before the loading caption goes on. The same scene
+// without any lettering is the menu's loading art
+// "Menu/loading/loading00.tga", on which the menu writes its own caption,
+// and with the title and a line under it the start picture "Menu/start.tga".
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -239,16 +242,22 @@ struct Glyph {
 };
 
 const Glyph kFont[] = {
+    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
+    {'-', {".....", ".....", ".....", "#####", ".....", ".....", "....."}},
     {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
     {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
     {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
     {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}},
     {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
     {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
     {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
     {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
     {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
     {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
 };
 
 const Glyph* FindGlyph(char letter) {
@@ -287,9 +296,18 @@ void DrawTitle(Image& image) {
   DrawText(image, "GROLVANE", 50, 9, {255, 230, 128}, {226, 142, 30});
 }
 
+// The dark band under the loading caption: the menu writes its caption over
+// rows 415 .. 456 in white.
+void DrawLoadingBand(Image& image) { image.FillRect(0, 410, kWidth, 462, {0, 0, 0}, 0.5f); }
+
 void DrawLoading(Image& image) {
-  image.FillRect(0, 420, kWidth, 462, {0, 0, 0}, 0.5f);
   DrawText(image, "LOADING", 427, 4, {244, 240, 228}, {200, 190, 170});
+}
+
+// Under the title of the start picture.
+void DrawSubtitle(Image& image) {
+  image.FillRect(0, 392, kWidth, 440, {0, 0, 0}, 0.5f);
+  DrawText(image, "4X4 OFF-ROAD RACING", 402, 4, {244, 240, 228}, {232, 176, 48});
 }
 
 // ---------------------------------------------------------------------------
@@ -362,6 +380,19 @@ bool WriteLauncherIcon(DataTree& tree, const std::vector<uint8_t>& rgb) {
 
 }  // namespace
 
+std::vector<uint8_t> Tga24(const std::vector<uint8_t>& rgb, int width, int height) {
+  std::vector<uint8_t> tga(18, 0);
+  tga[2] = 2;  // uncompressed true colour
+  Put16(tga, 12, width);
+  Put16(tga, 14, height);
+  tga[16] = 24;
+  tga[17] = 0x20;  // rows from the top
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    tga.insert(tga.end(), {rgb[i + 2], rgb[i + 1], rgb[i]});
+  }
+  return tga;
+}
+
 bool WritePictures(DataTree& tree) {
   Image image;
   DrawSky(image);
@@ -371,9 +402,19 @@ bool WritePictures(DataTree& tree) {
   DrawLand(image, GroundRidge, {162, 104, 60}, {104, 62, 36}, 110);
   DrawGroundDetail(image);
   DrawVehicle(image);
+  Image loadingArt = image;
+  DrawLoadingBand(loadingArt);
+  if (!tree.MakeFolder("Menu/loading") ||
+      !tree.WriteFile("Menu/loading/loading00.tga", Tga24(loadingArt.Bytes(), kWidth, kHeight))) {
+    return false;
+  }
   DrawTitle(image);
   const std::vector<uint8_t> scene = image.Bytes();
   if (!WriteLauncherArt(tree, scene) || !WriteLauncherIcon(tree, scene)) return false;
+  Image startArt = image;
+  DrawSubtitle(startArt);
+  if (!tree.WriteFile("Menu/start.tga", Tga24(startArt.Bytes(), kWidth, kHeight))) return false;
+  DrawLoadingBand(image);
   DrawLoading(image);
   return tree.WriteFile("Res/Start2_16.raw", image.Bytes());
 }

@@ -1,0 +1,213 @@
+// The generated menu pictures, sprite sheets, menu sprites and figure
+// textures through the game's readers, and the sample loading picture
+// written from them in a scratch copy of the data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Files.h"
+#include "core/Log.h"
+#include "frontend/FrontEnd.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadAll(const char* path) {
+  DataFile* file = OpenFile(path, FILE_READ);
+  if (file == nullptr) return {};
+  Bytes bytes(size_t(file->Size()));
+  bytes.resize(file->Read(bytes.data(), bytes.size()));
+  CloseFile(file);
+  return bytes;
+}
+
+// The mean of the three colour bytes over rows [top, bottom), all columns,
+// of a 640-wide picture of 3 bytes a pixel.
+double MeanLevel(const uint8_t* rgb, int top, int bottom) {
+  double sum = 0;
+  for (size_t i = size_t(top) * 640 * 3; i < size_t(bottom) * 640 * 3; ++i) sum += rgb[i];
+  return sum / (double(bottom - top) * 640 * 3);
+}
+
+struct PictureCase {
+  const char* path;  // as the menu names it
+};
+
+TEST(MenuPicturesData, TheMenuPicturesAre24BitFullScreenTgas) {
+  gFatalPending = false;
+  const PictureCase cases[] = {{"Menu/Start.tga"}, {"Menu/Legal.tga"}, {"Menu/About_001.tga"},
+                               {"Menu\\Loading\\Loading00.tga"}};
+  for (const PictureCase& c : cases) {
+    ImageLoader loader;
+    ASSERT_TRUE(loader.ReadTga(c.path, 0)) << c.path;
+    EXPECT_EQ(loader.width, 640) << c.path;
+    EXPECT_EQ(loader.height, 480) << c.path;
+    EXPECT_EQ(loader.bitsPerPixel, 24) << c.path;
+  }
+  EXPECT_FALSE(gFatalPending);
+}
+
+TEST(MenuPicturesData, TheBackgroundLeavesAPaleStripForTheVersionLine) {
+  // The version line is drawn in black at y 222 of the centred menu space
+  // (rows 462 .. 476 in glyph set 2) over the background's bottom.
+  ImageLoader loader;
+  ASSERT_TRUE(loader.ReadTga("Menu/About_001.tga", 0));
+  EXPECT_GT(MeanLevel(loader.pixelData, 456, 474), 200.0);
+  EXPECT_LT(MeanLevel(loader.pixelData, 0, 50), 80.0);  // the dark title strip
+}
+
+TEST(MenuPicturesData, TheLoadingArtIsDarkUnderItsCaption) {
+  ImageLoader loader;
+  ASSERT_TRUE(loader.ReadTga("Menu/Loading/Loading00.tga", 0));
+  // The white caption goes over rows 415 .. 456: darker than the land above.
+  EXPECT_LT(MeanLevel(loader.pixelData, 415, 457), MeanLevel(loader.pixelData, 360, 405) * 0.7);
+}
+
+TEST(MenuPicturesData, MenuSpritesCoverTheScreenAsTheSplashCutsIt) {
+  gFatalPending = false;
+  SpriteLayer layer;
+  ASSERT_EQ(layer.ReadMenuSprites("Cfg\\MenuTxts.cfg"), 7);
+  ASSERT_FALSE(gFatalPending);
+  struct Piece {
+    float x, y, w, h, u, v, du, dv;
+    int slot;
+  };
+  const Piece pieces[6] = {
+      {-320, -240, 256, 256, 0, 1, 1, -1, 0},        {-64, -240, 256, 256, 0, 1, 1, -1, 1},
+      {-320, 16, 256, 224, 0, 1, 1, -0.875f, 3},     {-64, 16, 256, 224, 0, 1, 1, -0.875f, 4},
+      {192, -240, 128, 256, 0, 1, 0.5f, -1, 2},      {192, 16, 128, 224, 0.5f, 1, 0.5f, -0.875f, 2},
+  };
+  for (int i = 0; i < 6; ++i) {
+    const SpriteRecord& s = layer.sprites[i];
+    const Piece& p = pieces[i];
+    EXPECT_EQ(s.x, p.x) << i;
+    EXPECT_EQ(s.y, p.y) << i;
+    EXPECT_EQ(s.width, p.w) << i;
+    EXPECT_EQ(s.height, p.h) << i;
+    EXPECT_EQ(s.u, p.u) << i;
+    EXPECT_EQ(s.v, p.v) << i;
+    EXPECT_EQ(s.du, p.du) << i;
+    EXPECT_EQ(s.dv, p.dv) << i;
+    EXPECT_EQ(s.slot, p.slot) << i;
+  }
+
+  // Sprite 6, the pointer, on the sheet of slot 5: its tip at the top left,
+  // a solid arrow inside its rectangle, one-bit alpha everywhere.
+  const SpriteRecord& pointer = layer.sprites[6];
+  EXPECT_EQ(pointer.slot, 5);
+  const Bytes sheet = ReadAll("Menu/Menu0.32a");
+  ASSERT_EQ(sheet.size(), size_t(RAW32_LARGE_BYTES));
+  const int left = int(pointer.u * 256), top = int((1 - pointer.v) * 256);
+  int solid = 0;
+  for (int y = top; y < top + int(pointer.height); ++y) {
+    for (int x = left; x < left + int(pointer.width); ++x) solid += sheet[(y * 256 + x) * 4 + 3] == 255;
+  }
+  EXPECT_GT(solid, 100);
+  EXPECT_EQ(sheet[((top + 2) * 256 + left + 2) * 4 + 3], 255);
+  for (const char* path : {"Menu/Menu0.32a", "Menu/Menu1.32a"}) {
+    const Bytes bytes = ReadAll(path);
+    ASSERT_EQ(bytes.size(), size_t(RAW32_LARGE_BYTES)) << path;
+    int odd = 0;
+    for (size_t i = 3; i < bytes.size(); i += 4) odd += bytes[i] != 0 && bytes[i] != 255;
+    EXPECT_EQ(odd, 0) << path;
+  }
+
+  // The file has CR LF lines only.
+  const Bytes text = ReadAll("Cfg/MenuTxts.cfg");
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "byte " << i;
+    }
+  }
+}
+
+TEST(MenuPicturesData, TheFigureTexturesOfEveryOutfitColourAreThere) {
+  gFatalPending = false;
+  const auto frontEnd = std::make_unique<FrontEnd>();
+  ASSERT_FALSE(gFatalPending);
+  std::vector<std::string> paths = {"car/Man/txt/t4.tex", "car/textures/terrain.tex",
+                                    "car/textures/bokrok_256_01.tex"};
+  ASSERT_GE(frontEnd->lastOutfit, 0);
+  for (int outfit = 0; outfit <= frontEnd->lastOutfit; ++outfit) {
+    const OutfitRecord& record = frontEnd->outfits[outfit];
+    ASSERT_GE(record.lastColour, 0);
+    for (int colour = 0; colour <= record.lastColour; ++colour) {
+      for (const char* name : {"t9.tex", "t10.tex"}) {
+        paths.push_back(std::string("car/Man/txt/") + record.colours[colour].folder + "\\" + name);
+      }
+    }
+  }
+  for (const std::string& path : paths) {
+    DataFile* file = TryOpenFile(path.c_str(), FILE_READ);
+    EXPECT_NE(file, nullptr) << path;
+    // A .tex file: the 20-byte header and at least one 1 x 1 level.
+    if (file != nullptr) {
+      EXPECT_GT(file->Size(), 20) << path;
+    }
+    CloseFile(file);
+  }
+}
+
+TEST(MenuPicturesData, TheSampleLoadingPictureCarriesTheLoadingTitle) {
+  // A scratch copy: the files the writer reads and writes are copied, the
+  // rest linked, so the shared data stays as generated.
+  const fs::path data = fs::current_path();
+  TempFolder folder("loading_picture_data", TempFolder::ENTER);
+  for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+    const fs::path name = entry.path().filename();
+    if (name == "Cfg" || name == "Res" || name == "Saved") {
+      fs::copy(entry.path(), name, fs::copy_options::recursive);
+    } else {
+      fs::create_symlink(entry.path(), name);
+    }
+  }
+  PlatformForgetDirectories();
+  gFatalPending = false;
+  const auto frontEnd = std::make_unique<FrontEnd>();
+  ASSERT_EQ(frontEnd->ReadMenuSprites("Cfg\\MenuTxts.cfg"), 7);
+  ASSERT_TRUE(frontEnd->ReadGlyphSets("Cfg\\Chars.cfg"));
+  ASSERT_STREQ(frontEnd->loadingTitle, "Loading");
+  frontEnd->WriteLoadingPicture(0);
+  ASSERT_FALSE(gFatalPending);
+
+  std::ifstream in("Res/Start2_16.raw", std::ios::binary);
+  const Bytes picture{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(picture.size(), 921600u);
+  ImageLoader art;
+  ASSERT_TRUE(art.ReadTga("Menu/Loading/Loading00.tga", 0));
+  // Rows outside the caption are the art's; inside, the caption's columns
+  // start half its width left of the centre and white texels appear.
+  int changedOutside = 0, white = 0, first = 640, last = -1;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const size_t i = (size_t(y) * 640 + x) * 3;
+      const bool changed = picture[i] != art.pixelData[i] || picture[i + 1] != art.pixelData[i + 1] ||
+                           picture[i + 2] != art.pixelData[i + 2];
+      if (y < 415 || y > 456) {
+        changedOutside += changed;
+        continue;
+      }
+      if (!changed) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+      white += picture[i] == 255 && picture[i + 1] == 255 && picture[i + 2] == 255;
+    }
+  }
+  EXPECT_EQ(changedOutside, 0);
+  EXPECT_GT(white, 50);
+  const int width = frontEnd->TextWidth("Loading", 3);
+  EXPECT_GE(first, 320 - width / 2);
+  EXPECT_LE(last, 320 - width / 2 + width);
+  EXPECT_GT(last - first, width / 2);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -222,6 +223,23 @@ TEST_F(LoadingPictureTest, OtherSourcesAndAnEmptyTitleKeepTheOldFile) {
     EXPECT_FALSE(gFatalPending) << c.what;
     EXPECT_EQ(frontEnd_->pixelData, nullptr) << c.what;
   }
+}
+
+TEST_F(LoadingPictureTest, ASaveThatFailsLeavesWhatWasThere) {
+  // A folder in the file's place: the save helper cannot put the picture
+  // there, and the folder with its file stays.
+  std::filesystem::remove(folder_.Path() + "/Res/Start2_16.raw");
+  folder_.Write("Res/Start2_16.raw/inside", std::string("kept"));
+  SetGlyph('A', 6, 0, 0, 8);
+  FillCell(6, 0, 0, 8, 255);
+  folder_.Write("Menu/MenuTrans.32", sheets_[0]);
+  folder_.Write("Menu/MenuTrans1.32", sheets_[1]);
+  std::strcpy(frontEnd_->loadingTitle, "A");
+  frontEnd_->WriteLoadingPicture(0);
+  EXPECT_FALSE(gFatalPending);
+  std::ifstream in(folder_.Path() + "/Res/Start2_16.raw/inside", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "kept");
+  EXPECT_EQ(frontEnd_->pixelData, nullptr);
 }
 
 TEST_F(LoadingPictureTest, ThePictureNumberNamesTheSource) {

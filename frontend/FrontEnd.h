@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "frontend/SpriteLayer.h"
 #include "race/net/NetLink.h"
@@ -247,9 +249,44 @@ class FrontEnd : public SpriteLayer {
   // nothing; a failed save is logged. Either way the old file stays.
   void WriteLoadingPicture(int pictureNumber);
 
-  // The hand-over file (with readTables 0 the championship tables in memory
-  // are kept), then the profile it names.
+  // The hand-over file and the profile are untrusted: a file whose length is
+  // not exactly what the current catalogue implies is foreign, every text is
+  // terminated and every value outside its range keeps its default.
+  //
+  // The network defaults, then the hand-over file at path: best-time tables
+  // and the team name when it is of this version (else the default tables and
+  // the first "Saved\*.sav" in case-insensitive order), then that profile.
+  // With readTables 0 the championship tables in memory are kept.
   void ReadRestartCfg(const char* path, int readTables);
+  // Saves the hand-over file at path, then the profile "Saved\<team>.sav".
+  // A failed save is logged and keeps the old file.
+  void WriteRestartCfg(const char* path);
+  // Saves the profile at path; false (logged) when the save failed.
+  bool SaveProfile(const char* path);
+  // Leaves any network game, then reads the profile at path. nullptr is the
+  // new-profile request (the defaults without options and key bindings); a
+  // path that cannot be opened (an empty one included) gives the defaults
+  // with them; an existing foreign file is renamed "<path>.bad" and gives
+  // them too. With readTables 0 the championship tables in memory are kept.
+  // Afterwards the trophy tracks of championships 0..championshipInPlay are
+  // enabled again.
+  void LoadProfile(const char* path, int readTables);
+  // The default best-time tables: points 600..1000, vehicles 0..4.
+  void ResetBestTimes();
+  // The game and sound option defaults; a running music player is told.
+  void ResetOptions();
+  void ResetKeyBindings();
+  // "Saved\" + the team name as a safe file name + ".sav".
+  std::string ProfilePath() const;
+  // The bytes of the hand-over file and of the profile for the current
+  // catalogue and state.
+  std::vector<uint8_t> RestartBytes() const;
+  std::vector<uint8_t> ProfileBytes() const;
+
+  // The race set-up record gGameConfig from the menu's choices, just before
+  // a race loads; also sets the joystick's force-feedback switch. Indices
+  // outside the catalogue give empty names.
+  void FillGameConfig();
 
   // Catalogue reading, in the constructor's order; each reads its file(s)
   // through `reader`. Public so that a test can read a hand-built tree.
@@ -424,6 +461,14 @@ class FrontEnd : public SpriteLayer {
   CfgReader* reader = nullptr;
 
  private:
+  // The profile's defaults; withOptions adds the option, display and key
+  // defaults; with readTables the championship tables are emptied too.
+  void SetProfileDefaults(bool withOptions, int readTables);
+  // Closes the server or logs the client out.
+  void LeaveNetworkGame();
+  // Enables the trophy tracks of championships 0..championshipInPlay; a
+  // terrain whose current track is disabled takes its first enabled one.
+  void EnableTrophyTracks();
   // Looks key up in section of file: true when the key is there; its value
   // (or "") is in reader->value.
   bool Lookup(const char* file, const char* section, const char* key);
@@ -438,6 +483,16 @@ class FrontEnd : public SpriteLayer {
   // into rows of `width` bytes; returns how many were stored.
   int ReadNumberedTexts(const char* section, const char* key, char* table, int width, int capacity);
 };
+
+// The team name as a file name: characters other than letters, digits,
+// blank, '-' and '_' become '_'; an empty name is "PlayerTeam".
+std::string SafeFileName(const char* teamName);
+
+// The tutorial's fixed vehicle (its folder has underscores for blanks), paint
+// folder and engine.
+inline constexpr char kTutorialVehicle[] = "Desert Fox";
+inline constexpr char kTutorialPaint[] = "YELLOW";
+inline constexpr char kTutorialEngine[] = "2.5P 4L";
 
 // Owned by WinMain for the program's whole run.
 extern FrontEnd* gFrontEnd;

@@ -1,8 +1,6 @@
-// Placeholders for the front end's menu loop, start, re-entry and leave, and
-// its hand-over file. Run sets the quit word at once, so the program enters,
-// leaves its loop and shuts down in order.
-
-#include <cstring>
+// Placeholders for the front end's menu loop, start, re-entry and leave. Run
+// sets the quit word at once, so the program enters, leaves its loop and
+// shuts down in order.
 
 #include "frontend/FrontEnd.h"
 #include "pending/Pending.h"
@@ -14,14 +12,3 @@ void FrontEnd::Run() {
 }
 void FrontEnd::Reenter() {}
 void FrontEnd::Leave(int showExitPicture) {}
-
-// A fresh profile: sound and menu music on at full volume, CD music off.
-void FrontEnd::ReadRestartCfg(const char* path, int readTables) {
-  std::strcpy(teamName, "PlayerTeam");
-  std::strcpy(playerName, "Player");
-  std::strcpy(coPlayerName, "Co-Player");
-  optionValues[16] = 1;
-  optionValues[77] = 1;
-  optionValues[19] = 10;
-  optionValues[78] = 10;
-}

@@ -48,10 +48,23 @@ static_assert(sizeof(serverinfo) == 476, "serverinfo is 476 bytes");
 // The one lobby record of the current network game.
 extern serverinfo gNetGameInfo;
 
+// Lobby request codes (ClientRequest::requestCode).
+enum : uint8_t { REQUEST_LOGOUT = 3 };
+
 class NetLink {
  public:
   NetLink();
   ~NetLink();
+
+  // Host: tells every occupied slot but the host's own that the game
+  // closes, then closes the server socket.
+  void CloseServer(serverinfo& info);
+  // Client: the host that requests go to (a 16-byte socket address).
+  void SetServerAddress(const uint8_t address[16]);
+  // Client: sends the request to the host; false when it was not sent.
+  bool SendRequest(ClientRequest& request);
+  // Client: closes the client socket.
+  void CloseClient();
 };
 
 class NetMessageLayer {

@@ -54,3 +54,14 @@ grolvane_add_test(grolvane_loading_picture_tests LABEL frontend
 grolvane_add_test(grolvane_menu_picture_data_tests LABEL frontend DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuPicturesDataTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The hand-over file and the player profiles from a small hand-built
+# catalogue: bytes, round trips, foreign and damaged files, failed saves.
+grolvane_add_test(grolvane_profile_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProfileTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+
+# The race set-up record filled from the menu's choices.
+grolvane_add_test(grolvane_game_config_fill_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameConfigFillTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

@@ -261,7 +261,8 @@ class FrontEnd : public SpriteLayer {
   // Saves the hand-over file at path, then the profile "Saved\<team>.sav".
   // A failed save is logged and keeps the old file.
   void WriteRestartCfg(const char* path);
-  // Saves the profile at path; false (logged) when the save failed.
+  // Saves the profile at path (making the folder "Saved" when missing);
+  // false (logged) when the save failed.
   bool SaveProfile(const char* path);
   // Leaves any network game, then reads the profile at path. nullptr is the
   // new-profile request (the defaults without options and key bindings); a

@@ -319,11 +319,13 @@ std::vector<uint8_t> FrontEnd::ProfileBytes() const {
 
 void FrontEnd::WriteRestartCfg(const char* path) {
   Save(path, RestartBytes());
-  PlatformMakeFolders(kSavedFolder);
   SaveProfile(ProfilePath().c_str());
 }
 
-bool FrontEnd::SaveProfile(const char* path) { return Save(path, ProfileBytes()); }
+bool FrontEnd::SaveProfile(const char* path) {
+  PlatformMakeFolders(kSavedFolder);  // the first save of a fresh installation
+  return Save(path, ProfileBytes());
+}
 
 void FrontEnd::ReadRestartCfg(const char* path, int readTables) {
   gameMode = 0;

@@ -312,6 +312,8 @@ TEST_F(ProfileTest, TeamNamesBecomeSafeFileNames) {
   CopyName(fe->teamName, "");
   EXPECT_EQ(fe->ProfilePath(), "Saved\\PlayerTeam.sav");
   CopyName(fe->teamName, "../x");
+  std::filesystem::remove_all(At("Saved"));  // a fresh installation has none
+  PlatformForgetDirectories();
   fe->WriteRestartCfg("Cfg\\Restart.Cfg");
   EXPECT_TRUE(Exists("Saved/___x.sav"));
 }

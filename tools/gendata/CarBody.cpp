@@ -168,12 +168,16 @@ class BodyBuilder {
   // A framed glass panel between four corners (left/right at the base,
   // left/right at the top): a border of paint round the glass.
   void FramedGlass(Point baseRight, Point baseLeft, Point topRight, Point topLeft, Point out,
-                   float frameS, float frameT) {
+                   float frameS, float frameT, bool windscreen = false) {
     const float ss[4] = {0, frameS, 1 - frameS, 1}, ts[4] = {0, frameT, 1 - frameT, 1};
     auto at = [&](float s, float t) { return Lerp(Lerp(baseRight, baseLeft, s), Lerp(topRight, topLeft, s), t); };
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) {
         const bool glass = i == 1 && j == 1;
+        if (glass && windscreen) {
+          AddWindscreenGlass(s_, at(ss[1], ts[1]), at(ss[2], ts[1]), at(ss[1], ts[2]), at(ss[2], ts[2]), out);
+          continue;
+        }
         const Region& r = glass ? kGlassSheet : kPillarSheet;
         const float u[4] = {r.U(ss[i]), r.U(ss[i + 1]), r.U(ss[i + 1]), r.U(ss[i])};
         const float v[4] = {r.V(ts[j]), r.V(ts[j]), r.V(ts[j + 1]), r.V(ts[j + 1])};
@@ -186,7 +190,7 @@ class BodyBuilder {
   void Windows() {
     FramedGlass({-kBeltSide, kBelt, kScreenBase}, {kBeltSide, kBelt, kScreenBase},
                 {-kRoofSide, kRoof, kScreenTop}, {kRoofSide, kRoof, kScreenTop},
-                {0, kScreenBase - kScreenTop, kRoof - kBelt}, 0.05f, 0.07f);
+                {0, kScreenBase - kScreenTop, kRoof - kBelt}, 0.05f, 0.07f, true);
     FramedGlass({kBeltSide, kBelt, kRear}, {-kBeltSide, kBelt, kRear}, {kRoofSide, kRoof, kRearTop},
                 {-kRoofSide, kRoof, kRearTop}, {0, 0, -1}, 0.07f, 0.09f);
   }

@@ -1,7 +1,7 @@
 // The sample car's dirt images in "car/Desert_Fox/<mode>/txt/": grey masks
-// "s9", "s10" (the two paint sheets) and "s4" (the glass), dark where mud
-// collects (the sills, round the wheel arches, the lower front and tail, the
-// foot of the windscreen); the splash colours "st9", "st10", "st4" (wet mud),
+// "s9", "s10" (the two paint sheets) and "s4" (the glass, laid out as "t4"),
+// dark where mud collects (the sills, round the wheel arches, the lower front
+// and tail, the foot of each pane and of the windscreen); the splash colours "st9", "st10", "st4" (wet mud),
 // the speckle colours "pt9", "pt10" (dust) and "pt4" (mud spots on the
 // glass). Layouts: the regions of CarGen.h.
 #include <cmath>
@@ -68,11 +68,27 @@ Colour S9(float u, float v) {
 
 Colour S10(float u, float v) { return Mask(PanelDirt(u, v), u, v, 903); }
 
-// The glass: mud collects at the foot of each pane and a little at its sides.
+// The glass: mud collects at the foot of each side and rear pane (their
+// strip of "t4") and of the windscreen (the rows up the glass from the
+// wiper's pivot, car_gen::WindscreenUv), a little at their sides.
 Colour S4(float u, float v) {
-  const float foot = 1 - SmoothStep(0.05f, 0.45f, v);
-  const float sides = 0.4f * (1 - SmoothStep(0.0f, 0.12f, std::fmin(u, 1 - u)));
-  return Mask(std::fmax(foot, sides), u, v, 905);
+  using namespace car_gen;
+  float dirt = 0.05f;
+  if (Inside(kGlassSheet, u, v)) {
+    const float s = LocalU(kGlassSheet, u), t = LocalV(kGlassSheet, v);
+    const float foot = 1 - SmoothStep(0.05f, 0.45f, t);
+    dirt = std::fmax(foot, 0.4f * (1 - SmoothStep(0.0f, 0.12f, std::fmin(s, 1 - s))));
+  } else {
+    const float row = (1 - v) * 128, column = u * 128;
+    const float up = (kScreenPivotTexel[1] - row) / kScreenTexelsPerUnit;  // world units up the glass
+    if (up >= 0 && up < 0.7f) {
+      const float foot = 1 - SmoothStep(0.02f, 0.22f, up);
+      const float edge = kScreenPivotTexel[0] + 0.1f * kScreenTexelsPerUnit;  // the driver's side
+      const float sides = 0.4f * (1 - SmoothStep(0.0f, 6.0f, std::fmin(column, edge - column)));
+      dirt = std::fmax(foot, sides);
+    }
+  }
+  return Mask(dirt, u, v, 905);
 }
 
 // Wet mud, darker in blotches.

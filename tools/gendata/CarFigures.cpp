@@ -137,6 +137,36 @@ Frame WiperFrame(int w) {
 
 Point WiperPivot(int w) { return WiperFrame(w).origin; }
 
+void WindscreenUv(Point p, float* u, float* v) {
+  const Frame f = WiperFrame(0);
+  const Point d = Sub(p, f.origin);
+  const float along = d.x * f.A.x + d.y * f.A.y + d.z * f.A.z;  // the parked blade's way
+  const float up = d.x * f.B.x + d.y * f.B.y + d.z * f.B.z;
+  const float seamColumn = kScreenPivotTexel[0] - kScreenTexelsPerUnit * kScreenSeam;
+  const float column = along <= kScreenSeam
+                           ? kScreenPivotTexel[0] - kScreenTexelsPerUnit * along
+                           : seamColumn * (kScreenFarEdge - along) / (kScreenFarEdge - kScreenSeam);
+  const float row = kScreenPivotTexel[1] - kScreenTexelsPerUnit * up;
+  *u = column / 128.0f;
+  *v = 1.0f - row / 128.0f;
+}
+
+void AddWindscreenGlass(Shaper& s, Point baseRight, Point baseLeft, Point topRight, Point topLeft, Point out) {
+  // The seam where the parked blade's line (-x) reaches kScreenSeam from the
+  // pivot, on the base and top edges.
+  const float seamX = WiperPivot(0).x - kScreenSeam;
+  const auto seamOn = [seamX](Point right, Point left) {
+    return Lerp(right, left, (seamX - right.x) / (left.x - right.x));
+  };
+  const Point baseSeam = seamOn(baseRight, baseLeft), topSeam = seamOn(topRight, topLeft);
+  const Point quads[2][4] = {{baseRight, baseSeam, topSeam, topRight}, {baseSeam, baseLeft, topLeft, topSeam}};
+  for (const auto& q : quads) {
+    float u[4], v[4];
+    for (int k = 0; k < 4; ++k) WindscreenUv(q[k], &u[k], &v[k]);
+    s.QuadUv(q[0], q[1], q[2], q[3], out, CAR_GLASS, u, v);
+  }
+}
+
 Range AddWiper(Shaper& s, int w) {
   const Frame f = WiperFrame(w);
   const Region black[6] = {kPlastic, kPlastic, kPlastic, kPlastic, kPlastic, kPlastic};

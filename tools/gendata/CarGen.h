@@ -85,8 +85,9 @@ constexpr Region kRackMetal = {0.75f, 0.5f, 1.0f, 0.75f};
 constexpr Region kSteel = {0.0f, 0.25f, 0.25f, 0.5f};     // axles, chassis, wheel wells
 constexpr Region kCloth = {0.25f, 0.25f, 0.5f, 0.5f};     // seats seen through the glass
 constexpr Region kCabinDark = {0.5f, 0.25f, 0.75f, 0.5f}; // trim and floor seen through the glass
-// "t4": the whole image over each pane.
-constexpr Region kGlassSheet = {0.0f, 0.0f, 1.0f, 1.0f};
+// "t4": the strip of rows 80-127 over each side and rear pane; the windscreen
+// has its own layout round the wiper (WindscreenUv), above the strip.
+constexpr Region kGlassSheet = {0.0f, 0.0f, 1.0f, 0.375f};
 // "t9".
 constexpr Region kSideSheet = {0.0f, 0.5f, 1.0f, 1.0f};     // a side below the belt, rear at u 0
 constexpr Region kPillarSheet = {0.0f, 0.25f, 1.0f, 0.5f};  // pillars and window frames
@@ -208,6 +209,25 @@ Range AddWiper(Shaper& shaper, int w);
 Frame WiperFrame(int w);
 // A wiper's pivot, design coordinates.
 Point WiperPivot(int w);
+
+// "t4" over the windscreen, texels (column, row as stored) of the 128 x 128
+// image: the game wipes a line from 36 to 7 texels out from texel (76, 52)
+// turned by the wiper's angle, so that texel is the driver's wiper pivot and
+// the glass is laid out at the blade's scale (36 texels to the blade's
+// length), along the parked blade toward lower columns and up the glass
+// toward lower rows. Beyond kScreenSeam along the parked blade (clear of the
+// sweep) the passenger's side is squeezed into the columns left, down to 0.
+constexpr float kScreenPivotTexel[2] = {76.0f, 52.0f};
+constexpr float kScreenTexelsPerUnit = 36.0f / kWiperLength;
+constexpr float kScreenSeam = 0.55f;   // world units along the parked blade from the pivot
+constexpr float kScreenFarEdge = 1.42f;  // beyond the glass's far edge
+// Texture coordinates of a point of the windscreen's plane.
+void WindscreenUv(Point p, float* u, float* v);
+// The windscreen glass between its four corners (left/right at the base,
+// left/right at the top, as the framed panes take them), showing toward
+// `out`: two quads split at the seam, texture number CAR_GLASS.
+void AddWindscreenGlass(Shaper& shaper, Point baseRight, Point baseLeft, Point topRight, Point topLeft,
+                        Point out);
 
 // The text of carvisual.cfg for the meshes.
 std::string CarVisualText(const BodyMesh& body, const InteriorMesh& interior);

@@ -165,12 +165,16 @@ class InteriorBuilder {
   // A glass pane framed by the pillars and rails round it (painted inside),
   // seen from inside.
   void FramedPane(Point baseRight, Point baseLeft, Point topRight, Point topLeft, Point in, float frameS,
-                  float frameT) {
+                  float frameT, bool windscreen = false) {
     const float ss[4] = {0, frameS, 1 - frameS, 1}, ts[4] = {0, frameT, 1 - frameT, 1};
     auto at = [&](float s, float t) { return Lerp(Lerp(baseRight, baseLeft, s), Lerp(topRight, topLeft, s), t); };
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) {
         const bool glass = i == 1 && j == 1;
+        if (glass && windscreen) {
+          AddWindscreenGlass(s_, at(ss[1], ts[1]), at(ss[2], ts[1]), at(ss[1], ts[2]), at(ss[2], ts[2]), in);
+          continue;
+        }
         const Region& r = glass ? kGlassSheet : (j == 2 ? kHeadliner : kInnerPaint);
         const float u[4] = {r.U(ss[i]), r.U(ss[i + 1]), r.U(ss[i + 1]), r.U(ss[i])};
         const float v[4] = {r.V(ts[j]), r.V(ts[j]), r.V(ts[j + 1]), r.V(ts[j + 1])};
@@ -184,7 +188,7 @@ class InteriorBuilder {
     // Windscreen and rear window.
     FramedPane({-kBeltSide, kBelt, kScreenBase}, {kBeltSide, kBelt, kScreenBase},
                {-kRoofSide, kRoof, kScreenTop}, {kRoofSide, kRoof, kScreenTop},
-               {0, kScreenTop - kScreenBase, kBelt - kRoof}, 0.05f, 0.07f);
+               {0, kScreenTop - kScreenBase, kBelt - kRoof}, 0.05f, 0.07f, true);
     FramedPane({kBeltSide, kBelt, kRear}, {-kBeltSide, kBelt, kRear}, {kRoofSide, kRoof, kRearTop},
                {-kRoofSide, kRoof, kRearTop}, {0, 0, 1}, 0.07f, 0.09f);
     // Side windows between the pillars, as on the body.

@@ -3,7 +3,7 @@
 // grille, lenses, the cabin seen through the glass); each paint folder holds
 // the body paint "t9", the paint with panel lines "t10" and the in-car trim
 // "t11" (seats, door trim, and the bonnet and pillars in the body colour);
-// "t4" is the tinted glass, "t4_2" the glass from inside, "t12" and "t12_2"
+// "t4" is the tinted glass with partial alpha, "t4_2" the glass from inside, "t12" and "t12_2"
 // the dashboard with km/h and mph dials, "shadow.tex" a soft blob the car's
 // shadow is drawn into. Layouts: the regions of CarGen.h.
 #include <cmath>
@@ -338,6 +338,17 @@ Colour Glass(float u, float v, float light) {
   return Shade(Mix({58, 78, 84}, {150, 170, 176}, 0.5f * streak * light), 0.8f + 0.2f * light);
 }
 
+// "t4": the tinted glass with partial alpha, written as ARGB 8332 (the game
+// reads a .tex file's alpha halved: 200..255 here draws as 100..127, and the
+// wiper's clear texel as 0); the tint and the streaks' light lie on the
+// format's 3-3-2 levels. Rows 4-51 hold the windscreen round the wiper
+// (car_gen::WindscreenUv), rows 80-127 the side and rear panes' strip.
+Colour T4(float u, float v) {
+  const float streak = Line(std::fmod(u * 1.5f + v * 0.9f + 2, 1.0f), 0.35f, 0.06f);
+  const Colour c = streak > 0.5f ? Colour{160, 192, 192} : Colour{128, 160, 192};
+  return {c.r, c.g, c.b, 200 + 55 * streak};
+}
+
 // The shadow image at the size of the car's shadow buffer: 128 texels a side
 // in a single-car race, 32 in a multi-car one.
 TexPixels ShadowBlob(int side) {
@@ -358,7 +369,7 @@ bool Write(DataTree& tree, const std::string& path, const TexPixels& image, int3
 bool car_gen::WriteCarTextures(DataTree& tree) {
   using paint::Painted;
   const TexPixels t1 = Painted(256, 256, T1);
-  const TexPixels glass = Painted(128, 128, [](float u, float v) { return Glass(u, v, 1.0f); });
+  const TexPixels glass = Painted(128, 128, T4);
   const TexPixels inside = Painted(128, 128, [](float u, float v) { return Glass(u, v, 0.4f); });
   const TexPixels metric = Painted(256, 256, [](float u, float v) { return Dashboard(true, u, v); });
   const TexPixels imperial = Painted(256, 256, [](float u, float v) { return Dashboard(false, u, v); });
@@ -374,7 +385,7 @@ bool car_gen::WriteCarTextures(DataTree& tree) {
     const std::string car = std::string("car/") + kCarName + "/" + mode;
     const std::string txt = car + "/txt/";
     if (!tree.MakeFolder(car + "/txt") || !Write(tree, txt + "t1.tex", t1, TEXW_RGB_565) ||
-        !Write(tree, txt + "t4.tex", glass, TEXW_RGB_565) || !Write(tree, txt + "t4_2.tex", inside, TEXW_RGB_565) ||
+        !Write(tree, txt + "t4.tex", glass, TEXW_ARGB_8332) || !Write(tree, txt + "t4_2.tex", inside, TEXW_RGB_565) ||
         !Write(tree, txt + "t12.tex", metric, TEXW_RGB_565) ||
         !Write(tree, txt + "t12_2.tex", imperial, TEXW_RGB_565) ||
         !Write(tree, txt + "shadow.tex", mode == std::string("multi") ? smallShadow : shadow,

@@ -58,6 +58,9 @@ void WriteTexel(ByteWriter& out, const uint8_t* p, int32_t format) {
     case TEXW_RGB_565:
       out.U16(uint16_t((r >> 3) << 11 | (g >> 2) << 5 | b >> 3));
       break;
+    case TEXW_ARGB_8332:
+      out.U16(uint16_t(a << 8 | (r >> 5) << 5 | (g >> 5) << 2 | b >> 6));
+      break;
     case TEXW_ARGB_4444:
       out.U16(uint16_t((a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | b >> 4));
       break;
@@ -75,7 +78,7 @@ void WriteLevel(ByteWriter& out, const TexPixels& level, int32_t format) {
 
 std::vector<uint8_t> EncodeTex(const TexPixels& image, int32_t format) {
   const int aspect = AspectOf(image.width, image.height);
-  const bool knownFormat = format == TEXW_ALPHA_8 || format == TEXW_RGB_565 ||
+  const bool knownFormat = format == TEXW_ALPHA_8 || format == TEXW_ARGB_8332 || format == TEXW_RGB_565 ||
                           format == TEXW_ARGB_1555 || format == TEXW_ARGB_4444;
   if (!PowerOfTwo(image.width) || !PowerOfTwo(image.height) || aspect < 0 || !knownFormat ||
       image.rgba.size() != size_t(image.width) * image.height * 4) {

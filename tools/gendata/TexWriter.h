@@ -9,6 +9,7 @@
 // Texel formats the generator writes (Glide 2 codes).
 enum : int32_t {
   TEXW_ALPHA_8 = 2,     // 1 byte: alpha (drawn white)
+  TEXW_ARGB_8332 = 8,   // 2 bytes: the top three bits of red and green, two of blue, then alpha
   TEXW_RGB_565 = 10,    // 2 bytes
   TEXW_ARGB_1555 = 11,  // 2 bytes: alpha is 1 from 128 up
   TEXW_ARGB_4444 = 12,  // 2 bytes: the top four bits of alpha, red, green, blue

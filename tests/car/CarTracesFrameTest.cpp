@@ -3,8 +3,9 @@
 // and its tyre tracks the ground behind the wheels, each against the same
 // frame without them; after a minute at speed along the event's route with
 // dynamic textures, mud and dust have landed on the paint and windscreen
-// images, which are written beside the frames. Every camera stands several
-// metres from the car. Frames and images are kept when
+// images, which are written beside the frames; after half a minute in heavy
+// rain the wiper has kept a clear arc in the windscreen image's mud. Every
+// camera outside stands several metres from the car. Frames and images are kept when
 // GROLVANE_TEST_ARTIFACTS names a folder. Runs in the data folder.
 #include <gtest/gtest.h>
 
@@ -38,6 +39,13 @@ constexpr float kFrameFactor = kFrameMs / (1000.0f / 30.0f);
 constexpr int kFramesPerSecond = 33;
 // The level grass plain east of the farm, the car facing north.
 constexpr float kPlainX = 216.0f, kPlainZ = 204.0f, kPlainHeading = 1.5708f;
+constexpr uint8_t kHeavyRain = 5;
+constexpr int kInCarView = 4;
+// The windscreen image: its side, the driver's wiper pivot on it (column,
+// row as stored) and the blade's reach from the pivot in texels.
+constexpr int kScreenSide = 128;
+constexpr float kPivotColumn = 76.0f, kPivotRow = 52.0f;
+constexpr float kBladeInner = 7.0f, kBladeOuter = 36.0f;
 
 // Eyes and targets in the car's frame (draw units left, ahead, up; 24 draw
 // units to a metre).
@@ -46,6 +54,8 @@ const Vec3 kChase = {0.0f, -260.0f, 110.0f};   // 11 m behind and 4.5 m up
 const Vec3 kSide = {150.0f, 40.0f, 50.0f};      // 6 m off the driver's door, toward the bonnet
 const Vec3 kMiddle = {0.0f, 0.0f, 0.0f};
 const Vec3 kBehind = {0.0f, -100.0f, 0.0f};     // the ground 4 m behind the centre
+const Vec3 kAhead = {8.0f, 80.0f, 26.0f};       // ahead of the bonnet
+const Vec3 kWindscreen = {0.0f, 6.0f, 14.0f};
 
 uint32_t gFakeTick = 0;
 uint32_t FakeTick() { return gFakeTick; }
@@ -57,6 +67,7 @@ class CarTracesFrame : public gl_test::DisplayTest {
     ResetControls();
     gCameraView = 0;
     gGameConfig.DynamicTextures = 0;
+    gGameConfig.weather = 0;
     PlatformSetTickSource(nullptr);
     gl_test::DisplayTest::TearDown();
   }
@@ -64,11 +75,12 @@ class CarTracesFrame : public gl_test::DisplayTest {
   // The sample race at noon with the car placed (map cells, the heading
   // PlaceAtStart takes) and settled: the start held until the settle has
   // run, then a second braked.
-  void Load(int dynamicTextures, float x, float z, float heading) {
+  void Load(int dynamicTextures, float x, float z, float heading, uint8_t weather = 0) {
     gFakeTick = 100000;
     PlatformSetTickSource(FakeTick);
     sample_race::Configure("yellow", kHeight, MODE_PRACTICE);
     gGameConfig.DynamicTextures = dynamicTextures;
+    gGameConfig.weather = weather;
     gGameConfig.TxtSize = 0;
     ResetControls();
     gCameraView = 0;
@@ -90,6 +102,44 @@ class CarTracesFrame : public gl_test::DisplayTest {
     for (int i = 0; i < frames; ++i) sample_race::Step(car, &gFakeTick, kFrameMs, kFrameFactor);
   }
 
+  // The event's route from its start, loaded with the car at the start.
+  void LoadOnRoute(sampleevent::PathDriver* driver, uint8_t weather) {
+    driver->path = sampleevent::Route(sample_race::kEvent);
+    // The route comes back to its start, where the driver would stop at once.
+    while (driver->path.size() > 6 && sampleevent::FlatDistance(driver->path.back(), driver->path[0]) < 30.0f)
+      driver->path.pop_back();
+    ASSERT_GT(driver->path.size(), 6u);
+    const Vec3 d = Difference(driver->path[1], driver->path[0]);
+    Load(1, driver->path[0].x / 3.0f, driver->path[0].z / 3.0f, std::atan2(-d.z, -d.x), weather);
+  }
+
+  // Drives along the route for the seconds with both dirt passes at the end
+  // of each, as the frame runs them once a second; with `poseParts` the
+  // moving parts are posed and rested every step as the frame does, which
+  // runs the wipers. The fastest HUD speed on the way.
+  float Drive(sampleevent::PathDriver* driver, int seconds, bool poseParts) {
+    float fastest = 0.0f;
+    for (int second = 0; second < seconds; ++second) {
+      for (int i = 0; i < kFramesPerSecond; ++i) {
+        int32_t steer = 0, throttle = 0, brake = 0;
+        driver->Controls(car->physics, &steer, &throttle, &brake);
+        gSteering = steer;
+        gThrottle = throttle;
+        gBrake = brake;
+        Simulate(1);
+        if (poseParts) {
+          car->AnimateCarParts();
+          car->AnimateCoDriver();
+        }
+        fastest = std::max(fastest, sampleevent::HudSpeed(car->physics));
+      }
+      car->PaintDirtSpots();
+      car->PaintMudSplash();
+    }
+    ResetControls();
+    return fastest;
+  }
+
   // A point in the car's frame (draw units to its left, ahead and up from
   // its centre) in the world.
   Vec3 CarPoint(const Vec3& offset) const {
@@ -101,10 +151,11 @@ class CarTracesFrame : public gl_test::DisplayTest {
     return at;
   }
 
-  // The frame as the engine draws it from gCamera.
-  Frame Draw(const std::string& name) {
+  // The frame as the engine draws it from gCamera, or with `inCar` from the
+  // driver's seat.
+  Frame Draw(const std::string& name, bool inCar = false) {
     const Camera camera = gCamera;
-    sample_race::DrawScene(car, false);
+    sample_race::DrawScene(car, inCar);
     const Frame frame = gl_test::KeepFrame(name, kWidth, kHeight);
     gRasteriser.SetRenderMode(0);
     gCamera = camera;
@@ -188,6 +239,36 @@ float ShareChanged(int image, const std::vector<uint8_t>& clean) {
   return static_cast<float>(changed) / static_cast<float>(clean.size() / 4);
 }
 
+// The windscreen texels the driver's wiper blade passes over between the
+// angles: the game's line from the blade's outer to its inner end on the
+// image, sampled finely along the blade and through the angles.
+std::vector<bool> SweptTexels(float fromAngle, float toAngle) {
+  std::vector<bool> swept(kScreenSide * kScreenSide, false);
+  for (float angle = fromAngle; angle <= toAngle; angle += 0.002f) {
+    Vec3 direction{-1.0f, 0.0f, 0.0f};
+    direction.RotateAroundAxis(Vec3{0.0f, 0.0f, 1.0f}, angle);
+    for (float along = kBladeInner; along <= kBladeOuter; along += 0.25f) {
+      // Rows are counted down the stored image, the blade's y up the glass.
+      const int x = static_cast<int>(kPivotColumn + along * direction.x);
+      const int y = static_cast<int>(kPivotRow - along * direction.y);
+      if (x >= 0 && x < kScreenSide && y >= 0 && y < kScreenSide) swept[y * kScreenSide + x] = true;
+    }
+  }
+  return swept;
+}
+
+// Whether every texel within `margin` of (x, y) has `value` in `texels`
+// (texels past the image count as not swept).
+bool AllAround(const std::vector<bool>& texels, int x, int y, int margin, bool value) {
+  for (int v = y - margin; v <= y + margin; ++v) {
+    for (int u = x - margin; u <= x + margin; ++u) {
+      const bool in = u >= 0 && u < kScreenSide && v >= 0 && v < kScreenSide && texels[v * kScreenSide + u];
+      if (in != value) return false;
+    }
+  }
+  return true;
+}
+
 std::vector<uint8_t> ImageBytes(int image) {
   int width = 0, height = 0;
   gRasteriser.GetImageSize(image, &width, &height);
@@ -268,34 +349,15 @@ TEST_F(CarTracesFrame, AfterASkidAtNoonTheShadowAndTheTracksDarkenTheGround) {
 // and dust on both paint images and the windscreen.
 TEST_F(CarTracesFrame, AMinuteAtSpeedDirtiesPaintAndWindscreen) {
   sampleevent::PathDriver driver;
-  driver.path = sampleevent::Route(sample_race::kEvent);
-  // The route comes back to its start, where the driver would stop at once.
-  while (driver.path.size() > 6 && sampleevent::FlatDistance(driver.path.back(), driver.path[0]) < 30.0f)
-    driver.path.pop_back();
-  ASSERT_GT(driver.path.size(), 6u);
-  const Vec3 d = Difference(driver.path[1], driver.path[0]);
-  Load(1, driver.path[0].x / 3.0f, driver.path[0].z / 3.0f, std::atan2(-d.z, -d.x));
+  LoadOnRoute(&driver, 0);
+  if (HasFatalFailure()) return;
   // Images counted from the car's first: the two paints and the windscreen.
   const int paints[3] = {car->firstImage, car->firstImage + 1, car->firstImage + 2};
   std::vector<uint8_t> clean[3];
   for (int k = 0; k < 3; ++k) clean[k] = ImageBytes(paints[k]);
   Aim(kSide, kMiddle);
   Draw("traces_dirt_before");
-  float fastest = 0.0f;
-  for (int second = 0; second < 60; ++second) {
-    for (int i = 0; i < kFramesPerSecond; ++i) {
-      int32_t steer = 0, throttle = 0, brake = 0;
-      driver.Controls(car->physics, &steer, &throttle, &brake);
-      gSteering = steer;
-      gThrottle = throttle;
-      gBrake = brake;
-      Simulate(1);
-      fastest = std::max(fastest, sampleevent::HudSpeed(car->physics));
-    }
-    car->PaintDirtSpots();
-    car->PaintMudSplash();
-  }
-  ResetControls();
+  const float fastest = Drive(&driver, 60, false);
   std::printf("dirt: fastest HUD %.0f, leg %zu of %zu\n", fastest, driver.leg, driver.path.size());
   EXPECT_GT(fastest, 40.0f);
   const char* const names[3] = {"traces_dirt_paint_a", "traces_dirt_paint_b", "traces_dirt_windscreen"};
@@ -317,6 +379,114 @@ TEST_F(CarTracesFrame, AMinuteAtSpeedDirtiesPaintAndWindscreen) {
   const float changed = gl_test::ShareDiffering(washed, dirty, 0, kHeight - 1, 6);
   std::printf("dirt: %.4f of the frame changed by the dirt\n", changed);
   EXPECT_GT(changed, 0.002f) << "the mud shows on the car";
+}
+
+// Half a minute along the route in heavy rain with dynamic textures: the
+// dirt passes land mud on the windscreen image while the wipers sweep, each
+// frame's blade wiping its line clear, so the swept arc round the driver's
+// wiper pivot is clearer than the glass beyond it, in the image and in the
+// frames from inside and outside.
+TEST_F(CarTracesFrame, InRainTheWiperKeepsAClearArcInTheWindscreenMud) {
+  sampleevent::PathDriver driver;
+  LoadOnRoute(&driver, kHeavyRain);
+  if (HasFatalFailure()) return;
+  ASSERT_NE(gWiperState, 0);
+  const int screen = car->firstImage + 2;
+  int width = 0, height = 0;
+  ASSERT_EQ(gRasteriser.GetImageSize(screen, &width, &height), 1);
+  ASSERT_EQ(width, kScreenSide);
+  ASSERT_EQ(height, kScreenSide);
+  const std::vector<uint8_t> clean = ImageBytes(screen);
+  const float fastest = Drive(&driver, 30, true);
+  std::printf("rain: fastest HUD %.0f, leg %zu of %zu, wiper at %.2f\n", fastest, driver.leg, driver.path.size(),
+              car->wiperAngle);
+  EXPECT_GT(fastest, 30.0f);
+  KeepImage("traces_rain_windscreen", screen);
+
+  // Inside: texels well within the sweep, off the blade's ends. Outside:
+  // the glass above the other panes' strip, a few texels clear of it.
+  const std::vector<bool> swept = SweptTexels(0.0f, 1.5555556f);
+  const uint8_t* texels = static_cast<const uint8_t*>(gRasteriser.GetImagePixels(screen));
+  struct Share {
+    int texels = 0, clear = 0, muddy = 0;
+    long alpha = 0;
+  } inside, outside;
+  for (int y = 0; y < kScreenSide; ++y) {
+    for (int x = 0; x < kScreenSide; ++x) {
+      const float reach = std::hypot(x + 0.5f - kPivotColumn, y + 0.5f - kPivotRow);
+      Share* share = nullptr;
+      if (AllAround(swept, x, y, 1, true) && reach > kBladeInner + 3 && reach < kBladeOuter - 3) {
+        share = &inside;
+      } else if (y < 60 && AllAround(swept, x, y, 3, false)) {
+        share = &outside;
+      } else {
+        continue;
+      }
+      const size_t t = static_cast<size_t>(y * kScreenSide + x) * 4;
+      ++share->texels;
+      share->alpha += texels[t + 3];
+      share->clear += texels[t + 3] == 0;
+      share->muddy += texels[t + 3] != 0 && std::memcmp(texels + t, &clean[t], 4) != 0;
+    }
+  }
+  auto report = [](const char* name, const Share& s) {
+    std::printf("rain: %s the arc %d texels, mean alpha %.1f, %.3f clear, %.3f muddy\n", name, s.texels,
+                static_cast<float>(s.alpha) / s.texels, static_cast<float>(s.clear) / s.texels,
+                static_cast<float>(s.muddy) / s.texels);
+  };
+  report("inside", inside);
+  report("outside", outside);
+  ASSERT_GT(inside.texels, 500);
+  ASSERT_GT(outside.texels, 500);
+  EXPECT_GT(outside.muddy, outside.texels / 20) << "mud landed beyond the arc";
+  EXPECT_LT(inside.muddy * 4, inside.texels) << "the wiper keeps the arc";
+  EXPECT_LT(static_cast<float>(inside.muddy) / inside.texels * 4,
+            static_cast<float>(outside.muddy) / outside.texels);
+  EXPECT_GT(inside.clear * 4, inside.texels * 3) << "wiped glass is clear";
+  EXPECT_EQ(outside.clear, 0);
+  EXPECT_LT(inside.alpha * 4 / inside.texels, outside.alpha / outside.texels);
+
+  // The frames: from ahead of the bonnet, then from the driver's seat with
+  // the wiped image, with the swept texels put back as the glass was at the
+  // start, and with no glass at all (every texel clear). Where putting the
+  // glass back changes the frame, the wiped frame is nearer the one without
+  // glass.
+  Aim(kAhead, kWindscreen);
+  Draw("traces_rain_outside");
+  Aim(kSide, kMiddle);
+  Draw("traces_rain_incar_outside");
+  gCameraView = kInCarView;
+  car->UpdateCamera();
+  const std::vector<uint8_t> wiped = ImageBytes(screen);
+  uint8_t* const image = static_cast<uint8_t*>(gRasteriser.GetImagePixels(screen));
+  auto drawInCar = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::memcpy(image, bytes.data(), bytes.size());
+    car->viewImageSet = 1;
+    return Draw(name, true);
+  };
+  std::vector<uint8_t> unwiped = wiped, noGlass = wiped;
+  for (size_t t = 0; t < swept.size(); ++t) {
+    if (swept[t]) std::memcpy(&unwiped[t * 4], &clean[t * 4], 4);
+    noGlass[t * 4 + 3] = 0;
+  }
+  const Frame inCar = drawInCar("traces_rain_incar", wiped);
+  const Frame glazed = drawInCar("traces_rain_incar_unwiped", unwiped);
+  const Frame bare = drawInCar("traces_rain_incar_no_glass", noGlass);
+  auto distance = [](const gl_test::Rgb& a, const gl_test::Rgb& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+  };
+  int arcPixels = 0, nearerBare = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (distance(inCar.At(x, y), glazed.At(x, y)) <= 12) continue;
+      ++arcPixels;
+      nearerBare += distance(inCar.At(x, y), bare.At(x, y)) < distance(glazed.At(x, y), bare.At(x, y));
+    }
+  }
+  std::printf("rain: %d pixels of the frame show the arc, %d of them nearer the frame without glass\n", arcPixels,
+              nearerBare);
+  EXPECT_GT(arcPixels, kWidth * kHeight / 50);
+  EXPECT_GT(nearerBare * 10, arcPixels * 9);
 }
 
 }  // namespace

@@ -48,8 +48,9 @@ grolvane_add_test(grolvane_car_dirt_tests LABEL car DISPLAY
 grolvane_add_test(grolvane_car_lamps_frame_tests LABEL car DISPLAY DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarLampsFrameTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
-# The sample car's shadow and tyre tracks after a skid at noon and its dirt
-# after a minute at speed, drawn by the OpenGL back end.
+# The sample car's shadow and tyre tracks after a skid at noon, its dirt
+# after a minute at speed and the wiper's clear arc in the windscreen's mud
+# after half a minute in rain, drawn by the OpenGL back end.
 grolvane_add_test(grolvane_car_traces_frame_tests LABEL car DISPLAY DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarTracesFrameTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})

@@ -289,6 +289,35 @@ class FrontEnd : public SpriteLayer {
   // outside the catalogue give empty names.
   void FillGameConfig();
 
+  // The menu loop's pointer step: hover highlighting, presses and releases
+  // of the current screen's items (Enter presses the cursor item), then the
+  // pointer quad follows the pointer.
+  void HandlePointer();
+
+  // Screen operations the menu loop calls.
+  // Lays out the current screen after the frame quads; sets layoutQuadCount.
+  void BuildScreen();
+  // Runs the action of the current screen's cursor item (targets 129..254).
+  void ActivateButton();
+  // Takes over the current screen's values before it is left; false keeps
+  // the screen.
+  bool ConfirmScreen();
+  // Steps the option of the cursor item; direction 247 stores keyCode in the
+  // key binding being captured.
+  void ChangeOption(int direction);
+  // The yes/no question box over the menu; 1 for yes.
+  int AskYesNo(const char* question);
+  // The numbered message box (Words Error<number>).
+  void ShowMessage(int number);
+  // A line of text typed into the box; false when cancelled.
+  bool InputText(const char* heading, char* text, int capacity);
+  // A file of the folder matching the pattern; false when cancelled.
+  bool ChooseFile(const char* folder, const char* pattern, char* chosen, int capacity);
+  // The credits pictures, until a key or a click.
+  void ShowCredits();
+  // Draws one menu frame (the quads, the previews) and clears redraw.
+  void DrawMenuFrame();
+
   // Catalogue reading, in the constructor's order; each reads its file(s)
   // through `reader`. Public so that a test can read a hand-built tree.
   void ReadOptions();
@@ -462,6 +491,34 @@ class FrontEnd : public SpriteLayer {
   CfgReader* reader = nullptr;
 
  private:
+  // The menu's render state and the common end of start and re-entry.
+  void SetMenuRenderState();
+  void BuildMenu();
+  // Resets the run-time fields start and re-entry share.
+  void ResetMenuState();
+  // Creates the 40 screens and the music player with its commands.
+  void CreateScreens();
+  void StartMusic(bool reentry);
+  // A full-screen picture, presented.
+  void ShowPicture(const char* path);
+  // Pumps events until waitMs of wall-clock time have passed since startMs;
+  // a closed window or a pending fatal error ends the wait.
+  void WaitPicture(uint32_t startMs, uint32_t waitMs);
+  // The re-entry's bookkeeping of the race just run.
+  void BookBestTime(int points);
+  void BookChampionship(int raceResult);
+  // One pass's steps of the menu loop.
+  void NavigationStep();
+  void KeyCaptureStep(uint8_t blink, void* joystickSnapshot);
+  void LobbyExchange();
+  // Highlight and un-highlight of item i of the current screen.
+  void HighlightItem(int item);
+  void UnhighlightItem(int item);
+  void QueuePointer();
+  // The current screen; nullptr while there are no screens.
+  MenuScreen* Screen();
+  // What pressing (Enter) or clicking item `item` with its target does.
+  void ActivateTarget(int item, int target);
   // The profile's defaults; withOptions adds the option, display and key
   // defaults; with readTables the championship tables are emptied too.
   void SetProfileDefaults(bool withOptions, int readTables);

@@ -11,3 +11,14 @@ bool NetLink::SendRequest(ClientRequest& request) {
   return false;
 }
 void NetLink::CloseClient() { PENDING_NOTICE("network link"); }
+void NetLink::EnableBroadcast(bool on) { PENDING_NOTICE("network link"); }
+void NetLink::SendServerInfo(const serverinfo& info) { PENDING_NOTICE("network link"); }
+bool NetLink::ServerReceive() {
+  PENDING_NOTICE("network link");
+  return false;
+}
+serverinfo NetLink::GetServerPacket() { return gNetGameInfo; }
+bool NetLink::ClientReceive(serverinfo* received) {
+  PENDING_NOTICE("network link");
+  return false;
+}

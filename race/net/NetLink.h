@@ -65,6 +65,16 @@ class NetLink {
   bool SendRequest(ClientRequest& request);
   // Client: closes the client socket.
   void CloseClient();
+  // Host: lets the next sends go to the broadcast address (or not).
+  void EnableBroadcast(bool on);
+  // Host: sends the lobby record (to the broadcast address while enabled).
+  void SendServerInfo(const serverinfo& info);
+  // Host: handles one waiting client request; true when one was handled.
+  bool ServerReceive();
+  // Host: the lobby record as the last handled request left it.
+  serverinfo GetServerPacket();
+  // Client: true with the host's lobby record when one was waiting.
+  bool ClientReceive(serverinfo* received);
 };
 
 class NetMessageLayer {

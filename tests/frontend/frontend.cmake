@@ -65,3 +65,12 @@ grolvane_add_test(grolvane_profile_tests LABEL frontend
 grolvane_add_test(grolvane_game_config_fill_tests LABEL frontend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameConfigFillTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The menu loop and re-entry with scripted devices, test-built screens and
+# recording doubles of the screen operations and the lobby link, in scratch
+# folders.
+set(menu_loop_pending ${GROLVANE_PENDING})
+list(REMOVE_ITEM menu_loop_pending grolvane_pending_frontend_screens grolvane_pending_netlink)
+grolvane_add_test(grolvane_menu_loop_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuLoopTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
+  LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")

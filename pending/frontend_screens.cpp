@@ -1,0 +1,68 @@
+// Placeholders for the menu screens, their actions, options, dialogs and
+// frame. Screen 0 holds one selectable default button "Drive" that starts
+// the race; the frame draws every queued quad and presents it; the yes/no
+// question answers yes, messages are printed, text and file choices are
+// cancelled.
+
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/FrontEnd.h"
+#include "frontend/MenuScreen.h"
+#include "pending/Pending.h"
+#include "render/Rasteriser.h"
+
+MenuScreen::MenuScreen() {
+  for (int i = 0; i < MENU_ITEM_CAPACITY; ++i) items[i].y = static_cast<float>(24 * i - 219);
+}
+
+void MenuScreen::Load(int screenNumber) {
+  PENDING_NOTICE("menu screens");
+  if (screenNumber != 0) return;
+  MenuItem& drive = items[0];
+  std::strcpy(drive.caption, "Drive");
+  drive.target = TARGET_START_RACE;
+  drive.x = -60.0f;
+  drive.y = 150.0f;
+  drive.width = 120.0f;
+  drive.height = 30.0f;
+  drive.selectable = 1;
+  defaultButtons = 1;
+}
+
+void FrontEnd::BuildScreen() {
+  MenuScreen* screen = Screen();
+  if (screen != nullptr) {
+    for (int i = 0; i < screen->ItemCount(); ++i) {
+      MenuItem& item = screen->items[i];
+      item.firstQuad = quadCount;
+      DrawText(item.caption, item.x, item.y, 1, static_cast<int>(item.width), 1, 10.0f, 150, 150,
+               150, 254);
+      item.endQuad = quadCount;
+      item.highlighted = 0;
+    }
+  }
+  layoutQuadCount = quadCount;
+  redraw = 1;
+}
+
+void FrontEnd::ActivateButton() { PENDING_NOTICE("menu actions"); }
+bool FrontEnd::ConfirmScreen() { return true; }
+void FrontEnd::ChangeOption(int direction) { PENDING_NOTICE("menu options"); }
+int FrontEnd::AskYesNo(const char* question) { return 1; }
+void FrontEnd::ShowMessage(int number) {
+  const char* text = number >= 0 && number < MESSAGE_CAPACITY ? messages[number] : "";
+  std::printf("menu message %d: %s\n", number, text);
+}
+bool FrontEnd::InputText(const char* heading, char* text, int capacity) { return false; }
+bool FrontEnd::ChooseFile(const char* folder, const char* pattern, char* chosen, int capacity) {
+  return false;
+}
+void FrontEnd::ShowCredits() { PENDING_NOTICE("menu credits"); }
+
+void FrontEnd::DrawMenuFrame() {
+  gRasteriser.SetRenderMode(2);
+  FlushQuads(0, quadCount);
+  gRasteriser.FlushAndSwap();
+  redraw = 0;
+}

@@ -1,0 +1,108 @@
+// Recording doubles of the menu screens' operations and the lobby link.
+
+#include "MenuDoubles.h"
+
+#include <algorithm>
+
+#include "frontend/FrontEnd.h"
+#include "frontend/MenuScreen.h"
+
+namespace menu_doubles {
+
+std::vector<std::string> calls;
+int frames = 0;
+int yesNoAnswer = 1;
+bool confirmAnswer = true;
+int capturedBinding = 0;
+int serverRequests = 0;
+serverinfo serverPacket = {};
+std::deque<serverinfo> clientPackets;
+
+void Reset() {
+  calls.clear();
+  frames = 0;
+  yesNoAnswer = 1;
+  confirmAnswer = true;
+  capturedBinding = 0;
+  serverRequests = 0;
+  serverPacket = {};
+  clientPackets.clear();
+}
+
+int Count(const std::string& call) { return int(std::count(calls.begin(), calls.end(), call)); }
+
+}  // namespace menu_doubles
+
+using menu_doubles::calls;
+
+MenuScreen::MenuScreen() {
+  for (int i = 0; i < MENU_ITEM_CAPACITY; ++i) items[i].y = static_cast<float>(24 * i - 219);
+}
+void MenuScreen::Load(int screenNumber) {}
+
+// Each item gets one quad at its place, with its base sprite.
+void FrontEnd::BuildScreen() {
+  calls.push_back("BuildScreen " + std::to_string(currentScreen));
+  MenuScreen& screen = screens[currentScreen];
+  for (int i = 0; i < screen.ItemCount(); ++i) {
+    MenuItem& item = screen.items[i];
+    item.firstQuad = quadCount;
+    PushRect(item.x, item.y, item.width, item.height, item.sprite, 10.0f);
+    item.endQuad = quadCount;
+    item.highlighted = 0;
+  }
+  layoutQuadCount = quadCount;
+}
+void FrontEnd::ActivateButton() {
+  calls.push_back("ActivateButton " + std::to_string(currentScreen) + " " +
+                  std::to_string(screens[currentScreen].cursor));
+}
+bool FrontEnd::ConfirmScreen() {
+  calls.push_back("ConfirmScreen");
+  return menu_doubles::confirmAnswer;
+}
+void FrontEnd::ChangeOption(int direction) {
+  calls.push_back("ChangeOption " + std::to_string(direction) + " " + std::to_string(keyCode));
+  if (direction == 247) keyBindings.code[menu_doubles::capturedBinding] = uint16_t(keyCode);
+}
+int FrontEnd::AskYesNo(const char* question) {
+  calls.push_back(std::string("AskYesNo ") + question);
+  return menu_doubles::yesNoAnswer;
+}
+void FrontEnd::ShowMessage(int number) { calls.push_back("ShowMessage " + std::to_string(number)); }
+bool FrontEnd::InputText(const char* heading, char* text, int capacity) { return false; }
+bool FrontEnd::ChooseFile(const char* folder, const char* pattern, char* chosen, int capacity) {
+  return false;
+}
+void FrontEnd::ShowCredits() { calls.push_back("ShowCredits"); }
+void FrontEnd::DrawMenuFrame() {
+  ++menu_doubles::frames;
+  redraw = 0;
+}
+
+void NetLink::CloseServer(serverinfo& info) { calls.push_back("CloseServer"); }
+void NetLink::SetServerAddress(const uint8_t address[16]) { calls.push_back("SetServerAddress"); }
+bool NetLink::SendRequest(ClientRequest& request) {
+  calls.push_back("SendRequest " + std::to_string(request.requestCode) + " " +
+                  std::to_string(request.playerId));
+  return true;
+}
+void NetLink::CloseClient() { calls.push_back("CloseClient"); }
+void NetLink::EnableBroadcast(bool on) { calls.push_back(std::string("EnableBroadcast ") + (on ? "1" : "0")); }
+void NetLink::SendServerInfo(const serverinfo& info) {
+  calls.push_back("SendServerInfo " + std::to_string(info.addressedSlot));
+}
+bool NetLink::ServerReceive() {
+  calls.push_back("ServerReceive");
+  if (menu_doubles::serverRequests <= 0) return false;
+  --menu_doubles::serverRequests;
+  return true;
+}
+serverinfo NetLink::GetServerPacket() { return menu_doubles::serverPacket; }
+bool NetLink::ClientReceive(serverinfo* received) {
+  calls.push_back("ClientReceive");
+  if (menu_doubles::clientPackets.empty()) return false;
+  *received = menu_doubles::clientPackets.front();
+  menu_doubles::clientPackets.pop_front();
+  return true;
+}

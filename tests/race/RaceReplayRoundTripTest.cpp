@@ -1,0 +1,312 @@
+// A single-player race of the sample event as the main loop runs it: frames
+// of Engine::Frame on a fake clock with one stalled frame, the driver on the
+// scripted keyboard. Escape opens the pause menu, the pointer chooses leave
+// and then yes in the confirmation box; the race posts one unload, and the
+// unload writes "saved\AUTOSAVE.rpl". Handed back as the menu hands over a
+// chosen replay, the file loads the race in replay mode, and its playback
+// through Engine::Frame reproduces the car's state at every physics clock
+// the race showed at the end of a frame. Runs in a folder of its own beside
+// the sample data: nothing is written into the shared data folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../core/ScriptedInput.h"
+#include "car/CarManagger.h"
+#include "car/CarSteps.h"
+#include "core/Controls.h"
+#include "core/Engine.h"
+#include "core/GameConfig.h"
+#include "core/Input.h"
+#include "hud/Hud.h"
+#include "physics/CarPhysics.h"
+#include "platform/Platform.h"
+#include "race/GameLogic.h"
+#include "render/GlTestSupport.h"
+#include "render/NullPolygonSink.h"
+#include "render/opengl/PolygonManager.h"
+#include "support/CarStepImage.h"
+#include "support/SampleRace.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using car_step::FirstDifference;
+using car_step::Image;
+using car_step::StepImage;
+
+// Scan codes of the driver's keys.
+enum : uint8_t { KEY_ESC = 1, KEY_UP_ARROW = 200, KEY_LEFT_ARROW = 203, KEY_RIGHT_ARROW = 205,
+                 KEY_DOWN_ARROW = 208 };
+constexpr int kRacingCountdown = 4;
+// Frame lengths of the race in turn: zero, one or two steps a frame.
+constexpr uint32_t kFrameLengths[] = {16, 12, 14, 30, 8, 20};
+constexpr uint32_t kStallMs = 3500;   // one frame far past the catch-up limit
+constexpr int kFramesBeforeStall = 90;
+constexpr int kFramesAfterStall = 60;
+constexpr uint32_t kPlaybackFrameMs = PHYSICS_STEP_MS;  // one step a frame
+
+uint32_t gTick = 0;
+uint32_t Tick() { return gTick; }
+
+// Name, size and time of every file under a folder.
+std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Listing(const fs::path& folder) {
+  std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> files;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file()) {
+      files[it->path().string()] = {it->file_size(), it->last_write_time()};
+    }
+  }
+  return files;
+}
+
+class RaceReplayRoundTrip : public gl_test::DisplayTest {
+ protected:
+  void SetUp() override {
+    gl_test::DisplayTest::SetUp();
+    data = fs::current_path();
+    savedBefore = Listing(data / "Saved");
+    // Cfg, Res and Saved are copied (the race writes there), the rest linked.
+    folder = std::make_unique<TempFolder>("race_replay_round_trip", TempFolder::ENTER);
+    for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
+      const std::string name = entry.path().filename().string();
+      if (name == "Cfg" || name == "Res" || name == "Saved") {
+        fs::copy(entry.path(), name, fs::copy_options::recursive);
+      } else {
+        fs::create_symlink(entry.path(), name);
+      }
+    }
+    fs::create_directories("Saved");
+    fs::remove("Saved/AUTOSAVE.rpl");
+    PlatformForgetDirectories();
+    PlatformResetMessages();
+    gTick = 1000000;
+    PlatformSetTickSource(Tick);
+  }
+  void TearDown() override {
+    RestoreDrawing();
+    if (gEngine.loaded != 0) gEngine.Unload();
+    gInputManagger.Release();
+    gInputManagger = InputManagger();
+    ResetControls();
+    gReplayCommand = 0;
+    gReplayFileChosen = 0;
+    gChosenReplayFile[0] = '\0';
+    gGameConfig = GameConfig{};
+    PlatformResetMessages();
+    PlatformSetTickSource(nullptr);
+    folder.reset();
+    EXPECT_EQ(Listing(data / "Saved"), savedBefore) << "the shared data folder is untouched";
+    gl_test::DisplayTest::TearDown();
+  }
+
+  // The menu's set-up of the sample event, the arrows bound to the pedals
+  // and the steering, every other binding free.
+  static void Configure(uint8_t mode) {
+    gGameConfig = GameConfig{};
+    sample_race::Configure("green", 480, mode);
+    gGameConfig.farPlane = 60.0f;  // a short view keeps every frame quick to draw
+    for (uint16_t& binding : gGameConfig.keyBindings) binding = BINDING_CODE_END;
+    gGameConfig.keyBindings[BIND_THROTTLE] = KEY_UP_ARROW;
+    gGameConfig.keyBindings[BIND_BRAKE] = KEY_DOWN_ARROW;
+    gGameConfig.keyBindings[BIND_STEER_LEFT] = KEY_LEFT_ARROW;
+    gGameConfig.keyBindings[BIND_STEER_RIGHT] = KEY_RIGHT_ARROW;
+  }
+
+  void Load() {
+    ResetControls();
+    gEngine.Load(gGameConfig.carName, gGameConfig.trackConfigPath);
+    ASSERT_FALSE(gFatalPending);
+    ASSERT_EQ(gEngine.loaded, 1);
+    ASSERT_EQ(gCarList.count, 1);
+    car = gCarList.cars[0];
+    ASSERT_NE(car->hud, nullptr);
+    gInputManagger.Release();
+    gInputManagger = InputManagger();
+    gInputManagger.Init();
+    // The frames' triangles go nowhere: the software renderer would take
+    // seconds a frame, and the race does not depend on what is drawn.
+    if (drawing == nullptr) {
+      drawing = gPolygonManager;
+      gPolygonManager = new PolygonManager(std::make_unique<NullPolygonSink>());
+      gPolygonManager->Init();
+      gPolygonManager->menuMode = 0;
+    }
+  }
+  // The display's own drawing back, before the race is unloaded.
+  void Unload() {
+    RestoreDrawing();
+    gEngine.Unload();
+  }
+  void RestoreDrawing() {
+    if (drawing == nullptr) return;
+    delete gPolygonManager;
+    gPolygonManager = drawing;
+    drawing = nullptr;
+  }
+
+  void Frame(uint32_t ms) {
+    gTick += ms;
+    gEngine.Frame();
+  }
+
+  // The keys the driver holds for the frame: the throttle but for a brake
+  // now and then, and the arrow toward the target marker's side.
+  void Drive(int frame) {
+    const CarPhysics& physics = car->physics;
+    Vec3 front{-physics.axisX.x, 0.0f, -physics.axisX.z};  // the car's front is -axisX
+    Vec3 to{3.0f * gTargetMarker[0] - physics.position.x, 0.0f,
+            3.0f * gTargetMarker[1] - physics.position.z};
+    Vec3 c;
+    front.CrossTo(&c, to);
+    const float left = c.y;  // > 0: the marker is to the left
+    const bool braking = frame % 50 >= 44;
+    const int pedal = braking ? KEY_DOWN_ARROW : KEY_UP_ARROW;
+    const float deadBand = 0.1f * std::sqrt(to.Dot(to));
+    if (left > deadBand) {
+      devices.keyboard.Hold({pedal, KEY_LEFT_ARROW});
+    } else if (left < -deadBand) {
+      devices.keyboard.Hold({pedal, KEY_RIGHT_ARROW});
+    } else {
+      devices.keyboard.Hold({pedal});
+    }
+  }
+
+  // The frame's end state, kept under its physics clock while it was recorded.
+  void KeepRecorded() {
+    if (car->replay.state != REPLAY_RECORDING || car->replay.blockCount == 0) return;
+    recorded[car->physics.physicsClock] = StepImage(car->physics);
+  }
+
+  void PointAt(const HudSprite& s) { PointAt(s.x + s.w / 2, s.y + s.h / 2); }
+  void PointAt(float x, float y) {
+    devices.mouse.next.dx = static_cast<int>(x) - gInputManagger.mouseX;
+    devices.mouse.next.dy = static_cast<int>(y) - gInputManagger.mouseY;
+  }
+  // A left click over two frames, the press and the release.
+  void Click(uint32_t ms) {
+    devices.mouse.Left(true);
+    Frame(ms);
+    devices.mouse.Left(false);
+    Frame(ms);
+  }
+
+  fs::path data;
+  std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> savedBefore;
+  std::unique_ptr<TempFolder> folder;
+  scripted::ScriptedSource devices;
+  CarManagger* car = nullptr;
+  PolygonManager* drawing = nullptr;  // the display's, while the frames draw nowhere
+  std::map<int32_t, Image> recorded;
+};
+
+TEST_F(RaceReplayRoundTrip, ALeftRaceIsAutosavedAndItsReplayReproducesIt) {
+  Configure(MODE_TROPHY);
+  ASSERT_NO_FATAL_FAILURE(Load());
+
+  // The start, then the race with one stalled frame.
+  int frames = 0;
+  for (; frames < 2000 && gStartCountdown < kRacingCountdown; ++frames) Frame(kFrameLengths[0]);
+  ASSERT_EQ(gStartCountdown, kRacingCountdown);
+  ASSERT_EQ(car->replay.state, REPLAY_RECORDING);
+  for (int i = 0; i < kFramesBeforeStall + 1 + kFramesAfterStall; ++i) {
+    Drive(i);
+    const int32_t before = car->physics.physicsClock;
+    if (i == kFramesBeforeStall) {
+      Frame(kStallMs);
+      // The stall catches up the limit's lag and no more, in whole steps.
+      const int32_t advanced = car->physics.physicsClock - before;
+      EXPECT_LE(advanced, CarPhysics::CATCH_UP_LIMIT_MS + PHYSICS_STEP_MS);
+      EXPECT_GT(advanced, CarPhysics::CATCH_UP_LIMIT_MS - 2 * PHYSICS_STEP_MS);
+      EXPECT_EQ(advanced % PHYSICS_STEP_MS, 0);
+    } else {
+      Frame(kFrameLengths[i % std::size(kFrameLengths)]);
+    }
+    KeepRecorded();
+  }
+  ASSERT_EQ(gGameLogic.racePhase, RACE_PHASE_RUNNING);
+  const Vec3 position = car->physics.position;
+  std::printf("raced to clock %d, %zu frame ends recorded, car at (%.1f, %.1f), %.1f on the HUD\n",
+              car->physics.physicsClock, recorded.size(), static_cast<double>(position.x),
+              static_cast<double>(position.z), static_cast<double>(400.0f * car->physics.wheelSpeed));
+  EXPECT_GT(400.0f * car->physics.wheelSpeed, 5.0f) << "the car is under way";
+
+  // Escape opens the pause menu, which holds the car and the recording.
+  devices.keyboard.Hold({KEY_ESC});
+  Frame(14);
+  EXPECT_EQ(car->screenMode, HUD_SCREEN_PAUSE);
+  EXPECT_EQ(car->replay.state, REPLAY_RECORDING_PAUSED);
+  devices.keyboard.Hold({});
+  const int32_t pausedClock = car->physics.physicsClock;
+  const HudSprite& leave = car->hud->sprites[car->hud->quickMenuBase + 3];
+  PointAt(leave);
+  Frame(40);
+  EXPECT_EQ(car->hud->hoverItem, 0) << "leave under the pointer";
+  Click(40);
+  ASSERT_EQ(car->hud->boxState, 2) << "leaving asks first";
+  EXPECT_EQ(car->physics.physicsClock, pausedClock) << "the paused car stands";
+  EXPECT_EQ(PlatformDiscardMessages(WM_UNLOAD), 0);
+
+  // Yes in the confirmation box: the confirming frame and the next leave,
+  // with one unload request between them.
+  const Hud& hud = *car->hud;
+  const HudSprite& yes = hud.sprites[hud.replayBase + 25];  // the box's confirm button
+  const float bottom = static_cast<float>(hud.boxY + hud.boxHeight) - 6.0f;
+  const float middle = static_cast<float>(hud.boxX + hud.boxWidth / 2);
+  PointAt(middle - 5.0f - yes.w / 2, bottom - yes.h / 2);
+  Frame(40);
+  Click(40);
+  EXPECT_EQ(car->hud->boxState, 0);
+  Frame(14);
+  KeepRecorded();
+  EXPECT_EQ(PlatformDiscardMessages(WM_UNLOAD), 1) << "the race leaves once";
+  // The main loop's unload, which writes the autosave.
+  const size_t recordedSteps = recorded.size();
+  const int32_t lastClock = recorded.rbegin()->first;
+  Unload();
+  ASSERT_TRUE(fs::is_regular_file("Saved/AUTOSAVE.rpl"));
+  EXPECT_EQ(gGameConfig.gameModeType, MODE_TROPHY);
+
+  // The menu's replay path: the chosen file in replay mode.
+  std::snprintf(gChosenReplayFile, sizeof gChosenReplayFile, "%s", "saved\\AUTOSAVE.rpl");
+  gReplayFileChosen = 1;
+  gGameConfig.gameModeType = MODE_REPLAY;
+  ASSERT_NO_FATAL_FAILURE(Load());
+  EXPECT_EQ(gGameLogic.gameMode, MODE_REPLAY);
+  EXPECT_EQ(car->screenMode, HUD_SCREEN_REPLAY);
+  ASSERT_GT(car->replay.blockCount, 0);
+  EXPECT_EQ(car->replay.endClock, lastClock);
+
+  // The replay bar's play, then frames until the playback's end, each
+  // frame's state against the race's at the same clock.
+  gReplayCommand = REPLAY_COMMAND_PLAY;
+  size_t compared = 0;
+  int playbackFrames = 0;
+  for (; playbackFrames < 2000 && car->replay.IsAtEnd() == 0; ++playbackFrames) {
+    Frame(kPlaybackFrameMs);
+    const auto found = recorded.find(car->physics.physicsClock);
+    if (found == recorded.end()) continue;
+    ASSERT_EQ(StepImage(car->physics), found->second)
+        << "clock " << found->first << ": "
+        << FirstDifference(StepImage(car->physics), found->second);
+    ++compared;
+  }
+  EXPECT_EQ(car->replay.IsAtEnd(), 1);
+  EXPECT_EQ(car->physics.physicsClock, lastClock);
+  EXPECT_EQ(compared, recordedSteps) << "every frame end of the race was played";
+  std::printf("played %zu compared clocks in %d frames\n", compared, playbackFrames);
+}
+
+}  // namespace

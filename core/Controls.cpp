@@ -300,8 +300,13 @@ void HandleRaceKeys() {
   if (gGameLogic.gameMode == MODE_REPLAY) return;
   gShiftRequest = 0;
   if (JoysticksInUse()) ReadJoystickAxes();
-  const uint8_t key = gInputManagger.PollKey();
   CarManagger* car = LocalCar();
+  // The pause menu and the results read the keyboard themselves later in the
+  // frame (Escape resumes from the pause menu there). A key taken here would
+  // never reach them: a press is reported once.
+  const bool screenTakesKeys =
+      car != nullptr && (car->screenMode == HUD_SCREEN_PAUSE || car->screenMode == HUD_SCREEN_RESULTS);
+  const uint8_t key = screenTakesKeys ? uint8_t(KEY_NONE) : gInputManagger.PollKey();
   if (key == DIK_ESCAPE) TogglePause(car);
   if (Pressed(BIND_OVERLAY, key)) ToggleOverlay(car);
   ToggleDriveSwitches(key);

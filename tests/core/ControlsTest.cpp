@@ -305,17 +305,27 @@ TEST_F(ControlsTest, KeypadMovesTheCameraDistanceBetweenItsLimits) {
 }
 
 TEST_F(ControlsTest, EscapePausesOnlyWhileTheRaceRuns) {
-  Tap(kEscape);
-  EXPECT_EQ(LocalCar()->screenMode, HUD_SCREEN_PAUSE);
   gGameLogic.racePhase = RACE_PHASE_FINISH;
-  Tap(kEscape);  // closing works in any phase
-  EXPECT_EQ(LocalCar()->screenMode, HUD_SCREEN_RACE);
   Tap(kEscape);
   EXPECT_EQ(LocalCar()->screenMode, HUD_SCREEN_RACE);
-  LocalCar()->screenMode = HUD_SCREEN_RESULTS;
   gGameLogic.racePhase = RACE_PHASE_RUNNING;
   Tap(kEscape);
-  EXPECT_EQ(LocalCar()->screenMode, HUD_SCREEN_RESULTS);
+  EXPECT_EQ(LocalCar()->screenMode, HUD_SCREEN_PAUSE);
+}
+
+// The pause menu and the results take their keys later in the same frame:
+// the race keys leave every press to them, Escape included.
+TEST_F(ControlsTest, PauseMenuAndResultsKeepTheirKeys) {
+  for (const uint8_t screen : {HUD_SCREEN_PAUSE, HUD_SCREEN_RESULTS}) {
+    SCOPED_TRACE(int(screen));
+    LocalCar()->screenMode = screen;
+    for (const int key : {kEscape, kTab}) {
+      Frame({key});
+      EXPECT_EQ(LocalCar()->screenMode, screen);
+      EXPECT_EQ(gInputManagger.PollKey(), key);
+      Frame({});
+    }
+  }
 }
 
 TEST_F(ControlsTest, OverlayOpensOnlyWhileTheRaceRuns) {

@@ -249,6 +249,14 @@ TEST_F(RaceReplayRoundTrip, ALeftRaceIsAutosavedAndItsReplayReproducesIt) {
   EXPECT_EQ(car->screenMode, HUD_SCREEN_PAUSE);
   EXPECT_EQ(car->replay.state, REPLAY_RECORDING_PAUSED);
   devices.keyboard.Hold({});
+  Frame(14);
+  // The arrow keys reach the menu through the whole frame.
+  const uint8_t hovered = car->hud->hoverItem;
+  devices.keyboard.Hold({KEY_DOWN_ARROW});
+  Frame(14);
+  devices.keyboard.Hold({});
+  EXPECT_NE(car->hud->hoverItem, hovered) << "Down moves the menu's light";
+  EXPECT_EQ(car->screenMode, HUD_SCREEN_PAUSE);
   const int32_t pausedClock = car->physics.physicsClock;
   const HudSprite& leave = car->hud->sprites[car->hud->quickMenuBase + 3];
   PointAt(leave);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -59,17 +60,9 @@ constexpr uint32_t kPlaybackFrameMs = PHYSICS_STEP_MS;  // one step a frame
 uint32_t gTick = 0;
 uint32_t Tick() { return gTick; }
 
-// Name, size and time of every file under a folder.
-std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> Listing(const fs::path& folder) {
-  std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> files;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(folder, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_regular_file()) {
-      files[it->path().string()] = {it->file_size(), it->last_write_time()};
-    }
-  }
-  return files;
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class RaceReplayRoundTrip : public gl_test::DisplayTest {
@@ -77,13 +70,18 @@ class RaceReplayRoundTrip : public gl_test::DisplayTest {
   void SetUp() override {
     gl_test::DisplayTest::SetUp();
     data = fs::current_path();
-    savedBefore = Listing(data / "Saved");
     // Cfg, Res and Saved are copied (the race writes there), the rest linked.
     folder = std::make_unique<TempFolder>("race_replay_round_trip", TempFolder::ENTER);
     for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
       const std::string name = entry.path().filename().string();
-      if (name == "Cfg" || name == "Res" || name == "Saved") {
+      if (name == "Cfg" || name == "Res") {
         fs::copy(entry.path(), name, fs::copy_options::recursive);
+      } else if (name == "Saved") {
+        // Only the ghosts: the shared autosave may be mid-save by another test.
+        fs::create_directories("Saved");
+        if (fs::is_directory(entry.path() / "data")) {
+          fs::copy(entry.path() / "data", "Saved/data", fs::copy_options::recursive);
+        }
       } else {
         fs::create_symlink(entry.path(), name);
       }
@@ -108,7 +106,6 @@ class RaceReplayRoundTrip : public gl_test::DisplayTest {
     PlatformResetMessages();
     PlatformSetTickSource(nullptr);
     folder.reset();
-    EXPECT_EQ(Listing(data / "Saved"), savedBefore) << "the shared data folder is untouched";
     gl_test::DisplayTest::TearDown();
   }
 
@@ -204,7 +201,6 @@ class RaceReplayRoundTrip : public gl_test::DisplayTest {
   }
 
   fs::path data;
-  std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> savedBefore;
   std::unique_ptr<TempFolder> folder;
   scripted::ScriptedSource devices;
   CarManagger* car = nullptr;
@@ -285,6 +281,8 @@ TEST_F(RaceReplayRoundTrip, ALeftRaceIsAutosavedAndItsReplayReproducesIt) {
   const int32_t lastClock = recorded.rbegin()->first;
   Unload();
   ASSERT_TRUE(fs::is_regular_file("Saved/AUTOSAVE.rpl"));
+  // This race's autosave never lands in the shared folder (other races' may).
+  EXPECT_NE(FileBytes(data / "Saved" / "AUTOSAVE.rpl"), FileBytes("Saved/AUTOSAVE.rpl"));
   EXPECT_EQ(gGameConfig.gameModeType, MODE_TROPHY);
 
   // The menu's replay path: the chosen file in replay mode.

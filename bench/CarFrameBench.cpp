@@ -20,6 +20,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchDisplay.h"
+#include "bench/BenchSampleRace.h"
 #include "car/CarManagger.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
@@ -36,16 +37,11 @@
 
 namespace {
 
-constexpr char kCar[] = "Desert_Fox/single";
-constexpr char kEvent[] = "terrain/single/highmoor/trophies/quarry.cfg";
-constexpr uint32_t kFrameMs = 16;
-constexpr float kFrameFactor = kFrameMs / (1000.0f / 30.0f);  // gFrameTimeFactor of such frames
+using bench::gFakeTick;
+using bench::kFrameMs;
 
 enum Case { STANDING_CHASE = 0, STANDING_IN_CAR = 1, DRIVING_CHASE = 2 };
 enum Part { CAR_ALONE = 0, WHOLE_FRAME = 1, WITHOUT_CAR = 2 };
-
-uint32_t gFakeTick = 100000;
-uint32_t FakeTick() { return gFakeTick; }
 
 CarManagger* gCar = nullptr;
 
@@ -56,48 +52,12 @@ double ThreadCpuMs() {
 }
 
 // One frame of the car's fixed steps; the frame time is steady.
-void Simulate(int frames) {
-  for (int i = 0; i < frames; ++i) {
-    gFakeTick += kFrameMs;
-    gFrameTimeFactor = kFrameFactor;
-    gCar->BeginFrame();
-    for (int steps = 0; gCar->StepDue() != 0 && steps < 1000; ++steps) {
-      gCar->StepPhysics();
-      gCar->StepCollisions();
-      gCar->StepRules();
-    }
-    gCar->EndSteps();
-  }
-}
+void Simulate(int frames) { bench::SimulateFrames(gCar, frames); }
 
 // The sample race with the car settled on the plain east of the farm.
 bool OpenRace() {
-  std::memset(&gGameConfig, 0, sizeof gGameConfig);
-  if (!bench::OpenGameDisplay()) return false;
-  PlatformSetTickSource(FakeTick);
-  CopyName(gGameConfig.carName, kCar);
-  CopyName(gGameConfig.engineName, "2.5P_4L");
-  CopyName(gGameConfig.colourName, "yellow");
-  CopyName(gGameConfig.trackConfigPath, kEvent);
-  gGameConfig.screenHeight = 480;
-  gGameConfig.colourDepth = 1;
-  gGameConfig.farPlane = 2500.0f;
-  gGameConfig.automaticClutch = 1;
-  gGameConfig.gameModeType = MODE_PRACTICE;
-  gGameConfig.timeOfDay = 1;
-  ResetControls();
-  gEngine.Load(gGameConfig.carName, gGameConfig.trackConfigPath);
-  if (gFatalPending || gEngine.loaded == 0 || gCarList.count != 1) {
-    std::fprintf(stderr, "needs the generated data folder\n");
-    return false;
-  }
-  gCar = gCarList.cars[0];
-  gCar->PlaceAtStart(216.0f, 204.0f, 1.5708f);
-  gStartCountdown = -10;
-  Simulate(1);
-  gCar->StartRace();
-  gBrake = CONTROL_MAX;
-  Simulate(90);
+  gCar = bench::LoadSettledSampleRace(0);
+  if (gCar == nullptr) return false;
   gBrake = 0;
   return true;
 }

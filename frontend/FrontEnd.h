@@ -305,14 +305,33 @@ class FrontEnd : public SpriteLayer {
   // Steps the option of the cursor item; direction 247 stores keyCode in the
   // key binding being captured.
   void ChangeOption(int direction);
-  // The yes/no question box over the menu; 1 for yes.
+  // The modal dialogs. Each runs its own loop over the current screen until
+  // it is answered (pumping the window's events, so the music goes on), its
+  // quads queued after layoutQuadCount and cut back on exit, when the
+  // pointer is queued again. A closed window or a pending fatal error
+  // answers as Escape.
+  //
+  // The yes/no question, captioned by questionKind's heading (Head0 when
+  // there is none); 1 for yes, 0 for no or Escape.
   int AskYesNo(const char* question);
-  // The numbered message box (Words Error<number>).
+  // The numbered message box (Words Error<number>, an empty text for a
+  // number outside the loaded messages), until it is acknowledged.
   void ShowMessage(int number);
-  // A line of text typed into the box; false when cancelled.
-  bool InputText(const char* heading, char* text, int capacity);
-  // A file of the folder matching the pattern; false when cancelled.
-  bool ChooseFile(const char* folder, const char* pattern, char* chosen, int capacity);
+  // A line typed into the box under the prompt, starting from text (a
+  // zero-terminated buffer of `capacity` bytes: at most capacity - 1
+  // characters are typed). The box edits a copy; text is written only when
+  // the input is accepted (true), and left as it was when cancelled.
+  bool InputText(const char* prompt, char* text, int capacity);
+  // The file chooser over the files of folder matching pattern (which holds
+  // a '.'; names without extension of at most `maximum` characters, the
+  // first 255 of them), with one empty entry after them for a typed name
+  // (letters, digits, blank, '-' and '_'). On acceptance of a non-empty name
+  // chosen (of `capacity` bytes) holds prefix + name + the pattern's
+  // extension and the result is true; otherwise chosen is empty. Without
+  // files and with allowEmpty 0 it returns false at once, drawing nothing.
+  // Whether the named file exists is the caller's check.
+  bool ChooseFile(const char* folder, const char* pattern, char* chosen, int capacity,
+                  const char* prefix = "Saved\\", int maximum = NAME_SIZE, int allowEmpty = 0);
   // The credits pictures, until a key or a click.
   void ShowCredits();
   // Draws one menu frame (the quads, the previews) and clears redraw.

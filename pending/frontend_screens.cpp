@@ -1,10 +1,7 @@
-// Placeholders for the menu screens, their actions, options, dialogs and
-// frame. Screen 0 holds one selectable default button "Drive" that starts
-// the race; the frame draws every queued quad and presents it; the yes/no
-// question answers yes, messages are printed, text and file choices are
-// cancelled.
+// Placeholders for the menu screens, their actions, options and frame.
+// Screen 0 holds one selectable default button "Drive" that starts the race;
+// the frame draws every queued quad and presents it.
 
-#include <cstdio>
 #include <cstring>
 
 #include "frontend/FrontEnd.h"
@@ -49,15 +46,6 @@ void FrontEnd::BuildScreen() {
 void FrontEnd::ActivateButton() { PENDING_NOTICE("menu actions"); }
 bool FrontEnd::ConfirmScreen() { return true; }
 void FrontEnd::ChangeOption(int direction) { PENDING_NOTICE("menu options"); }
-int FrontEnd::AskYesNo(const char* question) { return 1; }
-void FrontEnd::ShowMessage(int number) {
-  const char* text = number >= 0 && number < MESSAGE_CAPACITY ? messages[number] : "";
-  std::printf("menu message %d: %s\n", number, text);
-}
-bool FrontEnd::InputText(const char* heading, char* text, int capacity) { return false; }
-bool FrontEnd::ChooseFile(const char* folder, const char* pattern, char* chosen, int capacity) {
-  return false;
-}
 void FrontEnd::ShowCredits() { PENDING_NOTICE("menu credits"); }
 
 void FrontEnd::DrawMenuFrame() {

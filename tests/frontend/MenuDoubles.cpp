@@ -70,8 +70,9 @@ int FrontEnd::AskYesNo(const char* question) {
   return menu_doubles::yesNoAnswer;
 }
 void FrontEnd::ShowMessage(int number) { calls.push_back("ShowMessage " + std::to_string(number)); }
-bool FrontEnd::InputText(const char* heading, char* text, int capacity) { return false; }
-bool FrontEnd::ChooseFile(const char* folder, const char* pattern, char* chosen, int capacity) {
+bool FrontEnd::InputText(const char* prompt, char* text, int capacity) { return false; }
+bool FrontEnd::ChooseFile(const char* folder, const char* pattern, char* chosen, int capacity,
+                          const char* prefix, int maximum, int allowEmpty) {
   return false;
 }
 void FrontEnd::ShowCredits() { calls.push_back("ShowCredits"); }

@@ -74,3 +74,9 @@ list(REMOVE_ITEM menu_loop_pending grolvane_pending_frontend_screens grolvane_pe
 grolvane_add_test(grolvane_menu_loop_tests LABEL frontend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuLoopTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+
+# The modal dialogs with scripted devices over a test-built sprite sheet and
+# glyph sets, in scratch folders.
+grolvane_add_test(grolvane_menu_dialog_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuDialogTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

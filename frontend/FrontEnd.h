@@ -332,10 +332,34 @@ class FrontEnd : public SpriteLayer {
   // Whether the named file exists is the caller's check.
   bool ChooseFile(const char* folder, const char* pattern, char* chosen, int capacity,
                   const char* prefix = "Saved\\", int maximum = NAME_SIZE, int allowEmpty = 0);
-  // The credits pictures, until a key or a click.
+  // The credit pictures "Menu\About_<nnn>.tga" 1..creditPictureCount over
+  // the menu frame with their own music, 6 s of wall-clock time each; they
+  // cannot be skipped. A closed window or a fatal error ends them and quits
+  // the menu. The current screen is built again afterwards.
   void ShowCredits();
-  // Draws one menu frame (the quads, the previews) and clears redraw.
+  // Draws one menu frame: the quads before foregroundMark, the turning
+  // preview while keepRedrawing is set, the quads after it; presents it
+  // and clears redraw.
   void DrawMenuFrame();
+
+  // The menu's 3D previews (MenuPreviews.cpp). Each loads its model into
+  // preview A (and B) unless previewModelLoaded says it is already there,
+  // then the textures, and sets previewModelLoaded and previewSkinLoaded.
+  // The driver's and co-driver's figures ("car/<Man|Girl>\Driver\<look>/
+  // menuobj/", "\CoDriver\" for B) in their outfit colours.
+  void ShowFigurePreviews();
+  // The vehicle's menu model under its LongName, blanks as '_', then
+  // "/multi" in a network game, else "/single", in its chosen paint. An
+  // index outside the catalogue loads nothing.
+  void ShowCarPreview(int vehicle);
+  // The current terrain's "MenuObj\" (a network terrain's + the track name)
+  // with its map: a network track's own picture, or the single-player map
+  // with the current event's route drawn in red.
+  void ShowTerrainPreview();
+  // A loose object: the mesh folder with `textureCount` of its own textures.
+  bool ShowObjectPreview(const char* folder, int textureCount);
+  // The option texts of the current screen, appended after its layout.
+  void ShowOptionValues(float depth);
 
   // Catalogue reading, in the constructor's order; each reads its file(s)
   // through `reader`. Public so that a test can read a hand-built tree.
@@ -521,8 +545,14 @@ class FrontEnd : public SpriteLayer {
   // A full-screen picture, presented.
   void ShowPicture(const char* path);
   // Pumps events until waitMs of wall-clock time have passed since startMs;
-  // a closed window or a pending fatal error ends the wait.
-  void WaitPicture(uint32_t startMs, uint32_t waitMs);
+  // a closed window or a pending fatal error ends the wait early (false).
+  bool WaitPicture(uint32_t startMs, uint32_t waitMs);
+  // The preview kind's models in their viewport (a DrawMenuFrame step).
+  void DrawPreviews();
+  // An empty preview, for a choice outside the catalogue.
+  void ShowNoPreview();
+  // Stops the menu music and plays `path` instead, when the menu music is on.
+  void SwitchMusic(const char* path);
   // The re-entry's bookkeeping of the race just run.
   void BookBestTime(int points);
   void BookChampionship(int raceResult);

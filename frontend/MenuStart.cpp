@@ -57,15 +57,16 @@ void FrontEnd::ShowPicture(const char* path) {
   gRasteriser.Clear();
 }
 
-void FrontEnd::WaitPicture(uint32_t startMs, uint32_t waitMs) {
+bool FrontEnd::WaitPicture(uint32_t startMs, uint32_t waitMs) {
   // Wall-clock ms: clock() counts CPU time on Linux, which a sleeping wait
   // hardly uses.
   const WindowHandle window = gHwnd;
   while (static_cast<uint32_t>(PlatformWallClockMs() - startMs) < waitMs) {
     PlatformPumpEvents();
-    if (MenuMustEnd(window)) return;
+    if (MenuMustEnd(window)) return false;
     Sleep(PICTURE_WAIT_SLEEP_MS);
   }
+  return !MenuMustEnd(window);
 }
 
 void FrontEnd::ResetMenuState() {

@@ -1,13 +1,12 @@
-// Placeholders for the menu screens, their actions, options and frame.
-// Screen 0 holds one selectable default button "Drive" that starts the race;
-// the frame draws every queued quad and presents it.
+// Placeholders for the menu screens, their actions and options. Screen 0
+// holds one selectable default button "Drive" that starts the race; the
+// option texts are never drawn.
 
 #include <cstring>
 
 #include "frontend/FrontEnd.h"
 #include "frontend/MenuScreen.h"
 #include "pending/Pending.h"
-#include "render/Rasteriser.h"
 
 MenuScreen::MenuScreen() {
   for (int i = 0; i < MENU_ITEM_CAPACITY; ++i) items[i].y = static_cast<float>(24 * i - 219);
@@ -46,11 +45,4 @@ void FrontEnd::BuildScreen() {
 void FrontEnd::ActivateButton() { PENDING_NOTICE("menu actions"); }
 bool FrontEnd::ConfirmScreen() { return true; }
 void FrontEnd::ChangeOption(int direction) { PENDING_NOTICE("menu options"); }
-void FrontEnd::ShowCredits() { PENDING_NOTICE("menu credits"); }
-
-void FrontEnd::DrawMenuFrame() {
-  gRasteriser.SetRenderMode(2);
-  FlushQuads(0, quadCount);
-  gRasteriser.FlushAndSwap();
-  redraw = 0;
-}
+void FrontEnd::ShowOptionValues(float depth) { optionsDirty = 0; }

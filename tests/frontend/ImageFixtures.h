@@ -79,6 +79,17 @@ inline Bytes GradientTga(int shift, int width = 640, int height = 480) {
   return Tga(h, body);
 }
 
+// A collision file whose route runs from (10, 10) down to (10, 20), then
+// across to (40, 20): 37 bytes before the count, the points, 37 after.
+inline Bytes RouteCollisionFile() {
+  Bytes route(37, 0xAB);
+  const auto i32 = [&route](int32_t v) {
+    for (int k = 0; k < 4; ++k) route.push_back(uint8_t(uint32_t(v) >> (8 * k)));
+  };
+  for (int32_t v : {3, 10, 10, 10, 20, 40, 20, 37}) i32(v);
+  return route;
+}
+
 // Clears the fatal state a refused file leaves behind.
 inline void ForgetFatal() {
   gFatalPending = false;

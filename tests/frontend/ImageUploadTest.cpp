@@ -194,14 +194,7 @@ TEST_F(ImageUploadTest, ScreenPictureOfAnotherSizeOrKindIsFatal) {
 }
 
 TEST_F(ImageUploadTest, RouteMapDrawnIntoTheTexture) {
-  Bytes route(37, 0xAB);
-  const auto i32 = [&route](int32_t v) {
-    for (int k = 0; k < 4; ++k) route.push_back(uint8_t(uint32_t(v) >> (8 * k)));
-  };
-  i32(3);
-  i32(10), i32(10), i32(10), i32(20), i32(40), i32(20);
-  i32(37);
-  folder_.Write("terrain/flat/phycoll2.tre", route);
+  folder_.Write("terrain/flat/phycoll2.tre", image_fixtures::RouteCollisionFile());
   folder_.Write("event.cfg", "Dirname=flat\n");
   folder_.Write("map.32a", Bytes(RAW32_LARGE_BYTES, 0));
   ImageLoader loader;

@@ -80,3 +80,14 @@ grolvane_add_test(grolvane_menu_loop_tests LABEL frontend
 grolvane_add_test(grolvane_menu_dialog_tests LABEL frontend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuDialogTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The menu frame, its previews and the credits through a recording
+# rasteriser and a recording music library, on a stepped wall clock.
+grolvane_add_test(grolvane_menu_frame_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuFrameTest.cpp ${CMAKE_CURRENT_LIST_DIR}/../audio/FakeMp3Library.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+
+# The terrain preview's map and route on a real OpenGL context.
+grolvane_add_test(grolvane_menu_preview_map_tests LABEL frontend DISPLAY
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuPreviewMapTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

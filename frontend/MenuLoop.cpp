@@ -15,6 +15,7 @@
 #include "core/Main.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MenuScreen.h"
+#include "race/GameLogic.h"
 #include "render/Rasteriser.h"
 
 namespace {
@@ -36,6 +37,7 @@ constexpr int MESSAGE_GAME_CLOSED = 3;
 
 // Lobby commands of the host (serverinfo::command).
 enum : uint8_t { SERVER_START_GAME = 4, SERVER_CLOSING = 5, SERVER_TABLE_CHANGED = 6 };
+constexpr uint8_t FREE_PLAYER_SLOT = 255;  // ClientRequest::playerId of an empty slot
 
 // Both joysticks' states when the loop started or last scanned for a key.
 struct JoystickSnapshot {
@@ -52,6 +54,26 @@ bool AxisCrossed(int32_t now, int32_t before) {
   if (now > JOYSTICK_AXIS_THRESHOLD) return before <= JOYSTICK_AXIS_THRESHOLD;
   if (now < -JOYSTICK_AXIS_THRESHOLD) return before >= -JOYSTICK_AXIS_THRESHOLD;
   return false;
+}
+
+// A host's lobby record this machine can race: its event and weather and
+// every occupied player slot's vehicle, engine and paint inside the
+// catalogue, and a game mode of the network games.
+bool RaceableRecord(const FrontEnd& menu, const serverinfo& record) {
+  const int32_t lastTerrain = menu.singleTerrainCount + menu.lastNetTerrain;
+  if (record.terrain > lastTerrain || record.terrain >= TERRAIN_CAPACITY) return false;
+  const TerrainRecord& terrain = menu.terrains[record.terrain];
+  if (record.track > terrain.lastTrack || record.track >= TRACK_CAPACITY) return false;
+  if (record.weather > terrain.lastWeather || record.weather >= WEATHER_CAPACITY) return false;
+  if (!IsMultiplayerMode(record.gameMode)) return false;
+  for (const ClientRequest& player : record.players) {
+    if (player.playerId == FREE_PLAYER_SLOT) continue;
+    if (player.vehicle > menu.lastVehicle || player.vehicle >= VEHICLE_CAPACITY) return false;
+    const VehicleRecord& vehicle = menu.vehicles[player.vehicle];
+    if (player.engine > vehicle.lastEngine || player.engine >= ENGINE_CAPACITY) return false;
+    if (player.paint > vehicle.lastPaint || player.paint >= PAINT_CAPACITY) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -182,14 +204,23 @@ void FrontEnd::LobbyExchange() {
   uint8_t command = received.command;
   // A start that leaves this player out closes the game for it.
   if (command == SERVER_START_GAME && !localReady) command = SERVER_CLOSING;
+  // A record naming what this machine lacks cannot be raced here: dropped.
+  if ((command == SERVER_START_GAME || command == SERVER_TABLE_CHANGED) &&
+      !RaceableRecord(*this, received)) {
+    LogPrint("FrontEnd: the host's record names no event, mode or car of this catalogue, dropped\n");
+    return;
+  }
+  // The record's game mode is the host's: the menu's may be older.
   if (command == SERVER_START_GAME) {
     gNetGameInfo = received;
+    gameMode = received.gameMode;
     startRace = 1;
   } else if (command == SERVER_CLOSING) {
     ShowMessage(MESSAGE_GAME_CLOSED);
     LeaveNetworkGame();
   } else if (command == SERVER_TABLE_CHANGED && localReady) {
     gNetGameInfo = received;
+    gameMode = received.gameMode;
     optionsDirty = 1;
     redraw = 1;
   }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -466,7 +467,45 @@ struct ClientCase {
   bool taken;
 };
 
-TEST_F(MenuLoopTest, TheClientActsOnTheHostsCommandsAddressedToIt) {
+// A record the client can race: Gamma's second event in Catch Up, four
+// occupied slots in Fox with its first engine and paint.
+serverinfo RaceableRecord(uint8_t command, uint8_t addressed, uint8_t ready) {
+  serverinfo packet = {};
+  packet.terrain = 2;
+  packet.track = 1;
+  packet.weather = 1;
+  packet.gameMode = MODE_CATCHUP;
+  packet.command = command;
+  packet.addressedSlot = addressed;
+  packet.players[1].ready = ready;
+  std::strcpy(packet.gameName, "Rim");
+  return packet;
+}
+
+// Runs the client's lobby over the record; the record was taken (as
+// gNetGameInfo) or not.
+class LobbyClientTest : public MenuLoopTest {
+ protected:
+  bool Receive(const serverinfo& packet) {
+    menu_doubles::Reset();
+    gNetGameInfo = {};
+    gGameConfig.multiCar = 1;
+    frontEnd_->gameMode = MODE_TROPHY;
+    frontEnd_->isHost = 0;
+    frontEnd_->clientOpen = 1;
+    frontEnd_->localPlayerId = 1;
+    frontEnd_->optionsDirty = 0;
+    menu_doubles::clientPackets.push_back(packet);
+    Run(std::vector<Pass>(4));
+    const bool taken = std::string(gNetGameInfo.gameName) == "Rim";
+    EXPECT_EQ(frontEnd_->optionsDirty, taken && packet.command == 6 ? 1 : 0);
+    EXPECT_EQ(frontEnd_->gameMode, taken ? packet.gameMode : uint8_t(MODE_TROPHY)) << "the host's mode";
+    EXPECT_EQ(frontEnd_->startRace, taken && packet.command == 4 ? 1 : 0);
+    return taken;
+  }
+};
+
+TEST_F(LobbyClientTest, TheClientActsOnTheHostsCommandsAddressedToIt) {
   const ClientCase cases[] = {
       {"table changed", 6, 1, 1, false, true},
       {"table changed without this player ready", 6, 1, 0, false, false},
@@ -477,28 +516,53 @@ TEST_F(MenuLoopTest, TheClientActsOnTheHostsCommandsAddressedToIt) {
   };
   for (const ClientCase& c : cases) {
     SCOPED_TRACE(c.name);
-    menu_doubles::Reset();
-    gNetGameInfo = {};
-    gGameConfig.multiCar = 1;
-    frontEnd_->isHost = 0;
-    frontEnd_->clientOpen = 1;
-    frontEnd_->localPlayerId = 1;
-    frontEnd_->optionsDirty = 0;
-    serverinfo packet = {};
-    packet.command = c.command;
-    packet.addressedSlot = c.addressed;
-    packet.players[1].ready = c.ready;
-    std::strcpy(packet.gameName, "Rim");
-    menu_doubles::clientPackets.push_back(packet);
-    Run(std::vector<Pass>(4));
+    EXPECT_EQ(Receive(RaceableRecord(c.command, c.addressed, c.ready)), c.taken);
     EXPECT_EQ(menu_doubles::Count("ShowMessage 3"), c.closed ? 1 : 0);
-    EXPECT_EQ(std::string(gNetGameInfo.gameName) == "Rim", c.taken);
-    EXPECT_EQ(frontEnd_->optionsDirty, c.taken ? 1 : 0);
     // Closed by the host, or logged out on quitting: once either way.
     EXPECT_EQ(menu_doubles::Count("SendRequest 3 1"), 1);
     EXPECT_EQ(menu_doubles::Count("CloseClient"), 1);
     EXPECT_EQ(frontEnd_->clientOpen, 0);
     EXPECT_EQ(frontEnd_->localPlayerId, -1);
+  }
+}
+
+TEST_F(LobbyClientTest, ARecordNamingWhatThisMachineLacksIsDropped) {
+  const struct {
+    const char* name;
+    std::function<void(serverinfo*)> change;
+    bool taken;
+  } cases[] = {
+      {"as it is", [](serverinfo*) {}, true},
+      {"a terrain past the catalogue", [](serverinfo* r) { r->terrain = 3; }, false},
+      {"a track past the terrain's", [](serverinfo* r) { r->track = 2; }, false},
+      {"a weather past the terrain's", [](serverinfo* r) { r->weather = 2; }, false},
+      {"a single-player mode", [](serverinfo* r) { r->gameMode = MODE_TROPHY; }, false},
+      {"a mode past the modes", [](serverinfo* r) { r->gameMode = MODE_COUNT; }, false},
+      {"a vehicle past the catalogue", [](serverinfo* r) { r->players[3].vehicle = 2; }, false},
+      {"an engine past the vehicle's",
+       [](serverinfo* r) {
+         r->players[0].vehicle = 1;
+         r->players[0].engine = 1;
+       },
+       false},
+      {"a paint past the vehicle's", [](serverinfo* r) { r->players[2].paint = 2; }, false},
+      {"a free slot is not looked at",
+       [](serverinfo* r) {
+         r->players[3].playerId = 255;
+         r->players[3].vehicle = 200;
+       },
+       true},
+  };
+  // A start that is taken would load the race: starts are only dropped here.
+  for (const auto& c : cases) {
+    for (uint8_t command : {uint8_t(4), uint8_t(6)}) {
+      if (command == 4 && c.taken) continue;
+      SCOPED_TRACE(std::string(c.name) + ", command " + std::to_string(command));
+      serverinfo packet = RaceableRecord(command, 1, 1);
+      c.change(&packet);
+      EXPECT_EQ(Receive(packet), c.taken);
+      EXPECT_EQ(menu_doubles::Count("ShowMessage 3"), 0) << "the menu stays in the lobby";
+    }
   }
 }
 

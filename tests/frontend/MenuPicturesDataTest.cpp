@@ -1,6 +1,11 @@
 // The generated menu pictures, sprite sheets, menu sprites and figure
 // textures through the game's readers, and the sample loading picture
-// written from them in a scratch copy of the data.
+// written from them in a scratch copy of the data. Every sprite the screen
+// layouts, the dialogs and the default buttons draw is a solid, shaded
+// rectangle of its sheet whose forms differ; the backgrounds of the screen
+// families are full-screen pictures in every storage the reader takes, pale
+// where the titles and the version line are drawn in black and darker where
+// the items go; the credit pictures are all there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,7 +81,7 @@ TEST(MenuPicturesData, TheLoadingArtIsDarkUnderItsCaption) {
 TEST(MenuPicturesData, MenuSpritesCoverTheScreenAsTheSplashCutsIt) {
   gFatalPending = false;
   SpriteLayer layer;
-  ASSERT_EQ(layer.ReadMenuSprites("Cfg\\MenuTxts.cfg"), 7);
+  ASSERT_EQ(layer.ReadMenuSprites("Cfg\\MenuTxts.cfg"), 71);
   ASSERT_FALSE(gFatalPending);
   struct Piece {
     float x, y, w, h, u, v, du, dv;
@@ -173,7 +179,7 @@ TEST(MenuPicturesData, TheSampleLoadingPictureCarriesTheLoadingTitle) {
   PlatformForgetDirectories();
   gFatalPending = false;
   const auto frontEnd = std::make_unique<FrontEnd>();
-  ASSERT_EQ(frontEnd->ReadMenuSprites("Cfg\\MenuTxts.cfg"), 7);
+  ASSERT_EQ(frontEnd->ReadMenuSprites("Cfg\\MenuTxts.cfg"), 71);
   ASSERT_TRUE(frontEnd->ReadGlyphSets("Cfg\\Chars.cfg"));
   ASSERT_STREQ(frontEnd->loadingTitle, "Loading");
   frontEnd->WriteLoadingPicture(0);
@@ -208,6 +214,166 @@ TEST(MenuPicturesData, TheSampleLoadingPictureCarriesTheLoadingTitle) {
   EXPECT_GE(first, 320 - width / 2);
   EXPECT_LE(last, 320 - width / 2 + width);
   EXPECT_GT(last - first, width / 2);
+}
+
+// The texels of a sprite's rectangle on its sheet.
+struct SpriteTexels {
+  int opaque = 0;
+  int total = 0;
+  std::set<uint32_t> colours;
+  uint64_t sum = 0;
+};
+
+SpriteTexels TexelsOf(const SpriteRecord& s, const Bytes& sheet) {
+  SpriteTexels t;
+  const int left = int(s.u * 256 + 0.5f), top = int((1 - s.v) * 256 + 0.5f);
+  for (int y = top; y < top + int(s.height); ++y) {
+    for (int x = left; x < left + int(s.width); ++x) {
+      const uint8_t* p = &sheet[(y * 256 + x) * 4];
+      ++t.total;
+      if (p[3] != 255) continue;
+      ++t.opaque;
+      t.colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+      t.sum += uint64_t(p[0]) + p[1] + p[2];
+    }
+  }
+  return t;
+}
+
+class MenuArtData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gFatalPending = false;
+    ASSERT_EQ(layer_.ReadMenuSprites("Cfg\\MenuTxts.cfg"), 71);
+    sheets_[5] = ReadAll("Menu/Menu0.32a");
+    sheets_[8] = ReadAll("Menu/Menu1.32a");
+    ASSERT_EQ(sheets_[5].size(), size_t(RAW32_LARGE_BYTES));
+    ASSERT_EQ(sheets_[8].size(), size_t(RAW32_LARGE_BYTES));
+  }
+  SpriteTexels Texels(int sprite) {
+    const SpriteRecord& s = layer_.sprites[sprite];
+    EXPECT_TRUE(s.slot == 5 || s.slot == 8) << sprite;
+    EXPECT_GE(s.u, 0.0f);
+    EXPECT_LE(s.u * 256 + s.width, 256.0f) << sprite;
+    EXPECT_LE((1 - s.v) * 256 + s.height, 256.0f) << sprite;
+    return TexelsOf(s, sheets_[s.slot == 8 ? 8 : 5]);
+  }
+
+  SpriteLayer layer_;
+  Bytes sheets_[9];
+};
+
+TEST_F(MenuArtData, TheLayoutAndDialogSpritesAreSolidShadedRectangles) {
+  struct Case {
+    int first, last;
+    size_t minColours;  // a bevel, a gradient or a digit: never one flat colour
+  };
+  const Case cases[] = {
+      {19, 26, 4},  // left and right arrows in their four forms
+      {27, 28, 3},  // frame end and fill
+      {29, 30, 3},  // bar mark and bar
+      {31, 32, 3},  // label start, row end
+      {35, 36, 3},  // title bar, table header start
+      {38, 47, 3},  // row numbers 1 to 10
+      {50, 63, 3},  // dialog buttons, scroll arrows and thumb
+      {66, 66, 3},  // message title bar
+      {7, 18, 4},   // default buttons, four forms each
+      {67, 70, 4},
+  };
+  for (const Case& c : cases) {
+    for (int sprite = c.first; sprite <= c.last; ++sprite) {
+      const SpriteTexels t = Texels(sprite);
+      EXPECT_GT(t.total, 0) << sprite;
+      EXPECT_EQ(t.opaque, t.total) << sprite;
+      EXPECT_GE(t.colours.size(), c.minColours) << sprite;
+    }
+  }
+  // One-colour pieces the game stretches or tints.
+  for (int sprite : {33, 48, 49, 65}) {
+    const SpriteTexels t = Texels(sprite);
+    EXPECT_GT(t.total, 0) << sprite;
+    EXPECT_EQ(t.opaque, t.total) << sprite;
+  }
+}
+
+TEST_F(MenuArtData, EachControlsFormsDiffer) {
+  // Base, under the pointer, pressed (and hidden or disabled).
+  const struct {
+    int base, forms;
+  } controls[] = {{7, 4}, {11, 4}, {15, 4}, {67, 4}, {19, 4}, {23, 4}, {50, 3}, {53, 3}, {56, 3}, {59, 3}, {62, 2}};
+  for (const auto& control : controls) {
+    std::set<uint64_t> sums;
+    for (int f = 0; f < control.forms; ++f) sums.insert(Texels(control.base + f).sum);
+    EXPECT_EQ(sums.size(), size_t(control.forms)) << control.base;
+  }
+  // The hidden arrow is darker than the shown one.
+  EXPECT_LT(Texels(22).sum, Texels(19).sum);
+  EXPECT_LT(Texels(26).sum, Texels(23).sum);
+  // The default buttons stand in the band at the bottom, clear of the
+  // version line (y 222 of the centred space), and inside the screen.
+  for (int sprite : {7, 11, 15}) {
+    const SpriteRecord& s = layer_.sprites[sprite];
+    EXPECT_GE(s.x, -320.0f);
+    EXPECT_LE(s.x + s.width, 320.0f);
+    EXPECT_GE(s.y, 160.0f) << sprite;
+    EXPECT_LE(s.y + s.height, 220.0f) << sprite;
+  }
+}
+
+// The mean of the three colour bytes over a rectangle of a 640-wide
+// picture of 4 bytes a pixel.
+double AreaLevel(const uint8_t* rgba, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) sum += rgba[(y * 640 + x) * 4] + rgba[(y * 640 + x) * 4 + 1] + rgba[(y * 640 + x) * 4 + 2];
+  }
+  return sum / (3.0 * (x1 - x0) * (y1 - y0));
+}
+
+TEST(MenuArtBackgrounds, EveryFamilyHasItsSceneInEveryStorage) {
+  gFatalPending = false;
+  int runLength = 0, topDown = 0, bottomUp = 0;
+  for (const char* family : {"main", "options", "event", "vehicle", "network", "tables", "info"}) {
+    const std::string path = std::string("Menu\\") + family + ".tga";
+    const Bytes file = ReadAll(path.c_str());
+    ASSERT_GT(file.size(), 18u) << path;
+    runLength += file[2] == 10;
+    topDown += (file[17] & 0x20) != 0;
+    bottomUp += (file[17] & 0x20) == 0;
+    ImageLoader loader;
+    ASSERT_TRUE(loader.ReadTga(path.c_str(), 1)) << path;
+    EXPECT_EQ(loader.width, 640);
+    EXPECT_EQ(loader.height, 480);
+    EXPECT_EQ(loader.bitsPerPixel, 24);
+    const uint8_t* p = loader.pixelData;
+    EXPECT_GT(AreaLevel(p, 0, 2, 640, 20), 200.0) << path << ": the title strip";
+    EXPECT_GT(AreaLevel(p, 0, 458, 640, 476), 200.0) << path << ": the version strip";
+    // The panel under the items is darker than the scene's sky beside it.
+    EXPECT_LT(AreaLevel(p, 300, 320, 340, 360), 60.0) << path << ": the panel";
+    std::set<uint32_t> colours;
+    for (int i = 0; i < 640 * 480; i += 97) colours.insert(uint32_t(p[i * 4]) << 16 | p[i * 4 + 1] << 8 | p[i * 4 + 2]);
+    EXPECT_GT(colours.size(), 200u) << path << ": a painted scene";
+  }
+  EXPECT_GE(runLength, 1);
+  EXPECT_GE(topDown, 1);
+  EXPECT_GE(bottomUp, 1);
+  EXPECT_FALSE(gFatalPending);
+}
+
+TEST(MenuArtBackgrounds, EveryCreditPictureIsThere) {
+  gFatalPending = false;
+  const auto frontEnd = std::make_unique<FrontEnd>();
+  ASSERT_FALSE(gFatalPending);
+  EXPECT_EQ(frontEnd->creditPictureCount, 3);
+  for (int i = 1; i <= frontEnd->creditPictureCount; ++i) {
+    char path[32];
+    std::snprintf(path, sizeof path, "Menu\\About_%.3i.tga", i);
+    ImageLoader loader;
+    ASSERT_TRUE(loader.ReadTga(path, 1)) << path;
+    EXPECT_EQ(loader.width, 640);
+    EXPECT_EQ(loader.height, 480);
+  }
+  EXPECT_FALSE(gFatalPending);
 }
 
 }  // namespace

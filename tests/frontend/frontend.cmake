@@ -49,8 +49,9 @@ grolvane_add_test(grolvane_loading_picture_tests LABEL frontend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/LoadingPictureTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
 
-# The generated menu pictures, sheets, sprites and figure textures through
-# the readers, and the sample loading picture written in a scratch copy.
+# The generated menu pictures, sheets, sprites, screen backgrounds, credit
+# pictures and figure textures through the readers, and the sample loading
+# picture written in a scratch copy.
 grolvane_add_test(grolvane_menu_picture_data_tests LABEL frontend DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuPicturesDataTest.cpp
   LIBS ${GROLVANE_GAME_LINK})

@@ -157,6 +157,15 @@ std::vector<uint8_t> Canvas::CoverageRgba() const {
   return bytes;
 }
 
+std::vector<uint8_t> Canvas::Rgb() const {
+  std::vector<uint8_t> bytes(pixels_.size() * 3);
+  for (size_t i = 0; i < pixels_.size(); ++i) {
+    const Colour& p = pixels_[i];
+    bytes[i * 3] = paint::Byte(p.r), bytes[i * 3 + 1] = paint::Byte(p.g), bytes[i * 3 + 2] = paint::Byte(p.b);
+  }
+  return bytes;
+}
+
 std::vector<uint8_t> Canvas::OneBitRgba() const {
   std::vector<Colour> colour = pixels_;
   std::vector<uint8_t> shown(pixels_.size());

@@ -58,6 +58,8 @@ class Canvas {
 
   // The RGBA bytes with alpha = coverage.
   std::vector<uint8_t> CoverageRgba() const;
+  // The RGB bytes, rows from the top, coverage ignored.
+  std::vector<uint8_t> Rgb() const;
   // The RGBA bytes with alpha 255 where coverage >= 0.5, else 0.
   std::vector<uint8_t> OneBitRgba() const;
 

@@ -182,7 +182,7 @@ const char kMenuTexts[] =
     "Version=Grolvane 1.0\r\n"
     "Loading=Loading\r\n"
     "[Credit]\r\n"
-    "TGANum=1\r\n";
+    "TGANum=3\r\n";
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 

@@ -24,6 +24,11 @@ std::vector<uint8_t> Tga24(const std::vector<uint8_t>& rgb, int width, int heigh
 // sprites of "Cfg/MenuTxts.cfg".
 bool WriteMenuPictures(DataTree& tree);
 
+// The menu screens' backgrounds "Menu/<family>.tga" (main, options, event,
+// vehicle, network, tables, info) and the credit pictures after the title
+// picture, "Menu/about_002.tga" and "Menu/about_003.tga".
+bool WriteMenuBackgrounds(DataTree& tree);
+
 // The menus' catalogue files: "Cfg/Options.cfg", "Cfg/Keys.cfg",
 // "Cfg/Vehicle.cfg", "Cfg/Championships.cfg" and "Cfg/Menu.cfg".
 bool WriteMenuCatalogue(DataTree& tree);

@@ -621,6 +621,7 @@ void FrontEnd::ShowMessage(int number) {
 }
 
 int FrontEnd::AskYesNo(const char* question) {
+  if (question == nullptr) question = "";
   LogPrint("FrontEnd: question open: %s\n", question);
   MessageDialog dialog(*this, question, true);
   const Answer answer = dialog.Run();
@@ -631,6 +632,7 @@ int FrontEnd::AskYesNo(const char* question) {
 
 bool FrontEnd::InputText(const char* prompt, char* text, int capacity) {
   if (text == nullptr || capacity <= 0) return false;
+  if (prompt == nullptr) prompt = "";
   const int maximum = std::min(capacity, static_cast<int>(GET_TEXT_SIZE)) - 1;
   LogPrint("FrontEnd: text input open: %s\n", prompt);
   TextDialog dialog(*this, prompt, text, maximum);
@@ -646,6 +648,8 @@ bool FrontEnd::ChooseFile(const char* folder, const char* pattern, char* chosen,
                           const char* prefix, int maximum, int allowEmpty) {
   if (chosen == nullptr || capacity <= 0) return false;
   chosen[0] = '\0';
+  if (folder == nullptr || pattern == nullptr) return false;
+  if (prefix == nullptr) prefix = "";
   std::unique_ptr<ListedName[]> names(new ListedName[CHOOSER_CAPACITY]);
   const int found = ListFiles(names.get(), CHOOSER_CAPACITY - 1, folder, pattern, 1, maximum);
   if (found == 0 && allowEmpty == 0) return false;

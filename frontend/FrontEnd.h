@@ -533,6 +533,34 @@ class FrontEnd : public SpriteLayer {
   // The one configuration reader of the catalogue and the sprite files.
   CfgReader* reader = nullptr;
 
+  // --- Option fields ---
+  // Writes every option field of the current screen: its value text, bar
+  // count and the state of its arrow items (a shown arrow selectable with
+  // its picture, or its hover picture while highlighted; a hidden one
+  // unselectable with picture + 3). Settings that follow the shown value
+  // (sound 16, effects volume 19, menu music 77, music volume 78) are
+  // applied when they differ from the last applied; a field showing a
+  // vehicle, the figures or a terrain asks for its preview when it is not
+  // loaded and sets keepRedrawing. The screen drawing calls it before it
+  // draws the values.
+  void WriteOptionValues();
+  // The menu music's play state and volume as the player was last told.
+  void NoteMusicApplied() {
+    appliedMenuMusic = optionValues[77];
+    appliedMusicVolume = optionValues[78];
+  }
+  // The lobby's player-record update; with fillRecord false the local
+  // request goes out unchanged (after an option change).
+  void UpdatePlayerRecord(bool fillRecord);
+
+  int32_t bestTimesTerrain = 0;                   // single-player terrain of the best times
+  int32_t bestTimesTrack[TERRAIN_CAPACITY] = {};  // each terrain's best-times track
+  // Shown-value settings as last applied; -1 = not yet.
+  int32_t appliedSound = -1;
+  int32_t appliedEffectsVolume = -1;
+  int32_t appliedMenuMusic = -1;
+  int32_t appliedMusicVolume = -1;
+
  private:
   // The menu's render state and the common end of start and re-entry.
   void SetMenuRenderState();

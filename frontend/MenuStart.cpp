@@ -104,6 +104,8 @@ void FrontEnd::StartMusic(bool reentry) {
     control_message_send(player, XA_MSG_COMMAND_OUTPUT_VOLUME, 255, gain, 255);
     control_message_send(player, XA_MSG_COMMAND_INPUT_OPEN, "Music\\menu.mp3");
   }
+  // At the start the play command follows once the menu is built.
+  NoteMusicApplied();
 }
 
 void FrontEnd::BuildMenu() {

@@ -515,6 +515,7 @@ void FrontEnd::ResetOptions() {
   if (musicPlayer != nullptr && musicPlayer->player != nullptr) {
     control_message_send(musicPlayer->player, 3);
     control_message_send(musicPlayer->player, 48, 255, optionValues[78] * 10, 255);
+    NoteMusicApplied();
   }
 }
 

@@ -1,6 +1,6 @@
-// Placeholders for the menu screens, their actions and options. Screen 0
-// holds one selectable default button "Drive" that starts the race; the
-// option texts are never drawn.
+// Placeholders for the menu screens and their actions. Screen 0 holds one
+// selectable default button "Drive" that starts the race; the option texts
+// are never drawn.
 
 #include <cstring>
 
@@ -44,5 +44,4 @@ void FrontEnd::BuildScreen() {
 
 void FrontEnd::ActivateButton() { PENDING_NOTICE("menu actions"); }
 bool FrontEnd::ConfirmScreen() { return true; }
-void FrontEnd::ChangeOption(int direction) { PENDING_NOTICE("menu options"); }
 void FrontEnd::ShowOptionValues(float depth) { optionsDirty = 0; }

@@ -3,6 +3,7 @@
 #include "MenuDoubles.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frontend/FrontEnd.h"
 #include "frontend/MenuScreen.h"
@@ -14,6 +15,8 @@ int frames = 0;
 int yesNoAnswer = 1;
 bool confirmAnswer = true;
 int capturedBinding = 0;
+bool inputAccepted = false;
+std::string inputTyped;
 int serverRequests = 0;
 serverinfo serverPacket = {};
 std::deque<serverinfo> clientPackets;
@@ -24,6 +27,8 @@ void Reset() {
   yesNoAnswer = 1;
   confirmAnswer = true;
   capturedBinding = 0;
+  inputAccepted = false;
+  inputTyped.clear();
   serverRequests = 0;
   serverPacket = {};
   clientPackets.clear();
@@ -61,21 +66,38 @@ bool FrontEnd::ConfirmScreen() {
   calls.push_back("ConfirmScreen");
   return menu_doubles::confirmAnswer;
 }
-void FrontEnd::ChangeOption(int direction) {
-  calls.push_back("ChangeOption " + std::to_string(direction) + " " + std::to_string(keyCode));
-  if (direction == 247) keyBindings.code[menu_doubles::capturedBinding] = uint16_t(keyCode);
-}
 int FrontEnd::AskYesNo(const char* question) {
   calls.push_back(std::string("AskYesNo ") + question);
   return menu_doubles::yesNoAnswer;
 }
 void FrontEnd::ShowMessage(int number) { calls.push_back("ShowMessage " + std::to_string(number)); }
-bool FrontEnd::InputText(const char* prompt, char* text, int capacity) { return false; }
+bool FrontEnd::InputText(const char* prompt, char* text, int capacity) {
+  calls.push_back(std::string("InputText ") + prompt + " " + std::to_string(capacity));
+  if (!menu_doubles::inputAccepted) return false;
+  std::strcpy(text, menu_doubles::inputTyped.c_str());
+  return true;
+}
 bool FrontEnd::ChooseFile(const char* folder, const char* pattern, char* chosen, int capacity,
                           const char* prefix, int maximum, int allowEmpty) {
   return false;
 }
 void FrontEnd::ShowCredits() { calls.push_back("ShowCredits"); }
+// The previews load at once.
+void FrontEnd::ShowCarPreview(int vehicle) {
+  calls.push_back("ShowCarPreview " + std::to_string(vehicle));
+  previewModelLoaded = previewSkinLoaded = 1;
+}
+void FrontEnd::ShowFigurePreviews() {
+  calls.push_back("ShowFigurePreviews");
+  previewModelLoaded = previewSkinLoaded = 1;
+}
+void FrontEnd::ShowTerrainPreview() {
+  calls.push_back("ShowTerrainPreview");
+  previewModelLoaded = previewSkinLoaded = 1;
+}
+void FrontEnd::UpdatePlayerRecord(bool fillRecord) {
+  calls.push_back(std::string("UpdatePlayerRecord ") + (fillRecord ? "1" : "0"));
+}
 void FrontEnd::DrawMenuFrame() {
   ++menu_doubles::frames;
   redraw = 0;

@@ -71,7 +71,8 @@ grolvane_add_test(grolvane_game_config_fill_tests LABEL frontend
 # recording doubles of the screen operations and the lobby link, in scratch
 # folders.
 set(menu_loop_pending ${GROLVANE_PENDING})
-list(REMOVE_ITEM menu_loop_pending grolvane_pending_frontend_screens grolvane_pending_netlink)
+list(REMOVE_ITEM menu_loop_pending grolvane_pending_frontend_screens grolvane_pending_frontend_lobby
+  grolvane_pending_netlink)
 grolvane_add_test(grolvane_menu_loop_tests LABEL frontend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuLoopTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
@@ -92,3 +93,11 @@ grolvane_add_test(grolvane_menu_frame_tests LABEL frontend
 grolvane_add_test(grolvane_menu_preview_map_tests LABEL frontend DISPLAY
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuPreviewMapTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The option fields on test-built screens of a small catalogue, with the
+# recording doubles of the screen operations and of the MP3 player library,
+# in scratch folders.
+grolvane_add_test(grolvane_menu_option_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuOptionsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../audio/FakeMp3Library.cpp
+  LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")

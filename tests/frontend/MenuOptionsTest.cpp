@@ -19,9 +19,12 @@
 #include "audio/MusicPlayer.h"
 #include "audio/SoundManager.h"
 #include "core/GameConfig.h"
+#include "core/Input.h"
+#include "core/ScriptedInput.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MenuScreen.h"
 #include "platform/CdAudio.h"
+#include "platform/Platform.h"
 #include "race/GameLogic.h"
 #include "race/net/NetLink.h"
 #include "support/TempFolder.h"
@@ -643,6 +646,52 @@ TEST_F(MenuOptionsTest, KeyFieldsOpenTheCaptureBoxAndStoreTheCapturedCode) {
   fe_->keyCode = 400;
   Step(f, 247);
   EXPECT_EQ(std::memcmp(&kept, &fe_->keyBindings, sizeof kept), 0);
+}
+
+// The menu loop over scripted keys: one list of keys held per pass; the
+// loop is told to quit once they are used.
+struct LoopScript {
+  scripted::ScriptedSource source;
+  FrontEnd* fe = nullptr;
+  std::vector<std::vector<int>> passes;
+  size_t next = 0;
+  uint32_t tick = 1000;
+};
+LoopScript* gLoopScript = nullptr;
+
+void PumpLoopScript() {
+  LoopScript& script = *gLoopScript;
+  script.tick += 10;
+  std::memset(script.source.keyboard.state, 0, sizeof script.source.keyboard.state);
+  if (script.next >= script.passes.size()) {
+    script.fe->quitRequested = 1;
+    return;
+  }
+  for (int key : script.passes[script.next++]) script.source.keyboard.state[key] = KEY_DOWN_BIT;
+}
+uint32_t LoopScriptTick() { return gLoopScript->tick; }
+
+TEST_F(MenuOptionsTest, TheMenuLoopGivesTheCapturedKeyToTheFieldAndTakesItFromTheOther) {
+  LoopScript script;
+  script.fe = fe_.get();
+  script.passes = {{}, {30}, {}};
+  gLoopScript = &script;
+  gInputManagger.Init();
+  const int f = AddField(37 + 128);  // binding 1
+  fe_->keyBindings.code[5] = 30;
+  Step(f, UP);
+  ASSERT_EQ(fe_->capturingKey, 1);
+  PlatformSetPumpHook(&PumpLoopScript);
+  PlatformSetTickSource(&LoopScriptTick);
+  fe_->Run();
+  PlatformSetPumpHook(nullptr);
+  PlatformSetTickSource(nullptr);
+  gInputManagger.Release();
+  gLoopScript = nullptr;
+  EXPECT_EQ(fe_->capturingKey, 0);
+  EXPECT_EQ(fe_->keyBindings.code[1], 30);
+  EXPECT_EQ(fe_->keyBindings.code[5], 255);
+  EXPECT_EQ(Text(f), "A");
 }
 
 TEST_F(MenuOptionsTest, ShownSoundSettingsAreAppliedOncePerChange) {

@@ -101,3 +101,12 @@ grolvane_add_test(grolvane_menu_option_tests LABEL frontend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuOptionsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../audio/FakeMp3Library.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+
+# The menu's race start and re-entry around races of the sample data loaded,
+# run and unloaded by the engine: the files of a race start from the Drive
+# button and from a client's start command, a championship race's results
+# and the re-entry after it; screens and lobby link as in the menu loop
+# tests, in scratch copies of the data's writable folders.
+grolvane_add_test(grolvane_menu_race_tests LABEL frontend DISPLAY DATA TIMEOUT 900
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuRaceTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
+  LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")

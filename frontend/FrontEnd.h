@@ -295,8 +295,19 @@ class FrontEnd : public SpriteLayer {
   void HandlePointer();
 
   // Screen operations the menu loop calls.
-  // Lays out the current screen after the frame quads; sets layoutQuadCount.
+  // Lays out the current screen after the quads queued so far (the frame):
+  // its background picture, default buttons, title, and by its layout type
+  // the text items, option fields with their frames and arrow items, or the
+  // tables' frames; then its values (ShowOptionValues). No cursor, nothing
+  // pressed; the three quad marks end the layout.
   void BuildScreen();
+  // Appends the current screen's option values, its table rows (best times,
+  // lobby, standings) and the pointer after the end of its layout; what an
+  // earlier call appended is replaced, so the quad list never grows from
+  // one call to the next. Sets layoutQuadCount, clears optionsDirty.
+  void ShowOptionValues(float depth);
+  // The lobby's player table on screen 21.
+  void DrawLobbyTable();
   // Runs the action of the current screen's cursor item (targets 129..254).
   void ActivateButton();
   // Takes over the current screen's values before it is left; false keeps
@@ -358,8 +369,6 @@ class FrontEnd : public SpriteLayer {
   void ShowTerrainPreview();
   // A loose object: the mesh folder with `textureCount` of its own textures.
   bool ShowObjectPreview(const char* folder, int textureCount);
-  // The option texts of the current screen, appended after its layout.
-  void ShowOptionValues(float depth);
 
   // Catalogue reading, in the constructor's order; each reads its file(s)
   // through `reader`. Public so that a test can read a hand-built tree.

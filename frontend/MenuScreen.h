@@ -12,6 +12,17 @@ enum : int {
   MENU_ITEM_NONE = 255,  // cursor and pressed item: none
 };
 
+// Layout types (key DefaultButtons of a screen's section). Any other value
+// has only default buttons and a background.
+enum : int {
+  LAYOUT_MENU = 0,          // text items stacked in the middle
+  LAYOUT_FIELD_LIST = 1,    // labelled fields with arrows outside them
+  LAYOUT_TWO_COLUMNS = 2,   // two columns of settings, text inputs
+  LAYOUT_TABLES = 3,        // best times, lobby, standings
+  LAYOUT_OPTION_LIST = 4,   // two columns of settings, key bindings
+  LAYOUT_INFORMATION = 5,   // a page of headings
+};
+
 // Item targets the menu loop acts on by itself (the others are actions).
 enum : int {
   TARGET_SCREEN_END = 40,    // 0..39 name screens; 40..124 name nothing
@@ -52,7 +63,12 @@ class MenuScreen {
  public:
   // Item i at y = 24 i - 219; no cursor, nothing pressed.
   MenuScreen();
-  // Fills the record from section "Menu<n>" of Cfg\Menu.cfg.
+  // Fills the record from section "Menu<n>" of Cfg\Menu.cfg: the layout
+  // type, the default buttons of its button set, then by the type the text
+  // items, option fields and labels, texts and the background picture
+  // "Menu/<TGA_Name>.tga". Lists stop at 64 items and 25 fields and texts at
+  // their fields (logged, counted in cutEntries). A missing file is the file
+  // layer's fatal error.
   void Load(int screenNumber);
 
   // Items 0 .. defaultButtons + arrowItems - 1 change their sprite (picture
@@ -74,4 +90,8 @@ class MenuScreen {
   int32_t defaultButtons = 0;
   int32_t optionFields = 0;
   int32_t arrowItems = 0;
+
+  // Entries and texts the last Load cut at the tables' capacities (each
+  // one logged); 0 for a screen that fits.
+  int32_t cutEntries = 0;
 };

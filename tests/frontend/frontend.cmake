@@ -110,3 +110,20 @@ grolvane_add_test(grolvane_menu_option_tests LABEL frontend
 grolvane_add_test(grolvane_menu_race_tests LABEL frontend DISPLAY DATA TIMEOUT 900
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuRaceTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+
+# The menu screens' loader on a hand-built Cfg\Menu.cfg, in a scratch folder.
+grolvane_add_test(grolvane_menu_screen_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuScreensTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+
+# Menu screen drawing through the quad list: one small screen per layout
+# type, built by hand in a scratch folder over the recording rasteriser.
+grolvane_add_test(grolvane_menu_draw_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuDrawTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+
+# The generated Cfg/Menu.cfg: all 40 screens, their roles, options, targets
+# and routes.
+grolvane_add_test(grolvane_menu_screen_data_tests LABEL frontend DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuScreensDataTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

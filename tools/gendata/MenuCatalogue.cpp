@@ -4,7 +4,7 @@
 //   Cfg/Vehicle.cfg        the sample car (Car0) and a vehicle still locked (Car1)
 //   Cfg/Championships.cfg  a championship over the sample events and a locked one
 //   Cfg/Menu.cfg           prompts, dialog headings, messages, button captions,
-//                          version and credits
+//                          version and credits, then the screens (MenuLayouts.cpp)
 // and the catalogue keys of the sample terrain's terrain.cfg and of the
 // Driver section of Cfg/Driver.cfg. Every file has CRLF line ends.
 #include <string>
@@ -221,5 +221,5 @@ bool WriteMenuCatalogue(DataTree& tree) {
          tree.WriteFile("Cfg/Keys.cfg", Bytes(KeysConfig())) &&
          tree.WriteFile("Cfg/Vehicle.cfg", Bytes(kVehicles)) &&
          tree.WriteFile("Cfg/Championships.cfg", Bytes(kChampionships)) &&
-         tree.WriteFile("Cfg/Menu.cfg", Bytes(kMenuTexts));
+         tree.WriteFile("Cfg/Menu.cfg", Bytes(kMenuTexts + MenuScreenSections(kChampionships)));
 }

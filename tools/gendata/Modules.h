@@ -32,6 +32,10 @@ bool WriteMenuBackgrounds(DataTree& tree);
 // The menus' catalogue files: "Cfg/Options.cfg", "Cfg/Keys.cfg",
 // "Cfg/Vehicle.cfg", "Cfg/Championships.cfg" and "Cfg/Menu.cfg".
 bool WriteMenuCatalogue(DataTree& tree);
+// The screen sections of "Cfg/Menu.cfg" (CRLF lines): the default-button
+// sets and Menu0..Menu39, the championship list of screen 22 made from the
+// text of "Cfg/Championships.cfg".
+std::string MenuScreenSections(const std::string& championships);
 // The catalogue keys of the sample terrain's "terrain.cfg" (CRLF lines):
 // its name, events and weathers.
 std::string TerrainCatalogueKeys();

@@ -438,7 +438,8 @@ void FrontEnd::BuildScreen() {
 
 void FrontEnd::ShowOptionValues(float depth) {
   keepRedrawing = 0;
-  quadCount = overlayMark;
+  // A list cut back below the layout (the credits) does not get it back.
+  if (overlayMark < quadCount) quadCount = overlayMark;
   foregroundMark = quadCount;
   if (const MenuScreen* screen = Screen()) {
     if (screen->optionFields > 0) {

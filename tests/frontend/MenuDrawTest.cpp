@@ -519,6 +519,13 @@ TEST_F(MenuDrawTest, InformationPagesHeadTheirPagesAndModelPagesKeepTurning) {
   EXPECT_EQ(fe_->keepRedrawing, 1);
   EXPECT_EQ(fe_->previewKind, 3);
   ExpectValuesRedrawnInPlace();
+
+  // Cut back below the layout, the values start where the list ends.
+  fe_->quadCount = 2;
+  fe_->ShowOptionValues(14.0f);
+  EXPECT_EQ(fe_->quadCount, 3);
+  EXPECT_EQ(fe_->foregroundMark, 2);
+  EXPECT_EQ(fe_->quads[2].sprite, 6);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 // vehicle, network, tables and info.
 //
 // List entries hold no commas; every line stays within the 511 characters
-// the configuration reader takes.
+// the configuration reader takes. Labels of the two-column and option lists
+// stand in the 63 units left of a field's arrow: seven letters at most.
 #include <string>
 #include <vector>
 
@@ -84,14 +85,13 @@ const ScreenSection kScreens[] = {
      "Host a game,Join a game,Name of the game,Your name", "5,6,256,257",
      "Open a game for others to join,Look for games on the network,"
      "The name others see your game by,The name others see you by"},
-    {4, COLUMNS, "event", "Event", "Vehicle,Paint,Terrain,Event,Weather,Time of day", "126",
+    {4, COLUMNS, "event", "Event", "Vehicle,Paint,Terrain,Event,Weather,Time", "126",
      nullptr, "149,151,160,161,162,163"},
     {5, MENU, "network", "Host a game",
      "King of the hill,Off-road rally,Destruction,First to point,Catch-up", "13,13,13,13,13",
      "Hold the hill longest,Race round the gates,Wreck the others,Reach the point first,"
      "Catch the car in front"},
-    {6, COLUMNS, "network", "Join a game",
-     "Your name,Vehicle,Engine,Paint,Outfit,Outfit colour", "20", nullptr,
+    {6, COLUMNS, "network", "Join a game", "Name,Vehicle,Engine,Paint,Outfit,Colour", "20", nullptr,
      "194,193,150,151,159,196"},
     {7, FIELDS, "options", "Driving",
      "Realism,Expert set-up,Body dents,Ghost car,Spare switch,Manual gearbox,Force feedback", "253",
@@ -99,24 +99,23 @@ const ScreenSection kScreens[] = {
     {8, MENU, "options", "Options", "Display,Game and sound,Controls,Driving", "17,18,19,7",
      "Screen size and detail,Units music and sound effects,Keys for every control,"
      "Realism and driving aids"},
-    {9, COLUMNS, "vehicle", "Car set-up",
+    {9, FIELDS, "vehicle", "Car set-up",
      "Engine,Paint,Gearbox,Rear springs,Front springs,Front differential,Rear differential,Tyres,"
      "Handling,Top speed,Grip",
-     "10", nullptr, "150,151,152,153,157,154,155,156,255,255,255,255,512,260,512,261,512,262"},
+     "10", nullptr, "22,23,24,25,29,26,27,28,260,261,262"},
     {10, FIELDS, "vehicle", "Car data",
      "Vehicle,Terrain,Weight,Torque,Power,Handling,Top speed,Grip", "26", nullptr,
      "21,256,257,258,259,260,261,262"},
     {11, COLUMNS, "vehicle", "Driver and outfit",
-     "Team,Driver,Co-driver,Outfit,Driver figure,Driver look,Driver colour,Co-driver figure,"
-     "Co-driver look,Co-driver colour",
-     "253", nullptr, "158,194,198,159,195,197,196,199,201,200"},
+     "Team,Driver,Co-driver,Outfit,The driver:,Figure,Look,Colour,The co-driver:,Figure,Look,"
+     "Colour",
+     "253", nullptr, "158,194,198,159,512,195,197,196,512,199,201,200"},
     {12, MENU, "network", "Waiting for the host", "Ready or not", "128",
      "Tell the host whether you are ready to race"},
-    {13, COLUMNS, "network", "Game settings",
-     "Game name,Server name,Most players,Rally laps,Reserved,Frag limit,Players wanted", "14",
+    {13, COLUMNS, "network", "Game settings", "Game,Server,Players,Laps,Spare,Frags,Seats", "14",
      nullptr, "184,185,188,189,190,191,204"},
-    {14, COLUMNS, "network", "Network vehicle",
-     "Event,Weather,Vehicle,Engine,Paint,Outfit colour", "21", nullptr, "186,187,193,150,151,196"},
+    {14, COLUMNS, "network", "Network vehicle", "Event,Weather,Vehicle,Engine,Paint,Colour", "21",
+     nullptr, "186,187,193,150,151,196"},
     {15, MENU, "main", "Load a profile",
      "Empty,Empty,Empty,Empty,Empty,Empty,Empty,Empty,Delete a profile",
      "11,11,11,11,11,11,11,11,158",
@@ -125,12 +124,9 @@ const ScreenSection kScreens[] = {
      nullptr, "Empty=Empty\n"},
     {16, TABLES, "tables", "Best times", "Best times,Driver,Vehicle,Points,Terrain,Event", nullptr,
      nullptr, "512,512,512,512,255,255,255,255,255,255,74,75"},
-    {17, OPTIONS, "options", "Display",
-     "Resolution,View distance,Extra display,Terrain detail,Object detail,Effects detail,"
-     "Texture size,Filtering,Colour depth",
+    {17, OPTIONS, "options", "Display", "Screen,View,Extra,Ground,Objects,Effects,Texture,Filter,Colours",
      nullptr, nullptr, "135,136,137,138,139,140,141,142,143"},
-    {18, OPTIONS, "options", "Game and sound",
-     "Units,Sound effects,CD music,Stereo,Effects volume,3D sound,Menu music,Music volume", nullptr,
+    {18, OPTIONS, "options", "Game and sound", "Units,Effects,CD,Stereo,FX vol,3D,Music,Mus vol", nullptr,
      nullptr, "134,144,145,146,147,148,205,206"},
     {19, OPTIONS, "options", "Controls",
      "Steer left,Steer right,Throttle,Brake,Clutch,Shift up,Shift down,Handbrake,Drive switch,"

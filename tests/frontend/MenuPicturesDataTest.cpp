@@ -140,15 +140,17 @@ TEST(MenuPicturesData, TheFigureTexturesOfEveryOutfitColourAreThere) {
   gFatalPending = false;
   const auto frontEnd = std::make_unique<FrontEnd>();
   ASSERT_FALSE(gFatalPending);
-  std::vector<std::string> paths = {"car/Man/txt/t4.tex", "car/textures/terrain.tex",
-                                    "car/textures/bokrok_256_01.tex"};
+  std::vector<std::string> paths = {"car/Man/txt/t4.tex", "car/Girl/txt/t4.tex",
+                                    "car/textures/terrain.tex", "car/textures/bokrok_256_01.tex"};
   ASSERT_GE(frontEnd->lastOutfit, 0);
   for (int outfit = 0; outfit <= frontEnd->lastOutfit; ++outfit) {
     const OutfitRecord& record = frontEnd->outfits[outfit];
     ASSERT_GE(record.lastColour, 0);
     for (int colour = 0; colour <= record.lastColour; ++colour) {
-      for (const char* name : {"t9.tex", "t10.tex"}) {
-        paths.push_back(std::string("car/Man/txt/") + record.colours[colour].folder + "\\" + name);
+      for (const char* sex : {"car/Man/txt/", "car/Girl/txt/"}) {
+        for (const char* name : {"t9.tex", "t10.tex"}) {
+          paths.push_back(sex + std::string(record.colours[colour].folder) + "\\" + name);
+        }
       }
     }
   }
@@ -161,6 +163,56 @@ TEST(MenuPicturesData, TheFigureTexturesOfEveryOutfitColourAreThere) {
     }
     CloseFile(file);
   }
+}
+
+TEST(MenuPicturesData, EveryPreviewModelLoadsWithItsTextures) {
+  gFatalPending = false;
+  const auto frontEnd = std::make_unique<FrontEnd>();
+  ASSERT_FALSE(gFatalPending);
+  std::vector<std::string> folders;
+  std::vector<std::string> textures;
+  ASSERT_GE(frontEnd->lastVehicle, 0);
+  for (int v = 0; v <= frontEnd->lastVehicle; ++v) {
+    // A locked vehicle cannot be chosen: it has no folder yet.
+    const VehicleRecord& vehicle = frontEnd->vehicles[v];
+    if (vehicle.enabled == 0) continue;
+    std::string name = vehicle.longName;
+    for (char& c : name) c = c == ' ' ? '_' : c;
+    for (const char* mode : {"/single", "/multi"}) {
+      folders.push_back("car/" + name + mode + "/menuobj/");
+      textures.push_back("car/" + name + mode + "/txt/t4.tex");
+      for (int paint = 0; paint <= vehicle.lastPaint; ++paint) {
+        for (const char* file : {"/t9.tex", "/t10.tex"}) {
+          textures.push_back("car/" + name + mode + "/txt/" + vehicle.paints[paint].folder + file);
+        }
+      }
+    }
+  }
+  ASSERT_GE(frontEnd->lastFigure, 0);
+  for (const char* sex : {"Man", "Girl"}) {
+    for (const char* role : {"\\Driver\\", "\\CoDriver\\"}) {
+      for (int look = 0; look <= frontEnd->lastFigure; ++look) {
+        folders.push_back(std::string("car/") + sex + role + frontEnd->figures[look].folder + "/menuobj/");
+      }
+    }
+  }
+  for (int t = 0; t <= frontEnd->lastSingleTerrain; ++t) {
+    folders.push_back(std::string(frontEnd->terrains[t].folder) + "MenuObj\\");
+    EXPECT_EQ(ReadAll(frontEnd->terrains[t].picture).size(), size_t(RAW32_LARGE_BYTES))
+        << frontEnd->terrains[t].picture;
+  }
+  for (const std::string& folder : folders) {
+    MeshObject model;
+    EXPECT_TRUE(model.Load(folder.c_str(), 0)) << folder;
+    EXPECT_GT(model.mesh.faceCount, 10) << folder;
+    model.Free();
+  }
+  for (const std::string& path : textures) {
+    DataFile* file = TryOpenFile(path.c_str(), FILE_READ);
+    EXPECT_NE(file, nullptr) << path;
+    CloseFile(file);
+  }
+  EXPECT_FALSE(gFatalPending);
 }
 
 TEST(MenuPicturesData, TheSampleLoadingPictureCarriesTheLoadingTitle) {

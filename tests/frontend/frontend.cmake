@@ -127,3 +127,9 @@ grolvane_add_test(grolvane_menu_draw_tests LABEL frontend
 grolvane_add_test(grolvane_menu_screen_data_tests LABEL frontend DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuScreensDataTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The sample preview models drawn by the menu frame on the started
+# Rasteriser, kept as menu-preview-<kind>.tga.
+grolvane_add_test(grolvane_menu_preview_display_tests LABEL frontend DISPLAY DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuPreviewDisplayTest.cpp
+  LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})

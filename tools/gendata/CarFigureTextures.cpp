@@ -5,9 +5,10 @@
 // figure regions of CarGen.h.
 //
 // The menu's figure preview loads its textures as a car's: per colour folder
-// of the man "t9.tex" (the figure, large) and "t10.tex" (the helmet: shell
-// in the outfit's colour, a pale stripe, the dark visor band), and
-// "car/man/txt/t4.tex" (the tinted goggle glass, translucent), then the
+// of the man and of the woman "t9.tex" (the figure, large) and "t10.tex"
+// (the helmet: shell in the outfit's colour, a pale stripe, the dark visor
+// band), and
+// "car/<man|girl>/txt/t4.tex" (the tinted goggle glass, translucent), then the
 // stand's "car/textures/terrain.tex" (trodden sand with tyre prints) and
 // "car/textures/bokrok_256_01.tex" (a bush, cut out).
 #include <cmath>
@@ -156,32 +157,43 @@ bool WritePainted(DataTree& tree, const std::string& path, int side, Colour (*co
   return !bytes.empty() && tree.WriteFile(path, bytes);
 }
 
+// One colour folder of the menu's figure preview: the figure and its helmet.
+bool WriteMenuFigure(DataTree& tree, const std::string& folder, const Person& person,
+                     const Outfit& outfit, const OutfitColour& colour) {
+  const TexPixels figure = paint::Painted(256, 256, [&](float u, float v) {
+    return Figure(person, outfit, colour, u, v);
+  });
+  const TexPixels helmet = paint::Painted(128, 128, [&](float u, float v) {
+    return Helmet(colour, u, v);
+  });
+  const std::vector<uint8_t> t9 = EncodeTex(figure, TEXW_RGB_565);
+  const std::vector<uint8_t> t10 = EncodeTex(helmet, TEXW_RGB_565);
+  return !t9.empty() && !t10.empty() && tree.WriteFile(folder + "t9.tex", t9) &&
+         tree.WriteFile(folder + "t10.tex", t10);
+}
+
 // The textures of the menu's figure preview.
 bool WriteMenuFigureTextures(DataTree& tree) {
-  int number = 0;
-  for (const Outfit& outfit : kOutfits) {
-    for (const OutfitColour& colour : outfit.colours) {
-      const std::string folder = "car/man/txt/" + std::to_string(number) + "/" + colour.folder + "/";
-      const TexPixels figure = paint::Painted(256, 256, [&](float u, float v) {
-        return Figure(kMan, outfit, colour, u, v);
-      });
-      const TexPixels helmet = paint::Painted(128, 128, [&](float u, float v) {
-        return Helmet(colour, u, v);
-      });
-      const std::vector<uint8_t> t9 = EncodeTex(figure, TEXW_RGB_565);
-      const std::vector<uint8_t> t10 = EncodeTex(helmet, TEXW_RGB_565);
-      if (t9.empty() || t10.empty() || !tree.WriteFile(folder + "t9.tex", t9) ||
-          !tree.WriteFile(folder + "t10.tex", t10)) {
-        return false;
+  for (const Person* person : {&kMan, &kWoman}) {
+    const std::string sex = person->female ? "car/girl/txt/" : "car/man/txt/";
+    int number = 0;
+    for (const Outfit& outfit : kOutfits) {
+      for (const OutfitColour& colour : outfit.colours) {
+        if (!WriteMenuFigure(tree, sex + std::to_string(number) + "/" + colour.folder + "/", *person,
+                             outfit, colour)) {
+          return false;
+        }
       }
+      ++number;
     }
-    ++number;
   }
   return tree.MakeFolder("car/textures") &&
          WritePainted(tree, "car/man/txt/t4.tex", 64, Goggles, TEXW_ARGB_4444) &&
+         WritePainted(tree, "car/girl/txt/t4.tex", 64, Goggles, TEXW_ARGB_4444) &&
          WritePainted(tree, "car/textures/terrain.tex", 256, StandGround, TEXW_RGB_565) &&
          WritePainted(tree, "car/textures/bokrok_256_01.tex", 256, Bush, TEXW_ARGB_1555);
 }
+
 
 }  // namespace
 

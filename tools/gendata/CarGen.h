@@ -92,6 +92,7 @@ constexpr Region kGlassSheet = {0.0f, 0.0f, 1.0f, 0.375f};
 constexpr Region kSideSheet = {0.0f, 0.5f, 1.0f, 1.0f};     // a side below the belt, rear at u 0
 constexpr Region kPillarSheet = {0.0f, 0.25f, 1.0f, 0.5f};  // pillars and window frames
 constexpr Region kPlainPaint = {0.0f, 0.0f, 0.5f, 0.25f};
+constexpr Region kMenuTrim = {0.75f, 0.0f, 1.0f, 0.25f};    // dark trim of the menu's model
 // "t10".
 constexpr Region kBonnetSheet = {0.0f, 0.5f, 0.5f, 1.0f};   // rear edge at v 0.5
 constexpr Region kRoofSheet = {0.5f, 0.0f, 1.0f, 1.0f};     // rear at v 0

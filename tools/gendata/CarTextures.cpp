@@ -179,6 +179,7 @@ Colour SideSheet(const PaintFolder& p, float u, float v) {
 Colour T9(const PaintFolder& p, float u, float v) {
   using namespace car_gen;
   if (Inside(kSideSheet, u, v)) return SideSheet(p, u, v);
+  if (Inside(kMenuTrim, u, v)) return Shade({34, 32, 34}, 0.85f + 0.3f * noise::Fractal(u, v, 32, 977));
   const float t = Inside(kPillarSheet, u, v) ? LocalV(kPillarSheet, v) : 0.5f;
   return Shade(Sheen(p, t, u, v), 0.97f);
 }

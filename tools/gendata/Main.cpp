@@ -23,7 +23,7 @@ bool (*const kModules[])(DataTree&) = {
     WriteFolders, WriteFonts, WritePictures, WriteTextures, WriteMeshes, WriteTerrain,
     WriteObjects, WriteGroundMap, WriteSpline, WriteFfbEffects, WriteCurves, WriteCarSetup,
     WriteCarModel, WriteGhost, WriteSounds, WriteTutorial, WriteMusic, WriteHud,
-    WriteMenuCatalogue, WriteMenuPictures, WriteLauncherTexts};
+    WriteMenuCatalogue, WriteMenuPictures, WriteMenuModels, WriteLauncherTexts};
 
 int Usage() {
   std::fprintf(stderr, "usage: grolvane_gendata <outdir> [--pack]\n");

@@ -29,6 +29,11 @@ bool WriteMenuPictures(DataTree& tree);
 // picture, "Menu/about_002.tga" and "Menu/about_003.tga".
 bool WriteMenuBackgrounds(DataTree& tree);
 
+// The menus' preview models: each car folder's "menuobj", the figures'
+// "car/<man|girl>/<Driver|CoDriver>/<look>/menuobj" and the terrain's
+// "MenuObj" with its map picture "textures/High_Moor.32a".
+bool WriteMenuModels(DataTree& tree);
+
 // The menus' catalogue files: "Cfg/Options.cfg", "Cfg/Keys.cfg",
 // "Cfg/Vehicle.cfg", "Cfg/Championships.cfg" and "Cfg/Menu.cfg".
 bool WriteMenuCatalogue(DataTree& tree);

@@ -214,6 +214,14 @@ struct KeyBindings {
 };
 static_assert(sizeof(KeyBindings) == 2 * KEY_BINDING_COUNT, "KeyBindings is 20 uint16");
 
+// What the menu's 3D preview shows (FrontEnd::previewKind).
+enum PreviewKind : int {
+  PREVIEW_VEHICLE = 0,
+  PREVIEW_TERRAIN = 1,
+  PREVIEW_FIGURES = 2,  // driver and co-driver
+  PREVIEW_OBJECT = 3,   // a loose object; the information pages turn whatever A holds
+};
+
 // The default bindings: keyboard scan codes in control order.
 inline constexpr KeyBindings kDefaultKeyBindings = {
     {203, 205, 200, 208, 45, 16, 30, 57, 21, 17, 32, 18, 46, 38, 24, 35, 28, 75, 77, 15}};

@@ -27,13 +27,6 @@ constexpr uint32_t CREDIT_PICTURE_MS = 6000;
 constexpr int CREDIT_TEXEL_FORMAT = 10;
 constexpr int BACKGROUND_TILES = 128;      // LoadScreenTga: replace textures 0..4
 
-enum PreviewKind : int {
-  PREVIEW_VEHICLE = 0,
-  PREVIEW_TERRAIN = 1,
-  PREVIEW_FIGURES = 2,
-  PREVIEW_OBJECT = 3,
-};
-
 // Where each preview kind centres its view and how its objects are drawn.
 struct PreviewLayout {
   float x, y;       // gMenuPreviewX, gMenuPreviewY

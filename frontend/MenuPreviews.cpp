@@ -14,12 +14,6 @@
 
 namespace {
 
-enum PreviewKind : int {
-  PREVIEW_VEHICLE = 0,
-  PREVIEW_TERRAIN = 1,
-  PREVIEW_FIGURES = 2,
-  PREVIEW_OBJECT = 3,
-};
 constexpr int MAP_TEXEL_FORMAT = 11;  // colour with a one-bit alpha
 constexpr int MAP_LARGE = 1;          // 256 x 256
 

@@ -142,6 +142,12 @@ struct ReplayEngine {
   uint8_t ended = 0;           // the recording has ended (not in the file)
 };
 
+// The checks of a replay file's record that need no car: the record
+// decoded into *image (its pointer slots empty), then nullptr when the block
+// count, samples per block and last block's samples are in range, else the
+// reason.
+const char* ReplayRecordProblem(const uint8_t record[REPLAY_RECORD_BYTES], ReplayEngine* image);
+
 // Writes a replay file through the save helper: gSavedGameConfig, then the
 // stopped replay. The old file stays whole when anything fails (logged).
 bool WriteReplayFile(const char* path, ReplayEngine* replay);

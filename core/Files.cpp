@@ -1,12 +1,16 @@
 #include "core/Files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/Bytes.h"
 #include "core/CfgList.h"
 #include "core/Log.h"
+#include "platform/FolderListing.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -272,6 +276,28 @@ void DELETE_FILE(const char* path) {
   } else {
     LogPrint("DELETE_FILE: %s error code: %d\n", path, errorCode);
   }
+}
+
+bool FolderExists(const char* path) {
+  if (path == nullptr || path[0] == '\0') return false;
+  std::vector<PlatformFolderEntry> entries;
+  if (PlatformListFolder(path, "*", &entries)) return true;
+  std::string prefix(path);
+  for (char& c : prefix) {
+    if (c == '\\') c = '/';
+  }
+  if (prefix.back() != '/') prefix += '/';
+  for (int32_t i = 0; i < gPackArchive.entryCount; ++i) {
+    const char* name = gPackArchive.entries[i].name;
+    if (std::strlen(name) <= prefix.size()) continue;
+    size_t same = 0;
+    while (same < prefix.size() && std::tolower(static_cast<unsigned char>(name[same])) ==
+                                       std::tolower(static_cast<unsigned char>(prefix[same]))) {
+      ++same;
+    }
+    if (same == prefix.size()) return true;
+  }
+  return false;
 }
 
 char* ReadWholeFile(DataFile* file, int32_t* size) {

@@ -113,6 +113,9 @@ DataFile* TryOpenFile(const char* path, int mode);
 bool CloseFile(DataFile* file);
 // Deletes a file on disk (never in the archive).
 void DELETE_FILE(const char* path);
+// True when the folder exists on disk or the archive holds a file under it
+// (any case, either separator, a trailing separator allowed).
+bool FolderExists(const char* path);
 
 // Reads the whole file into a NUL-terminated buffer (delete[] by the caller);
 // nullptr when `file` is null. *size receives the byte count.

@@ -196,6 +196,14 @@ void ReadGameConfig(const uint8_t in[GAMECONFIG_BYTES], GameConfig* config) {
   ForEachField([&](const Field& field, size_t at) { ReadField(field, in + at, record + at); });
 }
 
+bool GameConfigTextsTerminated(const uint8_t in[GAMECONFIG_BYTES]) {
+  bool terminated = true;
+  ForEachField([&](const Field& field, size_t at) {
+    if (field.kind == KIND_TEXT && std::memchr(in + at, 0, field.width) == nullptr) terminated = false;
+  });
+  return terminated;
+}
+
 void CopyName(char* dst, size_t width, const char* src) {
   if (width == 0) return;
   size_t length = 0;

@@ -125,6 +125,9 @@ void WriteGameConfig(const GameConfig& config, uint8_t out[GAMECONFIG_BYTES]);
 // Reading terminates every text field within its width (a stored field that
 // fills its width loses its last byte to the terminator).
 void ReadGameConfig(const uint8_t in[GAMECONFIG_BYTES], GameConfig* config);
+// True when every text field of the stored record holds its terminator
+// within its width (a file whose texts do not is not one the game wrote).
+bool GameConfigTextsTerminated(const uint8_t in[GAMECONFIG_BYTES]);
 
 // Bounded copy into a fixed-width text field: always terminated, truncating.
 void CopyName(char* dst, size_t width, const char* src);

@@ -62,6 +62,7 @@ enum : int {
   VERSION_SIZE = 32,
   LOADING_TITLE_SIZE = 64,
   LISTING_CAPACITY = 25,        // folder listing slots
+  SERVER_LIST_CAPACITY = 5,     // hosts one search lists
   CHAMPIONSHIP_CAPACITY = 15,
   TROPHY_CAPACITY = 16,         // events of one championship
   STANDING_ROWS = 10,
@@ -390,6 +391,23 @@ class FrontEnd : public SpriteLayer {
   // All of the above, in order.
   void ReadCatalogue();
 
+  // Lobby operations of the network game, called by the screen actions.
+  // Host set-up after screen 5 chose the mode: opens the server and enters
+  // the host in the game record; a server that cannot be opened shows
+  // message 2 and leaves isHost 0.
+  void HostGame();
+  // The network terrain and track of the chosen mode, before HostGame.
+  void ChooseNetworkTrack();
+  // Listens for hosts into servers; true when at least one answered (the
+  // rows of screen 20 then name them).
+  bool SearchServers();
+  // Logs in to servers[chosenServer]: the granted player id (also in
+  // localPlayerId), or 255 with localPlayerId -1.
+  uint8_t JoinServer();
+  // Sends the local player's record to the game; with fill the player's
+  // choices are written into it first (an option change sends it unchanged).
+  void UpdatePlayerRecord(bool fill);
+
   // A championship that can be raced: unlocked and with at least one trophy.
   bool ChampionshipAvailable(int index) const;
   // The first single-player track of that name (terrains in order, tracks
@@ -547,6 +565,12 @@ class FrontEnd : public SpriteLayer {
   int32_t layoutQuadCount = 0;      // quad count at the end of the screen layout
   uint8_t optionsDirty = 0;         // option values are drawn again at the next frame
 
+  // Screen actions: the hosts heard by the last search, and the number of
+  // profile names in listing that fill the rows of screens 15 and 30.
+  serverinfo servers[SERVER_LIST_CAPACITY] = {};
+  int32_t serverCount = 0;
+  int32_t listedProfiles = 0;
+
   // The one configuration reader of the catalogue and the sprite files.
   CfgReader* reader = nullptr;
 
@@ -566,9 +590,6 @@ class FrontEnd : public SpriteLayer {
     appliedMenuMusic = optionValues[77];
     appliedMusicVolume = optionValues[78];
   }
-  // The lobby's player-record update; with fillRecord false the local
-  // request goes out unchanged (after an option change).
-  void UpdatePlayerRecord(bool fillRecord);
 
   int32_t bestTimesTerrain = 0;                   // single-player terrain of the best times
   int32_t bestTimesTrack[TERRAIN_CAPACITY] = {};  // each terrain's best-times track
@@ -621,6 +642,36 @@ class FrontEnd : public SpriteLayer {
   // Enables the trophy tracks of championships 0..championshipInPlay; a
   // terrain whose current track is disabled takes its first enabled one.
   void EnableTrophyTracks();
+  // Screen actions (MenuActions.cpp). Opening a screen cuts the quads back
+  // to the old screen's, records the parent when asked and builds the new
+  // screen.
+  void OpenScreen(int screen, bool recordParent);
+  // 249 on screen 17: the display defaults.
+  void ResetDisplayOptions();
+  // The confirms of the screens with more than a line of work; row is the
+  // cursor item's place among the screen's own items.
+  bool ConfirmProfileScreen(int row);
+  bool ConfirmEventType(int row);
+  bool ConfirmServerList(int row);
+  void ConfirmChampionshipChoice(int row);
+  bool ConfirmChampionshipStart(int row);
+  bool SaveNewProfile();
+  bool DeleteListedProfile(int row);
+  // The single-player vehicle, moved to the first enabled one when disabled.
+  void KeepVehicleEnabled();
+  // Every single-player terrain's current track of the new mode.
+  void PickTracksOfMode();
+  // The "Saved\*.sav" names into out (LISTING_CAPACITY slots); the count.
+  // Into listing it also sets listedProfiles.
+  int ListProfiles(ListedName* out);
+  // The listed names as the rows of screens 15 and 30; free rows show the
+  // screen's empty text and cannot be chosen.
+  void FillProfileRows();
+  // The file chooser over "Saved\" with the pattern's extension: the chosen
+  // file's path into path (size bytes), or false with message 9 when none
+  // was chosen or it names no file.
+  bool ChooseSavedFile(const char* pattern, char* path, size_t size);
+
   // Looks key up in section of file: true when the key is there; its value
   // (or "") is in reader->value.
   bool Lookup(const char* file, const char* section, const char* key);

@@ -1,5 +1,6 @@
 // Placeholders for the network link's lobby operations: no socket is
-// opened, nothing is sent or received.
+// opened, nothing is sent or received; the client socket answers as opened,
+// so that a server search runs and hears nobody.
 
 #include "pending/Pending.h"
 #include "race/net/NetLink.h"
@@ -22,3 +23,8 @@ bool NetLink::ClientReceive(serverinfo* received) {
   PENDING_NOTICE("network link");
   return false;
 }
+bool NetLink::OpenClient() {
+  PENDING_NOTICE("network link");
+  return true;
+}
+void NetLink::SendStartGame(const serverinfo& info) { PENDING_NOTICE("network link"); }

@@ -75,6 +75,12 @@ class NetLink {
   serverinfo GetServerPacket();
   // Client: true with the host's lobby record when one was waiting.
   bool ClientReceive(serverinfo* received);
+
+  // Used by the menu's screen actions.
+  // Client: opens the client socket; false when it could not be opened.
+  bool OpenClient();
+  // Host: tells every player in the record that the game starts.
+  void SendStartGame(const serverinfo& info);
 };
 
 class NetMessageLayer {

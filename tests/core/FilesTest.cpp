@@ -117,6 +117,24 @@ TEST_F(FilesTest, FirstOfTwoEntriesDifferingInCaseWins) {
   EXPECT_EQ(OpenAndReadAll("cfg/a.txt"), "first");
 }
 
+TEST_F(FilesTest, AFolderExistsOnDiskOrWithAFileUnderItInTheArchive) {
+  folder_.Write("car/Fox/single/carsetup.cfg", "disk");
+  LoadArchive(ArchiveOf({{"car/Wolf/Engines/V8/Sounds/idle.wav", "pack"}}));
+  const struct {
+    const char* path;
+    bool exists;
+  } cases[] = {{"car\\fox\\SINGLE", true},
+               {"car/Fox/single/", true},
+               {"Car\\Wolf\\engines\\V8\\Sounds\\", true},
+               {"car/wolf", true},
+               {"car/Fox/single/carsetup.cfg", false},
+               {"car/Wolf/Engines/V8/Sounds/idle.wav", false},
+               {"car/Wolf/Eng", false},
+               {"car/Bear", false},
+               {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(FolderExists(c.path), c.exists) << c.path;
+}
+
 TEST_F(FilesTest, PackedFileEndsRightAfterItsLastByte) {
   LoadArchive(ArchiveOf({{"a.bin", "abc"}, {"b.bin", "defgh"}}));
   DataFile* file = OpenFile("a.bin", FILE_READ);

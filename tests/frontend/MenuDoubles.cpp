@@ -1,8 +1,10 @@
-// Recording doubles of the menu screens' operations and the lobby link.
+// Recording and scripted doubles of the menu screens' operations, the
+// dialogs, the front end's lobby operations and the lobby link.
 
 #include "MenuDoubles.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "frontend/FrontEnd.h"
@@ -20,6 +22,11 @@ std::string inputTyped;
 int serverRequests = 0;
 serverinfo serverPacket = {};
 std::deque<serverinfo> clientPackets;
+std::string chosenFile;
+bool hostOpens = true;
+bool clientOpens = true;
+int serversFound = 0;
+int grantedId = 255;
 
 void Reset() {
   calls.clear();
@@ -32,6 +39,11 @@ void Reset() {
   serverRequests = 0;
   serverPacket = {};
   clientPackets.clear();
+  chosenFile.clear();
+  hostOpens = true;
+  clientOpens = true;
+  serversFound = 0;
+  grantedId = 255;
 }
 
 int Count(const std::string& call) { return int(std::count(calls.begin(), calls.end(), call)); }
@@ -58,13 +70,6 @@ void FrontEnd::BuildScreen() {
   }
   layoutQuadCount = quadCount;
 }
-void FrontEnd::ActivateButton() {
-  calls.push_back("ActivateButton " + std::to_string(currentScreen) + " " +
-                  std::to_string(screens[currentScreen].cursor));
-}
-bool FrontEnd::ConfirmScreen() {
-  calls.push_back("ConfirmScreen");
-  return menu_doubles::confirmAnswer;
 }
 int FrontEnd::AskYesNo(const char* question) {
   calls.push_back(std::string("AskYesNo ") + question);
@@ -74,12 +79,15 @@ void FrontEnd::ShowMessage(int number) { calls.push_back("ShowMessage " + std::t
 bool FrontEnd::InputText(const char* prompt, char* text, int capacity) {
   calls.push_back(std::string("InputText ") + prompt + " " + std::to_string(capacity));
   if (!menu_doubles::inputAccepted) return false;
-  std::strcpy(text, menu_doubles::inputTyped.c_str());
+  std::snprintf(text, size_t(capacity), "%s", menu_doubles::inputTyped.c_str());
   return true;
 }
 bool FrontEnd::ChooseFile(const char* folder, const char* pattern, char* chosen, int capacity,
                           const char* prefix, int maximum, int allowEmpty) {
-  return false;
+  calls.push_back(std::string("ChooseFile ") + folder + " " + pattern);
+  if (menu_doubles::chosenFile.empty()) return false;
+  std::snprintf(chosen, size_t(capacity), "%s", menu_doubles::chosenFile.c_str());
+  return true;
 }
 void FrontEnd::ShowCredits() { calls.push_back("ShowCredits"); }
 // The previews load at once.
@@ -103,6 +111,27 @@ void FrontEnd::DrawMenuFrame() {
   redraw = 0;
 }
 
+void FrontEnd::HostGame() {
+  calls.push_back("HostGame " + std::to_string(gameMode));
+  if (!menu_doubles::hostOpens) {
+    ShowMessage(2);
+    return;
+  }
+  isHost = 1;
+  localPlayerId = 0;
+}
+void FrontEnd::ChooseNetworkTrack() { calls.push_back("ChooseNetworkTrack"); }
+bool FrontEnd::SearchServers() {
+  calls.push_back("SearchServers");
+  serverCount = menu_doubles::serversFound;
+  return serverCount > 0;
+}
+uint8_t FrontEnd::JoinServer() {
+  calls.push_back("JoinServer " + std::to_string(chosenServer));
+  localPlayerId = menu_doubles::grantedId == 255 ? -1 : menu_doubles::grantedId;
+  return uint8_t(menu_doubles::grantedId);
+}
+
 void NetLink::CloseServer(serverinfo& info) { calls.push_back("CloseServer"); }
 void NetLink::SetServerAddress(const uint8_t address[16]) { calls.push_back("SetServerAddress"); }
 bool NetLink::SendRequest(ClientRequest& request) {
@@ -122,6 +151,11 @@ bool NetLink::ServerReceive() {
   return true;
 }
 serverinfo NetLink::GetServerPacket() { return menu_doubles::serverPacket; }
+bool NetLink::OpenClient() {
+  calls.push_back("OpenClient");
+  return menu_doubles::clientOpens;
+}
+void NetLink::SendStartGame(const serverinfo& info) { calls.push_back("SendStartGame"); }
 bool NetLink::ClientReceive(serverinfo* received) {
   calls.push_back("ClientReceive");
   if (menu_doubles::clientPackets.empty()) return false;

@@ -1,6 +1,8 @@
-// Recording doubles of the menu screens' operations and of the network
-// link's lobby operations, for the tests of the menu loop and re-entry.
-// They replace the placeholders at link time.
+// Recording doubles of the menu screens' operations, the dialogs, the front
+// end's lobby operations and the network link's, for the tests of the menu
+// loop, re-entry and the screen actions. They replace the placeholders at
+// link time; the loop's tests add the doubles of the screen actions
+// themselves (MenuActionDoubles.cpp).
 #pragma once
 
 #include <deque>
@@ -17,7 +19,10 @@ namespace menu_doubles {
 // "ShowFigurePreviews", "ShowTerrainPreview", "UpdatePlayerRecord 0",
 // "EnableBroadcast 1", "SendServerInfo 255", "ServerReceive",
 // "ClientReceive", "SetServerAddress", "SendRequest 3 1", "CloseClient",
-// "CloseServer". Frames are counted, not recorded.
+// "CloseServer", "InputText <heading> <capacity>", "ChooseFile <folder>
+// <pattern>", "HostGame <mode>", "ChooseNetworkTrack", "SearchServers",
+// "JoinServer <row>", "UpdatePlayerRecord 1", "OpenClient",
+// "SendStartGame". Frames are counted, not recorded.
 extern std::vector<std::string> calls;
 extern int frames;
 
@@ -30,6 +35,11 @@ extern std::string inputTyped;  // .. with this text
 extern int serverRequests;      // ServerReceive answers true this many times
 extern serverinfo serverPacket;            // GetServerPacket
 extern std::deque<serverinfo> clientPackets;  // ClientReceive delivers these in order
+extern std::string chosenFile;  // ChooseFile's answer; empty: cancelled
+extern bool hostOpens;          // HostGame opens the server (else message 2)
+extern bool clientOpens;        // NetLink::OpenClient succeeds
+extern int serversFound;        // SearchServers hears this many hosts
+extern int grantedId;           // JoinServer's player id; 255 = refused
 
 void Reset();
 int Count(const std::string& call);

@@ -71,10 +71,17 @@ grolvane_add_test(grolvane_game_config_fill_tests LABEL frontend
 # recording doubles of the screen operations and the lobby link, in scratch
 # folders.
 set(menu_loop_pending ${GROLVANE_PENDING})
-list(REMOVE_ITEM menu_loop_pending grolvane_pending_frontend_screens grolvane_pending_frontend_lobby
-  grolvane_pending_netlink)
+list(REMOVE_ITEM menu_loop_pending grolvane_pending_netlink grolvane_pending_lobby)
 grolvane_add_test(grolvane_menu_loop_tests LABEL frontend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuLoopTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/MenuActionDoubles.cpp
+  LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+
+# The screen actions: every button target and every screen's confirm on
+# test-built screens with scripted dialogs and lobby, profiles and replays in
+# scratch folders.
+grolvane_add_test(grolvane_menu_action_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuActionsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
 
 # The modal dialogs with scripted devices over a test-built sprite sheet and

@@ -140,3 +140,9 @@ grolvane_add_test(grolvane_menu_screen_data_tests LABEL frontend DATA
 grolvane_add_test(grolvane_menu_preview_display_tests LABEL frontend DISPLAY DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuPreviewDisplayTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
+
+# The replay chooser takes a replay of every sample event, in a scratch copy
+# of the sample data.
+grolvane_add_test(grolvane_menu_action_data_tests LABEL frontend DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuActionsDataTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
+  LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")

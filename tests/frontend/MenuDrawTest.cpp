@@ -4,6 +4,8 @@
 // labels, arrow items and value texts, the tables with their rows, the
 // information pages; fields of id 255 are skipped, key bindings have no
 // left arrow, and drawing the values again leaves the quad count as it was.
+// The values, bars and arrow states are the option code's, from the small
+// catalogue of the profile fixture and the values each test sets.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +15,7 @@
 
 #include "ImageFixtures.h"
 #include "ProfileFixtures.h"
+#include "core/GameConfig.h"
 #include "core/Input.h"
 #include "core/Log.h"
 #include "frontend/FrontEnd.h"
@@ -96,12 +99,10 @@ class MenuDrawTest : public ::testing::Test {
     return s;
   }
 
-  static OptionField& Field(MenuScreen& s, int k, int id, const char* label, float x, float y,
-                            float w, const char* value = "") {
+  static OptionField& Field(MenuScreen& s, int k, int id, const char* label, float x, float y, float w) {
     OptionField& f = s.fields[k];
     f.id = id;
     std::snprintf(f.label, sizeof f.label, "%s", label);
-    std::snprintf(f.valueText, sizeof f.valueText, "%s", value);
     f.x = x;
     f.y = y;
     f.width = w;
@@ -181,6 +182,25 @@ class MenuDrawTest : public ::testing::Test {
     EXPECT_FLOAT_EQ(fe_->quads[item.firstQuad].y, y);
     EXPECT_FLOAT_EQ(fe_->quads[item.firstQuad].depth, 13.0f);
     EXPECT_EQ(right ? s.fields[field].rightArrow : s.fields[field].leftArrow, i);
+  }
+  // The engine the car data rows show: the first of the chosen vehicle.
+  void ChooseEngine(int32_t weight, int32_t torque) {
+    gGameConfig.multiCar = 0;
+    fe_->currentSingleVehicle = 0;
+    VehicleRecord& vehicle = fe_->vehicles[0];
+    vehicle.currentEngine = 0;
+    vehicle.engines[0].weight = weight;
+    vehicle.engines[0].torque = torque;
+  }
+  // The view distance (Near, Mid, Far) at Mid: both arrows shown.
+  void ChooseMidViewDistance() {
+    ASSERT_EQ(fe_->lastViewDistance, 2);
+    fe_->optionValues[8] = 1;
+  }
+  // An arrow at the end of its field's values: unselectable, picture + 3.
+  void ExpectHiddenArrow(const MenuScreen& s, int i) const {
+    EXPECT_EQ(s.items[i].selectable, 0);
+    EXPECT_EQ(fe_->quads[s.items[i].firstQuad].sprite, s.items[i].sprite + 3);
   }
   // The pointer ends the list, and a second drawing of the values leaves it
   // as it was.
@@ -289,14 +309,15 @@ TEST_F(MenuDrawTest, ChampionshipRowsAndListedProfilesKeepTheirChoice) {
 
 TEST_F(MenuDrawTest, AFieldListFramesItsFieldsAndSkipsId255) {
   MenuScreen& s = Prepare(2, 1);
-  Field(s, 0, 5, "Units", -74, -192, 274, "Metric");
-  Field(s, 1, 255, "Hidden", -74, -162, 274, "Nothing");
-  OptionField& data = Field(s, 2, 257, "Weight", -74, -132, 274, "1640 kg");
-  data.barCount = 3;
+  Field(s, 0, 8, "View", -74, -192, 274);
+  Field(s, 1, 255, "Hidden", -74, -162, 274);
+  Field(s, 2, 257, "Weight", -74, -132, 274);
+  ChooseMidViewDistance();
+  ChooseEngine(320, 0);
   Build(2);
 
   const float w31 = Sprite(31).width, w23 = Sprite(23).width;
-  ExpectColour(FindText("Units", 0, -244, -187), 255, 255, 255, 255);
+  ExpectColour(FindText("View", 0, -244, -187), 255, 255, 255, 255);
   const int frame = FindQuad(28, -244, -192);
   ExpectQuad(frame, 274 + 170, 22, 11.0f);
   EXPECT_GE(FindQuad(31, -244 - w31, -192), 0);
@@ -306,7 +327,6 @@ TEST_F(MenuDrawTest, AFieldListFramesItsFieldsAndSkipsId255) {
 
   // Field 1 draws nothing.
   EXPECT_EQ(FindText("Hidden", 0, -244, -157), -1);
-  EXPECT_EQ(FindText("Nothing", 0, Centred("Nothing", 0, -74, 274), -157), -1);
   EXPECT_EQ(s.fields[1].leftArrow, -1);
   EXPECT_EQ(s.fields[1].rightArrow, -1);
 
@@ -320,10 +340,10 @@ TEST_F(MenuDrawTest, AFieldListFramesItsFieldsAndSkipsId255) {
   EXPECT_EQ(s.fields[2].leftArrow, -1);
 
   // Values: centred in the field, a car data value ending inside it and its bars.
-  const int value = FindText("Metric", 0, Centred("Metric", 0, -74, 274), -187, fe_->overlayMark);
+  const int value = FindText("Mid", 0, Centred("Mid", 0, -74, 274), -187, fe_->overlayMark);
   ExpectColour(value, 255, 255, 255, 255);
   EXPECT_FLOAT_EQ(fe_->quads[value].depth, 14.0f);
-  EXPECT_GE(FindText("1640 kg", 0, Ending("1640 kg", 0, 197), -127, fe_->overlayMark), 0);
+  EXPECT_GE(FindText("320 kg", 0, Ending("320 kg", 0, 197), -127, fe_->overlayMark), 0);
   for (int k = 0; k < 3; ++k) {
     ExpectQuad(FindQuad(30, -72 + (Sprite(30).width + 1) * k, -129), Sprite(30).width, Sprite(30).height,
                13.0f);
@@ -336,13 +356,19 @@ TEST_F(MenuDrawTest, AFieldListFramesItsFieldsAndSkipsId255) {
 TEST_F(MenuDrawTest, TwoColumnsLabelTheirFieldsAndTextInputsStepOnlyUp) {
   MenuScreen& s = Prepare(4, 2, 126);
   const float x = -226, w = 214;
-  Field(s, 0, 158, "Team", x, -204, w, "Crew");
-  Field(s, 1, 147, "Volume", x, -174, w, "5 / 10");
+  Field(s, 0, 158, "Team", x, -204, w);
+  Field(s, 1, 136, "View", x, -174, w);
   Field(s, 2, 255, "Hidden", x, -144, w);
-  OptionField& bars = Field(s, 3, 260, "Handling", -296, -114, 284, "Strong");
-  bars.barCount = 2;
+  Field(s, 3, 258, "Torque", -296, -114, 284);
   for (int k = 4; k < 12; ++k) Field(s, k, 255, "", -296, -204 + 30.0f * k, 284);
   Field(s, 12, 512, "Static", 12, -205, 284);
+  // A new profile's team name, typed on this screen; its figures are loaded.
+  std::snprintf(fe_->teamName, sizeof fe_->teamName, "Crew");
+  fe_->newProfile = 1;
+  fe_->previewModelLoaded = 1;
+  fe_->previewSkinLoaded = 1;
+  ChooseMidViewDistance();
+  ChooseEngine(0, 25);
   Build(4);
 
   const float w23 = Sprite(23).width;
@@ -357,7 +383,7 @@ TEST_F(MenuDrawTest, TwoColumnsLabelTheirFieldsAndTextInputsStepOnlyUp) {
   EXPECT_EQ(s.fields[0].leftArrow, -1);
   ExpectArrow(s, 2, 0, true, x + w + 5 - w23, -204);
   // A setting: the same frame, arrows on both sides.
-  EXPECT_GE(FindText("Volume", 2, x - 68, -169), 0);
+  EXPECT_GE(FindText("View", 2, x - 68, -169), 0);
   ExpectArrow(s, 3, 1, false, x - 5, -174);
   ExpectArrow(s, 4, 1, true, x + w + 5 - w23, -174);
   EXPECT_EQ(s.arrowItems, 3);
@@ -367,7 +393,7 @@ TEST_F(MenuDrawTest, TwoColumnsLabelTheirFieldsAndTextInputsStepOnlyUp) {
   ExpectQuad(FindQuad(28, -295, -114), 284, 22, 11.0f);
   EXPECT_GE(FindQuad(27, -12, -114), 0);
   EXPECT_EQ(CountSprite(30), 2);
-  EXPECT_EQ(FindText("Strong", 0, Ending("Strong", 0, -15), -109), -1);
+  EXPECT_EQ(FindText("25 Nm", 0, Ending("25 Nm", 0, -15), -109), -1);
   EXPECT_EQ(s.fields[3].rightArrow, -1);
   // The second column's static line ends at its right.
   ExpectColour(FindText("Static", 2, Ending("Static", 2, 12 + 284 - 3), -200), 255, 255, 255, 254);
@@ -378,8 +404,11 @@ TEST_F(MenuDrawTest, TwoColumnsLabelTheirFieldsAndTextInputsStepOnlyUp) {
 TEST_F(MenuDrawTest, KeyBindingFieldsHaveNoLeftArrow) {
   MenuScreen& s = Prepare(19, 4);
   const float x = -226, w = 214;
-  Field(s, 0, 170, "Brake", x, -204, w, "Down");
-  Field(s, 1, 134, "Units", x, -174, w, "Metric");
+  Field(s, 0, 170, "Brake", x, -204, w);
+  Field(s, 1, 136, "View", x, -174, w);
+  fe_->keyBindings.code[6] = 208;  // field 170 shows binding 6
+  std::snprintf(fe_->keyNames[208], sizeof fe_->keyNames[208], "Down");
+  ChooseMidViewDistance();
   Build(19);
 
   const float w23 = Sprite(23).width;
@@ -393,7 +422,7 @@ TEST_F(MenuDrawTest, KeyBindingFieldsHaveNoLeftArrow) {
   ExpectArrow(s, 4, 1, true, x + w + 5 - w23, -174);
   // A key's name sits 20 further right.
   EXPECT_GE(FindText("Down", 0, Centred("Down", 0, x + 20, int(w)), -199, fe_->overlayMark), 0);
-  EXPECT_GE(FindText("Metric", 0, Centred("Metric", 0, x, int(w)), -169, fe_->overlayMark), 0);
+  EXPECT_GE(FindText("Mid", 0, Centred("Mid", 0, x, int(w)), -169, fe_->overlayMark), 0);
   ExpectValuesRedrawnInPlace();
 }
 
@@ -402,8 +431,10 @@ TEST_F(MenuDrawTest, BestTimesDrawTheirTableRowsAndTheChosenEventsTimes) {
   const char* labels[] = {"Best", "Driver", "Vehicle", "Points"};
   for (int k = 0; k < 4; ++k) Field(s, k, 512, labels[k], -74, -192 + 30.0f * k, 274);
   for (int k = 4; k < 10; ++k) Field(s, k, 255, "", -74, -192 + 30.0f * k, 274);
-  Field(s, 10, 74, "Terrain", -74, 108, 274, "Alpha Hills");
-  Field(s, 11, 75, "Event", -74, 138, 274, "walk");
+  // Alpha Hills' second event: the terrain can step up to Beta Vale, the
+  // event down to the first.
+  Field(s, 10, 74, "Terrain", -74, 108, 274);
+  Field(s, 11, 75, "Event", -74, 138, 274);
   fe_->bestTimesTerrain = 0;
   fe_->bestTimesTrack[0] = 1;
   for (int k = 0; k < BEST_TIME_ROWS; ++k) {
@@ -434,9 +465,13 @@ TEST_F(MenuDrawTest, BestTimesDrawTheirTableRowsAndTheChosenEventsTimes) {
   // Static lines take no frame and no arrows; the chooser fields frame 150 more.
   EXPECT_EQ(s.arrowItems, 4);
   ExpectQuad(FindQuad(28, -244, 108), 274 + 150, 22, 11.0f);
-  ExpectArrow(s, 2, 10, false, -106, 108);
-  ExpectArrow(s, 5, 11, true, -74 + 274 + 32 - Sprite(23).width, 138);
+  ExpectArrow(s, 3, 10, true, -74 + 274 + 32 - Sprite(23).width, 108);
+  ExpectArrow(s, 4, 11, false, -106, 138);
+  ExpectHiddenArrow(s, 2);
+  ExpectHiddenArrow(s, 5);
   EXPECT_EQ(s.fields[0].leftArrow, -1);
+  EXPECT_GE(FindText("Alpha Hills", 0, Centred("Alpha Hills", 0, -74, 274), 113, fe_->overlayMark), 0);
+  EXPECT_GE(FindText("walk", 0, Centred("walk", 0, -74, 274), 143, fe_->overlayMark), 0);
 
   // The rows of the best-times track.
   const SpriteRecord& number = Sprite(38);

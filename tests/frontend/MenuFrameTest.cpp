@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "audio/MusicPlayer.h"
 #include "car/CarFolderFixture.h"
 #include "core/GameConfig.h"
+#include "core/Input.h"
 #include "core/Log.h"
 #include "core/Main.h"
 #include "frontend/FrontEnd.h"
@@ -315,8 +317,10 @@ class CreditsTest : public MenuFrameTest {
       folder_.Write(name, image_fixtures::GradientTga(i));
     }
     FrontEnd& f = *frontEnd_;
+    folder_.Write("Menu/Main.tga", image_fixtures::GradientTga(0));
     f.screens = new MenuScreen[MENU_SCREEN_COUNT];
     f.currentScreen = 0;
+    std::snprintf(f.screens[0].background, sizeof f.screens[0].background, "Menu/Main.tga");
     f.screens[0].items[0].firstQuad = 2;  // the two background quads are the frame's
     f.musicPlayer = new MusicPlayer();
     f.optionValues[77] = 1;
@@ -340,7 +344,10 @@ TEST_F(CreditsTest, ThreePicturesOfSixSecondsWithTheirOwnMusic) {
   EXPECT_LE(gWallClock, 18000u + 3 * 300u);
   EXPECT_EQ(fakemp3::sent, (std::vector<std::string>{"5", "7 Music\\credit.mp3", "3", "5",
                                                      "7 Music\\Menu.mp3", "3"}));
-  EXPECT_EQ(f.quadCount, 2) << "cut back to the frame's quads, then the screen built again";
+  // The empty screen built again after the frame's quads: only the pointer.
+  EXPECT_EQ(f.layoutQuadCount, 2) << "cut back to the frame's quads, then the screen built again";
+  EXPECT_EQ(gInputManagger.pointerQuad, 2);
+  EXPECT_EQ(f.quadCount, 3);
 }
 
 TEST_F(CreditsTest, WithoutMenuMusicTheyRunSilently) {

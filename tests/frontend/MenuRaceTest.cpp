@@ -346,7 +346,7 @@ TEST_F(MenuRaceTest, AClientStartsTheHostsRaceOnItsStartCommand) {
   Unload();
 }
 
-// Highmoor Cup over the sample events: quarry, moorscout, quarry.
+// Highmoor Cup over the three trophies: quarry, tarnrun, cairnclimb.
 struct Standing {
   const char* name;
   int32_t points;

@@ -1,5 +1,5 @@
-// The generated sample car's model files read through the game's readers in
-// both race-mode folders: a closed hull round the body, four wheels, two
+// The generated cars' model files read through the game's readers in both
+// race-mode folders: a closed hull round the body, four wheels, two
 // axle bindings, a potential grid over the hull; then its setup on top.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,9 @@
 
 namespace {
 
-const char* const kCarFolders[] = {"car\\Desert_Fox/single", "car\\Desert_Fox/multi"};
+// The second vehicle, Ridge Runner, is built on the sample car's body.
+const char* const kCarFolders[] = {"car\\Desert_Fox/single", "car\\Desert_Fox/multi",
+                                   "car\\Ridge_Runner/single", "car\\Ridge_Runner/multi"};
 
 class CarModelSampleData : public ::testing::Test {
  protected:

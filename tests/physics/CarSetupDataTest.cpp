@@ -1,9 +1,11 @@
-// The generated sample car's setup read through the game's readers, in both
-// race modes and with both gearboxes: every file present, every value
-// accepted, and the values a light 4x4 needs.
+// The generated cars' setups read through the game's readers, in both race
+// modes, with both gearboxes and every engine: every file present, every
+// value accepted, and the values a 4x4 needs; the second vehicle is the
+// heavier one and its larger engine the stronger.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/CfgList.h"
 #include "core/GameConfig.h"
@@ -16,7 +18,18 @@
 
 namespace {
 
-const char* const kCarFolders[] = {"car\\Desert_Fox/single", "car\\Desert_Fox/multi"};
+const char* const kModes[] = {"/single", "/multi"};
+
+// Every car and engine of Cfg/Vehicle.cfg.
+struct CarEngine {
+  const char* car;  // "car\<LongName>"
+  const char* engine;
+};
+const CarEngine kCarEngines[] = {
+    {"car\\Desert_Fox", "2.5P_4L"},
+    {"car\\Ridge_Runner", "2.5P_4L"},
+    {"car\\Ridge_Runner", "3.2P_6L"},
+};
 
 class CarSetupSampleData : public ::testing::Test {
  protected:
@@ -57,12 +70,16 @@ struct SampleCar {
 };
 
 TEST_F(CarSetupSampleData, EverySetupLoadsAndReads) {
+  for (const CarEngine& carEngine : kCarEngines) {
   for (int mode = 0; mode < 2; ++mode) {
     for (uint8_t manual = 0; manual < 2; ++manual) {
       config_.multiCar = static_cast<uint8_t>(mode);
       config_.manualGearbox = manual;
+      std::strcpy(config_.engineName, carEngine.engine);
+      const std::string folder = std::string(carEngine.car) + kModes[mode];
+      SCOPED_TRACE(folder + " " + carEngine.engine);
       SampleCar car;
-      ASSERT_TRUE(LoadCarSetup(&car.record, kCarFolders[mode], config_)) << kCarFolders[mode];
+      ASSERT_TRUE(LoadCarSetup(&car.record, folder.c_str(), config_));
       EXPECT_FALSE(gFatalPending);
       const CarPhysicsRecord& record = car.record;
       EXPECT_GT(gTyreGrip, 1.0f) << "grabber tyres grip more";
@@ -90,6 +107,33 @@ TEST_F(CarSetupSampleData, EverySetupLoadsAndReads) {
       }
     }
   }
+  }
+}
+
+// The single-player setup of a car and engine, manual gearbox.
+struct LoadedSetup {
+  float mass = 0.0f;
+  float maxRpm = 0.0f;
+  float peakTorque = 0.0f;
+};
+
+TEST_F(CarSetupSampleData, TheSecondVehicleIsHeavierAndItsLargerEngineStronger) {
+  LoadedSetup setups[3];
+  for (int i = 0; i < 3; ++i) {
+    std::strcpy(config_.engineName, kCarEngines[i].engine);
+    config_.manualGearbox = 1;
+    SampleCar car;
+    ASSERT_TRUE(LoadCarSetup(&car.record, (std::string(kCarEngines[i].car) + "/single").c_str(), config_));
+    setups[i].mass = car.record.mass;
+    setups[i].maxRpm = car.record.engine.maxRpm;
+    ASSERT_NE(car.record.torqueCurve, nullptr);
+    setups[i].peakTorque = car.record.torqueCurve->MaxValue();
+  }
+  EXPECT_GT(setups[1].mass, setups[0].mass);
+  EXPECT_EQ(setups[1].peakTorque, setups[0].peakTorque);
+  EXPECT_NEAR(setups[2].peakTorque / setups[1].peakTorque, 236.0f / 212.0f, 0.01f);
+  EXPECT_LT(setups[2].maxRpm, setups[1].maxRpm);
+  EXPECT_FALSE(gFatalPending);
 }
 
 TEST_F(CarSetupSampleData, SlipCurvesOfBothModesRead) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gendata/MeshWriter.h"
+#include "gendata/Paint.h"
 #include "gendata/TexWriter.h"
 #include "gendata/Writer.h"
 
@@ -243,5 +244,9 @@ bool WriteCarTexture(DataTree& tree, const std::string& path, const TexPixels& i
 // The dirt masks and colours into the race-mode folder's "txt/" (`txt` ends
 // in a slash).
 bool WriteCarDirtTextures(DataTree& tree, const std::string& txt);
+// The paint folder "<txt><name>/" (t9, t10, t11) of the sample car's body in
+// the colours into each of the "txt/" folders: the second vehicle's paints.
+bool WriteCarPaint(DataTree& tree, const std::vector<std::string>& txts, const char* name,
+                   paint::Colour body, paint::Colour stripe);
 
 }  // namespace car_gen

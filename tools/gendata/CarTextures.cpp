@@ -365,6 +365,13 @@ bool Write(DataTree& tree, const std::string& path, const TexPixels& image, int3
   return car_gen::WriteCarTexture(tree, path, image, format);
 }
 
+// The paint's t9, t10 and t11 into its folder (`folder` ends in a slash).
+bool WritePaintFolder(DataTree& tree, const std::string& folder, const TexPixels* images) {
+  return tree.MakeFolder(folder) && Write(tree, folder + "t9.tex", images[0], TEXW_RGB_565) &&
+         Write(tree, folder + "t10.tex", images[1], TEXW_RGB_565) &&
+         Write(tree, folder + "t11.tex", images[2], TEXW_RGB_565);
+}
+
 }  // namespace
 
 bool car_gen::WriteCarTextures(DataTree& tree) {
@@ -395,13 +402,21 @@ bool car_gen::WriteCarTextures(DataTree& tree) {
       return false;
     }
     for (size_t i = 0; i < sizeof kPaints / sizeof kPaints[0]; ++i) {
-      const std::string folder = txt + kPaints[i].name + "/";
-      if (!tree.MakeFolder(folder) || !Write(tree, folder + "t9.tex", paints[3 * i], TEXW_RGB_565) ||
-          !Write(tree, folder + "t10.tex", paints[3 * i + 1], TEXW_RGB_565) ||
-          !Write(tree, folder + "t11.tex", paints[3 * i + 2], TEXW_RGB_565)) {
-        return false;
-      }
+      if (!WritePaintFolder(tree, txt + kPaints[i].name + "/", &paints[3 * i])) return false;
     }
+  }
+  return true;
+}
+
+bool car_gen::WriteCarPaint(DataTree& tree, const std::vector<std::string>& txts, const char* name,
+                            paint::Colour body, paint::Colour stripe) {
+  const PaintFolder p = {name, body, stripe};
+  const TexPixels images[3] = {
+      paint::Painted(256, 256, [&](float u, float v) { return T9(p, u, v); }),
+      paint::Painted(256, 256, [&](float u, float v) { return T10(p, u, v); }),
+      paint::Painted(256, 256, [&](float u, float v) { return T11(p, u, v); })};
+  for (const std::string& txt : txts) {
+    if (!WritePaintFolder(tree, txt + name + "/", images)) return false;
   }
   return true;
 }

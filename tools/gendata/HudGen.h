@@ -99,5 +99,8 @@ bool WriteWords(DataTree& tree);
 // square's texels (the atlas's) are white on the map too, since the markers
 // are drawn while the map holds the HUD's picture slot.
 bool WriteTerrainMap(DataTree& tree, const Rect& marker);
+// The sample land's shaded map, 256 x 256 RGBA by grid cell, with the marker
+// texels white when one is given.
+std::vector<uint8_t> LandMapPicture(const Rect* marker);
 
 }  // namespace hud_gen

@@ -23,7 +23,8 @@ bool (*const kModules[])(DataTree&) = {
     WriteFolders, WriteFonts, WritePictures, WriteTextures, WriteMeshes, WriteTerrain,
     WriteObjects, WriteGroundMap, WriteSpline, WriteFfbEffects, WriteCurves, WriteCarSetup,
     WriteCarModel, WriteGhost, WriteSounds, WriteTutorial, WriteMusic, WriteHud,
-    WriteMenuCatalogue, WriteMenuPictures, WriteMenuModels, WriteLauncherTexts};
+    WriteMenuCatalogue, WriteMenuPictures, WriteMenuModels, WriteLauncherTexts,
+    WriteCatalogueBreadth};
 
 int Usage() {
   std::fprintf(stderr, "usage: grolvane_gendata <outdir> [--pack]\n");

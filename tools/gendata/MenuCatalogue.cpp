@@ -1,8 +1,8 @@
 // The game catalogue the menus read:
 //   Cfg/Options.cfg        the option value lists
 //   Cfg/Keys.cfg           the display name of every control binding code
-//   Cfg/Vehicle.cfg        the sample car (Car0) and a vehicle still locked (Car1)
-//   Cfg/Championships.cfg  a championship over the sample events and a locked one
+//   Cfg/Vehicle.cfg        the sample car (Car0) and its heavier variant (Car1)
+//   Cfg/Championships.cfg  a championship of the three trophies and a locked one
 //   Cfg/Menu.cfg           prompts, dialog headings, messages, button captions,
 //                          version and credits, then the screens (MenuLayouts.cpp)
 // and the catalogue keys of the sample terrain's terrain.cfg and of the
@@ -121,31 +121,31 @@ const char kVehicles[] =
     "[Car1]\r\n"
     "Name=Ridge\r\n"
     "LongName=Ridge Runner\r\n"
-    "Check=DISABLE\r\n"
+    "Check=ENABLE\r\n"
     "Crash=ENABLE\r\n"
-    "Engine=2.5P 4L\r\n"
-    "Weight=1820\r\n"
-    "Torque=236\r\n"
-    "Power=141\r\n"
-    "Transmission=5-speed manual\r\n"
-    "TransmissionValue=1\r\n"
-    "Color=Sand Yellow\r\n"
-    "DirName=YELLOW\r\n"
+    "Engine=2.5P 4L,3.2P 6L\r\n"
+    "Weight=1780,1840\r\n"
+    "Torque=212,236\r\n"
+    "Power=128,141\r\n"
+    "Transmission=5-speed manual,4-speed automatic\r\n"
+    "TransmissionValue=1,0\r\n"
+    "Color=Brick Red,Slate Blue\r\n"
+    "DirName=RED,BLUE\r\n"
     "FrontDifferentials=Open,Manual\r\n"
     "RearDifferentials=Open,Manual,Automatic\r\n"
-    "Tires=Universal,Grabber,Cross\r\n";
+    "Tires=Universal,Grabber,Cross,Military\r\n";
 
 // Times are times of day (0 morning .. 3 night), one per trophy.
 const char kChampionships[] =
     "; championships over the single-player events\r\n"
     "[ChampionShip0]\r\n"
     "Name=Highmoor Cup\r\n"
-    "Trophies=quarry,moorscout,quarry\r\n"
-    "Times=1,0,2\r\n"
+    "Trophies=quarry,tarnrun,cairnclimb\r\n"
+    "Times=0,1,2\r\n"
     "[ChampionShip1]\r\n"
     "Name=Night Moor Trophy\r\n"
-    "Trophies=moorscout,quarry\r\n"
-    "Times=2,3\r\n";
+    "Trophies=cairnclimb,tarnrun,quarry\r\n"
+    "Times=2,3,3\r\n";
 
 const char kMenuTexts[] =
     "[GetText]\r\n"
@@ -197,23 +197,28 @@ std::string Crlf(const std::string& text) {
   return out;
 }
 
+// The trophies come after the sample events the race tests name by number.
 std::string TerrainCatalogueKeys() {
   return "TerrainName=Highmoor\r\n"
-         "Trophies=quarry,moorpractice,moorscout,moorschool\r\n"
-         "TrophiesType=Trophy,Practice,Trailscout,Tutorial\r\n"
-         "TrophiesLongName=Quarry Run,Moor Practice,Moor Scout,Driving School\r\n"
-         "Lengths=2400,2400,2400,2400\r\n"
-         "Ratings=1,0,2,0\r\n"
+         "Trophies=quarry,moorpractice,moorscout,moorschool,tarnrun,cairnclimb\r\n"
+         "TrophiesType=Trophy,Practice,Trailscout,Tutorial,Trophy,Trophy\r\n"
+         "TrophiesLongName=Quarry Run,Moor Practice,Moor Scout,Driving School,Tarn Run,"
+         "Cairn Climb\r\n"
+         "Lengths=2400,2400,2400,2400,2400,2400\r\n"
+         "Ratings=1,0,2,0,2,3\r\n"
          "Weathers=Sunny,Fair,Cloudy,Showers,Rain,Downpour,Fog\r\n";
 }
 
-const char* const kSampleEvents[] = {"quarry", "moorpractice", "moorscout", "moorschool"};
+const char* const kSampleEvents[] = {"quarry",     "moorpractice", "moorscout",
+                                     "moorschool", "tarnrun",      "cairnclimb"};
 const int kSampleEventCount = sizeof kSampleEvents / sizeof kSampleEvents[0];
 
+// The looks a driver or co-driver can wear, the person values of the profile;
+// the figure meshes of a look are under its folder.
 std::string DriverFigureKeys() {
   return "Sex=Man,Woman\n"
-         "Figure=Man and man,Man and woman,Woman and man,Woman and woman\n"
-         "DirName=00,01,10,11\n";
+         "Figure=Bare head,Cap,Headband,Helmet\n"
+         "DirName=Bare,Cap,Band,Helmet\n";
 }
 
 bool WriteMenuCatalogue(DataTree& tree) {

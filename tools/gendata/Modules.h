@@ -52,6 +52,11 @@ std::string DriverFigureKeys();
 // The text with every bare LF turned into CR LF.
 std::string Crlf(const std::string& text);
 
+// The second vehicle "car/Ridge_Runner/" and the network terrain
+// "terrain/multi/moorcross/", made from the sample car and terrain: written
+// after them.
+bool WriteCatalogueBreadth(DataTree& tree);
+
 // The launcher's "texts.ini" and "readme-eng.txt".
 bool WriteLauncherTexts(DataTree& tree);
 

@@ -47,20 +47,25 @@ paint::Colour MapColour(const terrain_gen::Land& land, int c, int r) {
 
 }  // namespace
 
-bool WriteTerrainMap(DataTree& tree, const Rect& marker) {
+std::vector<uint8_t> LandMapPicture(const Rect* marker) {
   const terrain_gen::Land& land = terrain_gen::SampleLand();
   const int size = terrain_gen::kGrid;
   std::vector<uint8_t> rgba(size_t(size) * size * 4, 255);
   for (int r = 0; r < size; ++r) {
     for (int c = 0; c < size; ++c) {
-      const bool white = c >= marker.u - 1 && c <= marker.u + marker.w && r >= marker.v - 1 &&
-                         r <= marker.v + marker.h;
+      const bool white = marker != nullptr && c >= marker->u - 1 && c <= marker->u + marker->w &&
+                         r >= marker->v - 1 && r <= marker->v + marker->h;
       const paint::Colour colour = white ? paint::Colour{255, 255, 255} : MapColour(land, c, r);
       uint8_t* texel = &rgba[(size_t(r) * size + c) * 4];
       texel[0] = paint::Byte(colour.r), texel[1] = paint::Byte(colour.g);
       texel[2] = paint::Byte(colour.b), texel[3] = 255;
     }
   }
+  return rgba;
+}
+
+bool WriteTerrainMap(DataTree& tree, const Rect& marker) {
+  const std::vector<uint8_t> rgba = LandMapPicture(&marker);
   const std::string config = "[Terrain]\r\nTerrainLongName=High Moor\r\n" + TerrainCatalogueKeys();
   return tree.WriteFile(std::string(kFolder) + "textures/High_Moor.map", rgba) &&
          tree.WriteFile(std::string(kFolder) + "terrain.cfg",

@@ -1,0 +1,281 @@
+// The catalogue's breadth beyond the sample car and terrain, made from them
+// once they are written:
+//   car/Ridge_Runner/<mode>/      the second vehicle: the sample car's meshes and
+//                                 files with a heavier setup, its own paints
+//                                 "red" and "blue", the sample engine "2.5P_4L"
+//                                 and a larger "3.2P_6L" (more torque, lower
+//                                 revs, a heavier flywheel)
+//   terrain/multi/moorcross/      the network terrain: the sample terrain's
+//                                 ground, sky and objects, its catalogue in
+//                                 terrain.cfg (one track per network mode) and
+//                                 a map picture "textures/<track>.32a" per track
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gendata/CarGen.h"
+#include "gendata/HudGen.h"
+#include "gendata/Modules.h"
+#include "gendata/TerrainGen.h"
+
+namespace {
+
+constexpr char kSampleCar[] = "car/Desert_Fox/";
+constexpr char kVariantCar[] = "car/Ridge_Runner/";
+constexpr char kSampleEngine[] = "/2.5P_4L/";
+constexpr char kVariantEngine[] = "/3.2P_6L/";
+// Its torque against the sample engine's, as Cfg/Vehicle.cfg lists them.
+constexpr float kVariantTorque = 236.0f / 212.0f;
+
+constexpr char kSampleTerrain[] = "terrain/single/highmoor/";
+constexpr char kNetTerrain[] = "terrain/multi/moorcross/";
+
+struct KeyValue {
+  const char* key;
+  const char* value;
+};
+
+// The variant's body: heavier, stiffer springs, stronger brakes.
+const KeyValue kSetupChanges[] = {
+    {"tomeg", "1.35"},          {"teta", "3.3"},           {"maxfekero", "820"},
+    {"rugoallando0", "0.016"},  {"rugoallando1", "0.016"}, {"rugoallando2", "0.014"},
+    {"rugoallando3", "0.014"},  {"lengescsill0", "0.1"},   {"lengescsill1", "0.1"},
+};
+// The larger engine: idles and stalls lower, revs less, turns heavier.
+const KeyValue kEngineChanges[] = {
+    {"LEFULLADAS", "420"},     {"ALAPJARAT", "800"}, {"MAXFORDULATSZAM", "4800"},
+    {"motortehetetlenseg", "2.6"}, {"SOUND2", "2000"}, {"SOUND3", "3500"},
+};
+
+struct PaintColours {
+  const char* folder;
+  paint::Colour body, stripe;
+};
+const PaintColours kVariantPaints[] = {
+    {"red", {164, 48, 36}, {232, 226, 214}},
+    {"blue", {52, 78, 120}, {204, 210, 220}},
+};
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.compare(0, start.size(), start) == 0;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::vector<uint8_t> ReadBack(const DataTree& tree, const std::string& path) {
+  std::ifstream in(tree.FullPath(path), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// "key = value" lines with the listed keys given their new values.
+template <size_t N>
+std::vector<uint8_t> WithValues(const std::vector<uint8_t>& bytes, const KeyValue (&changes)[N]) {
+  std::string out;
+  size_t start = 0;
+  const std::string text(bytes.begin(), bytes.end());
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string line = text.substr(start, end - start);
+    for (const KeyValue& change : changes) {
+      if (StartsWith(line, std::string(change.key) + " =")) {
+        line = std::string(change.key) + " = " + change.value + "\n";
+      }
+    }
+    out += line;
+    start = end;
+  }
+  out = Replaced(out, "Desert Fox: light 4x4", "Ridge Runner: heavier 4x4");
+  out = Replaced(out, "2.5 litre petrol, four cylinders", "3.2 litre petrol, six cylinders");
+  return {out.begin(), out.end()};
+}
+
+// The torque curve's top output (offset 20) raised to the larger engine's.
+std::vector<uint8_t> ScaledTorque(std::vector<uint8_t> bytes) {
+  if (bytes.size() < 24) return bytes;
+  float top;
+  std::memcpy(&top, &bytes[20], sizeof top);
+  top *= kVariantTorque;
+  std::memcpy(&bytes[20], &top, sizeof top);
+  return bytes;
+}
+
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+bool Copy(DataTree& tree, std::set<std::string>* written, const std::string& path,
+          const std::vector<uint8_t>& bytes) {
+  if (!written->insert(Lower(path)).second) return true;  // already written by its own writer
+  return tree.MakeFolder(FolderOf(path)) && tree.WriteFile(path, bytes);
+}
+
+// One sample car file into the variant, and its engine files once more into
+// the larger engine's folder.
+bool CopyCarFile(DataTree& tree, std::set<std::string>* written, const std::string& from) {
+  const std::string lower = Lower(from);
+  if (lower.find("/yellow/") != std::string::npos || lower.find("/green/") != std::string::npos) {
+    return true;  // the sample car's paints
+  }
+  const std::string to = kVariantCar + from.substr(std::strlen(kSampleCar));
+  std::vector<uint8_t> bytes = ReadBack(tree, from);
+  if (lower.size() >= 12 && lower.compare(lower.size() - 12, 12, "carsetup.cfg") == 0) {
+    bytes = WithValues(bytes, kSetupChanges);
+  }
+  if (!Copy(tree, written, to, bytes)) return false;
+  if (to.find(kSampleEngine) == std::string::npos) return true;
+  const std::string engine = Replaced(to, kSampleEngine, kVariantEngine);
+  if (lower.find("enginesetup.cfg") != std::string::npos) bytes = WithValues(bytes, kEngineChanges);
+  if (lower.find("nyomatek.fv") != std::string::npos) bytes = ScaledTorque(bytes);
+  return Copy(tree, written, engine, bytes);
+}
+
+bool WriteSecondVehicle(DataTree& tree, std::set<std::string>* written) {
+  const std::vector<std::string> files = tree.Files();  // the copies add to the list
+  for (const std::string& file : files) {
+    if (StartsWith(file, kSampleCar) && !CopyCarFile(tree, written, file)) return false;
+  }
+  const std::vector<std::string> txts = {std::string(kVariantCar) + "single/txt/",
+                                         std::string(kVariantCar) + "multi/txt/"};
+  for (const PaintColours& p : kVariantPaints) {
+    if (!car_gen::WriteCarPaint(tree, txts, p.folder, p.body, p.stripe)) return false;
+  }
+  return true;
+}
+
+// The network terrain's tracks, one per network mode, and the mark each
+// map picture carries: a ring round the rally loop, the hill's crown, the
+// points to reach, the wrecking arena, the chase's two starts.
+struct NetTrack {
+  const char* name;
+  const char* mode;
+  const char* longName;
+  paint::Colour ink;
+};
+const NetTrack kNetTracks[] = {
+    {"moorrally", "OffRoadRally", "Moor Rally", {236, 200, 40}},
+    {"cairnhill", "KingOfTheHill", "Cairn Hill", {220, 60, 40}},
+    {"beaconrun", "FirstToPoint", "Beacon Run", {60, 200, 232}},
+    {"wreckpit", "Destruction", "Wreck Pit", {240, 120, 20}},
+    {"moorchase", "CatchUp", "Moor Chase", {120, 232, 90}},
+};
+
+std::string NetTerrainConfig() {
+  std::string names, modes, longNames;
+  for (const NetTrack& track : kNetTracks) {
+    const char* comma = names.empty() ? "" : ",";
+    names += comma + std::string(track.name);
+    modes += comma + std::string(track.mode);
+    longNames += comma + std::string(track.longName);
+  }
+  return "[Terrain]\r\nTerrainName=Moorcross\r\nTerrainLongName=Moor Cross\r\n"
+         "Trophies=" + names + "\r\nGameMode=" + modes + "\r\nTrophiesLongName=" + longNames +
+         "\r\nWeathers=Sunny,Fair,Cloudy,Showers,Rain,Downpour,Fog\r\n";
+}
+
+// Cells within `width` of the circle of radius r about (x, y) take the ink;
+// a width of r or more fills the disc.
+void Ring(std::vector<uint8_t>* rgba, float x, float y, float r, float width, paint::Colour ink) {
+  const int size = terrain_gen::kGrid;
+  for (int row = 0; row < size; ++row) {
+    for (int c = 0; c < size; ++c) {
+      const float d = std::hypot(c - x, row - y);
+      if (std::fabs(d - r) > width) continue;
+      uint8_t* texel = &(*rgba)[(size_t(row) * size + c) * 4];
+      texel[0] = paint::Byte(ink.r), texel[1] = paint::Byte(ink.g), texel[2] = paint::Byte(ink.b);
+    }
+  }
+}
+
+// The loop's middle at a share of the way round.
+terrain_gen::TrackPoint Loop(float share) { return terrain_gen::TrackAt(share * 6.2831853f); }
+
+// The land's highest cell.
+terrain_gen::TrackPoint Crown() {
+  const terrain_gen::Land& land = terrain_gen::SampleLand();
+  size_t top = 0;
+  for (size_t i = 1; i < land.heights.size(); ++i) top = land.heights[i] > land.heights[top] ? i : top;
+  return {float(top % terrain_gen::kGrid), float(top / terrain_gen::kGrid)};
+}
+
+std::vector<uint8_t> NetMap(int index) {
+  std::vector<uint8_t> rgba = hud_gen::LandMapPicture(nullptr);
+  const paint::Colour ink = kNetTracks[index].ink;
+  const auto dot = [&](terrain_gen::TrackPoint p, float r) { Ring(&rgba, p.c, p.r, r, r, ink); };
+  switch (index) {
+    case 0:  // the rally round the loop from its start
+      for (int k = 0; k < 360; ++k) dot(Loop(k / 360.0f), 1.2f);
+      dot(Loop(0), 5);
+      break;
+    case 1:  // the hill's crown
+      dot(Crown(), 6);
+      Ring(&rgba, Crown().c, Crown().r, 20, 1.5f, ink);
+      break;
+    case 2:  // the beacons round the loop
+      for (int k = 0; k < 5; ++k) dot(Loop(k / 5.0f), 5);
+      break;
+    case 3: {  // the arena inside the loop
+      terrain_gen::TrackPoint middle = {0, 0};
+      for (int k = 0; k < 8; ++k) middle = {middle.c + Loop(k / 8.0f).c / 8, middle.r + Loop(k / 8.0f).r / 8};
+      Ring(&rgba, middle.c, middle.r, 30, 2.5f, ink);
+      dot(middle, 4);
+      break;
+    }
+    default:  // the chase's two starts, half a loop apart
+      for (int k = 0; k < 360; k += 2) dot(Loop(k / 360.0f), 0.8f);
+      dot(Loop(0), 7);
+      dot(Loop(0.5f), 7);
+      break;
+  }
+  return rgba;
+}
+
+// The sample terrain's ground, sky settings and objects; its events, course
+// and single-player pictures stay its own.
+bool IsSharedGround(const std::string& lower) {
+  static const char* const kOwn[] = {"terrain.cfg", "trophies/", ".spl", "draw2.tre",
+                                     "phycoll2.tre", ".map", ".32a", "menuobj/"};
+  for (const char* own : kOwn) {
+    if (lower.find(own) != std::string::npos) return false;
+  }
+  return true;
+}
+
+bool WriteNetworkTerrain(DataTree& tree, std::set<std::string>* written) {
+  const std::vector<std::string> files = tree.Files();
+  for (const std::string& file : files) {
+    if (!StartsWith(file, kSampleTerrain) || !IsSharedGround(Lower(file))) continue;
+    const std::string to = kNetTerrain + file.substr(std::strlen(kSampleTerrain));
+    if (!Copy(tree, written, to, ReadBack(tree, file))) return false;
+  }
+  const std::string config = NetTerrainConfig();
+  if (!Copy(tree, written, std::string(kNetTerrain) + "terrain.cfg", {config.begin(), config.end()})) {
+    return false;
+  }
+  for (int i = 0; i < static_cast<int>(sizeof kNetTracks / sizeof kNetTracks[0]); ++i) {
+    const std::string path = std::string(kNetTerrain) + "textures/" + kNetTracks[i].name + ".32a";
+    if (!Copy(tree, written, path, NetMap(i))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteCatalogueBreadth(DataTree& tree) {
+  std::set<std::string> written;
+  for (const std::string& file : tree.Files()) written.insert(Lower(file));
+  return WriteSecondVehicle(tree, &written) && WriteNetworkTerrain(tree, &written);
+}

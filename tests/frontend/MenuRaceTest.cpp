@@ -183,12 +183,13 @@ class MenuRaceTest : public gl_test::DisplayTest {
   }
 
   // The race the engine loaded is the one handed over.
-  void ExpectLoadedAsHandedOver(const char* carName, int mode, int cars) {
+  void ExpectLoadedAsHandedOver(const char* carName, int mode, int cars,
+                                const std::string& eventFile = kEventFile) {
     ASSERT_FALSE(gFatalPending);
     ASSERT_EQ(gEngine.loaded, 1);
     EXPECT_STREQ(gSavedGameConfig.carName, carName);
     EXPECT_STREQ(gRaceCarName, carName);
-    EXPECT_TRUE(EndsWith(gSavedGameConfig.trackConfigPath, kEventFile)) << gSavedGameConfig.trackConfigPath;
+    EXPECT_TRUE(EndsWith(gSavedGameConfig.trackConfigPath, eventFile)) << gSavedGameConfig.trackConfigPath;
     EXPECT_STREQ(gRaceTrackPath, gSavedGameConfig.trackConfigPath);
     EXPECT_STREQ(gGameLogic.trackConfigPath, gSavedGameConfig.trackConfigPath);
     EXPECT_EQ(gSavedGameConfig.gameModeType, mode);
@@ -401,7 +402,8 @@ TEST_F(MenuRaceTest, AChampionshipRaceFinishedThroughTheResultsMovesTheChampions
     terrain.currentTime = trophy.timeOfDay;
     LayOutDrive();
     Run({{KEY_DOWN}, {}, {KEY_ENTER}});
-    ASSERT_NO_FATAL_FAILURE(ExpectLoadedAsHandedOver("Desert_Fox/single", MODE_CHAMPIONSHIP, 1));
+    ASSERT_NO_FATAL_FAILURE(ExpectLoadedAsHandedOver("Desert_Fox/single", MODE_CHAMPIONSHIP, 1,
+                                                     std::string(terrain.tracks[trophy.track].name) + ".cfg"));
     EXPECT_EQ(gSavedGameConfig.timeOfDay, trophy.timeOfDay);
     CarManagger* car = gCarList.cars[0];
     DrawNowhere();

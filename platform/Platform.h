@@ -65,6 +65,8 @@ std::string PlatformGetWindowTitle(WindowHandle window);
 bool PlatformSetWindowSize(WindowHandle window, int width, int height);
 // The SDL window behind the handle, for the OpenGL back end only.
 void* PlatformNativeWindow(WindowHandle window);
+// The game window (the oldest live window); nullptr when there is none.
+WindowHandle PlatformGameWindow();
 
 // Message queue semantics as the game loop relies on them:
 // PeekMessage takes one posted message (or, once the queue is empty and a quit

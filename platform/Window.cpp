@@ -181,6 +181,8 @@ bool PlatformDestroyWindow(WindowHandle window) {
   return true;
 }
 
+WindowHandle PlatformGameWindow() { return gWindows.empty() ? nullptr : gWindows.front().get(); }
+
 void PlatformShowWindow(WindowHandle window) {
   if (SDL_Window* sdl = LiveSdlWindow(window)) {
     SDL_ShowWindow(sdl);

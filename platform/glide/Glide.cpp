@@ -1,0 +1,686 @@
+// Our Glide 2.x over OpenGL: one 3.0+ compatibility context on the game
+// window, two colour buffers as frame-buffer objects sharing one depth
+// buffer, and one shader pair that does Glide's combine, alpha test, fog and
+// W-buffer. The buffers are stored with row 0 at the bottom, as OpenGL keeps
+// them; Glide's rows count from the top.
+#include <SDL.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/glide/GlideTmu.h"
+
+namespace {
+
+// The entry points beyond OpenGL 1.1, loaded through SDL.
+#define GLIDE_GL_ENTRIES(X)                                          \
+  X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                     \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)               \
+  X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                     \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)           \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)     \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)       \
+  X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                   \
+  X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)             \
+  X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                   \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)             \
+  X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                     \
+  X(PFNGLCREATESHADERPROC, glCreateShader)                           \
+  X(PFNGLSHADERSOURCEPROC, glShaderSource)                           \
+  X(PFNGLCOMPILESHADERPROC, glCompileShader)                         \
+  X(PFNGLGETSHADERIVPROC, glGetShaderiv)                             \
+  X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                   \
+  X(PFNGLDELETESHADERPROC, glDeleteShader)                           \
+  X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                         \
+  X(PFNGLATTACHSHADERPROC, glAttachShader)                           \
+  X(PFNGLBINDATTRIBLOCATIONPROC, glBindAttribLocation)               \
+  X(PFNGLBINDFRAGDATALOCATIONPROC, glBindFragDataLocation)           \
+  X(PFNGLLINKPROGRAMPROC, glLinkProgram)                             \
+  X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                           \
+  X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                 \
+  X(PFNGLUSEPROGRAMPROC, glUseProgram)                               \
+  X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                         \
+  X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)               \
+  X(PFNGLUNIFORM1IPROC, glUniform1i)                                 \
+  X(PFNGLUNIFORM1FPROC, glUniform1f)                                 \
+  X(PFNGLUNIFORM2FPROC, glUniform2f)                                 \
+  X(PFNGLUNIFORM3FPROC, glUniform3f)                                 \
+  X(PFNGLUNIFORM1FVPROC, glUniform1fv)                               \
+  X(PFNGLGENBUFFERSPROC, glGenBuffers)                               \
+  X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                         \
+  X(PFNGLBINDBUFFERPROC, glBindBuffer)                               \
+  X(PFNGLBUFFERDATAPROC, glBufferData)                               \
+  X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)             \
+  X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)     \
+  X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)
+
+struct GlEntries {
+#define GLIDE_DECLARE(type, name) type name = nullptr;
+  GLIDE_GL_ENTRIES(GLIDE_DECLARE)
+#undef GLIDE_DECLARE
+};
+GlEntries gl;
+
+bool LoadEntries() {
+  bool all = true;
+#define GLIDE_LOAD(type, name)                                            \
+  gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));         \
+  all = all && gl.name != nullptr;
+  GLIDE_GL_ENTRIES(GLIDE_LOAD)
+#undef GLIDE_LOAD
+  return all;
+}
+
+const char* const kVertexShader = R"(#version 130
+in vec2 aPosition;          // pixels from the top left
+in float aOow;              // 1 / w
+in vec4 aColour;            // 0..255
+in vec3 aTexture;           // s / w, t / w, 1 / w of the texture unit
+uniform vec2 uScreen;       // buffer width and height
+uniform vec2 uTexRange;     // texels s and t span once
+noperspective out vec4 vColour;
+noperspective out float vOow;
+out vec2 vTexture;
+void main() {
+  float oow = max(aOow, 1.0e-7);
+  float w = 1.0 / oow;
+  vec2 ndc = vec2(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0);
+  gl_Position = vec4(ndc * w, 0.0, w);
+  vColour = aColour / 255.0;
+  vOow = oow;
+  vTexture = aTexture.xy / max(aTexture.z, 1.0e-7) / uTexRange;
+}
+)";
+
+// Fog entry i stands for w_i = 2^(3 + i/4) / (8 - i mod 4): four entries per
+// octave of w at 1, 8/7, 4/3 and 8/5 of its start.
+const char* const kFragmentShader = R"(#version 130
+noperspective in vec4 vColour;
+noperspective in float vOow;
+in vec2 vTexture;
+uniform sampler2D uTexture;
+uniform int uColourAdd;     // 0 texture x vertex, 1 texture + vertex
+uniform int uAlphaCompare;  // Glide compare code
+uniform float uAlphaReference;
+uniform int uFog;
+uniform float uFogTable[64];
+uniform vec3 uFogColour;
+out vec4 fragColour;
+float FogW(int i) { return exp2(3.0 + float(i / 4)) / float(8 - i % 4); }
+float FogAt(float w) {
+  if (w <= 1.0) return uFogTable[0];
+  if (w >= FogW(63)) return uFogTable[63];
+  float octave = floor(log2(w));
+  float m = w / exp2(octave);
+  int j = m < 8.0 / 7.0 ? 0 : (m < 4.0 / 3.0 ? 1 : (m < 1.6 ? 2 : 3));
+  int i = clamp(int(octave) * 4 + j, 0, 62);
+  float t = clamp((w - FogW(i)) / (FogW(i + 1) - FogW(i)), 0.0, 1.0);
+  return mix(uFogTable[i], uFogTable[i + 1], t);
+}
+bool Passes(float a) {
+  if (uAlphaCompare == 0) return false;
+  if (uAlphaCompare == 1) return a < uAlphaReference;
+  if (uAlphaCompare == 2) return a == uAlphaReference;
+  if (uAlphaCompare == 3) return a <= uAlphaReference;
+  if (uAlphaCompare == 4) return a > uAlphaReference;
+  if (uAlphaCompare == 5) return a != uAlphaReference;
+  if (uAlphaCompare == 6) return a >= uAlphaReference;
+  return true;
+}
+void main() {
+  vec4 texel = texture(uTexture, vTexture);
+  vec4 colour;
+  colour.rgb = uColourAdd == 1 ? min(texel.rgb + vColour.rgb, 1.0) : texel.rgb * vColour.rgb;
+  colour.a = texel.a * vColour.a;
+  if (!Passes(floor(colour.a * 255.0 + 0.5))) discard;
+  float w = 1.0 / vOow;
+  if (uFog == 1) colour.rgb = mix(colour.rgb, uFogColour, FogAt(w) / 255.0);
+  fragColour = colour;
+  // The W-buffer: log2 w from 2^-8 to 2^20 over the 24-bit range.
+  gl_FragDepth = clamp((log2(w) + 8.0) / 28.0, 0.0, 1.0);
+}
+)";
+
+enum Attribute : GLuint { ATTR_POSITION, ATTR_OOW, ATTR_COLOUR, ATTR_TEXTURE };
+
+// What one vertex hands the shader.
+struct ShaderVertex {
+  float x, y, oow;
+  float r, g, b, a;
+  float sow, tow, tmuOow;
+};
+
+struct Uniforms {
+  GLint screen = -1, texRange = -1, texture = -1, colourAdd = -1, alphaCompare = -1,
+        alphaReference = -1, fog = -1, fogTable = -1, fogColour = -1;
+};
+
+struct Resolution {
+  int code, width, height;
+};
+constexpr Resolution kResolutions[] = {
+    {0, 320, 200},  {1, 320, 240},  {2, 400, 256},  {3, 512, 384},   {4, 640, 200},
+    {5, 640, 350},  {6, 640, 400},  {7, 640, 480},  {8, 800, 600},   {9, 960, 720},
+    {10, 856, 480}, {11, 512, 256}, {12, 1024, 768}, {13, 1280, 1024}, {14, 1600, 1200},
+    {15, 400, 300},
+};
+
+struct GlideState {
+  SDL_GLContext context = nullptr;
+  SDL_Window* window = nullptr;  // the context's window
+  bool open = false;
+  int width = 0, height = 0;
+  GLuint program = 0, vertexBuffer = 0;
+  Uniforms uniforms;
+  GLuint colour[2] = {0, 0};       // textures; [front], [back] by frontIndex
+  GLuint framebuffer[2] = {0, 0};
+  GLuint depth = 0;
+  int frontIndex = 0;              // which of the pair is the front buffer
+  GrBuffer_t renderBuffer = GR_BUFFER_BACKBUFFER;
+  int depthMode = 0;
+  bool depthMask = true;
+  int depthCompare = 3;
+  int alphaCompare = 7;
+  int alphaReference = 0;
+  bool colourAdd = false;
+  int fogMode = 0;
+  GrFog_t fogTable[GR_FOG_TABLE_SIZE] = {};
+  GrColor_t fogColour = 0;
+  GlideSampling sampling;
+  int frameBufferMb = 4;
+  int textureMb = 24;
+};
+GlideState gGlide;
+
+GLuint CompileShader(GLenum kind, const char* source) {
+  const GLuint shader = gl.glCreateShader(kind);
+  gl.glShaderSource(shader, 1, &source, nullptr);
+  gl.glCompileShader(shader);
+  GLint ok = 0;
+  gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok == 0) {
+    char log[1024] = {};
+    gl.glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "Glide: shader: %s\n", log);
+    gl.glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+bool BuildProgram() {
+  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
+  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (vertex == 0 || fragment == 0) return false;
+  GlideState& g = gGlide;
+  g.program = gl.glCreateProgram();
+  gl.glAttachShader(g.program, vertex);
+  gl.glAttachShader(g.program, fragment);
+  gl.glBindAttribLocation(g.program, ATTR_POSITION, "aPosition");
+  gl.glBindAttribLocation(g.program, ATTR_OOW, "aOow");
+  gl.glBindAttribLocation(g.program, ATTR_COLOUR, "aColour");
+  gl.glBindAttribLocation(g.program, ATTR_TEXTURE, "aTexture");
+  gl.glBindFragDataLocation(g.program, 0, "fragColour");
+  gl.glLinkProgram(g.program);
+  gl.glDeleteShader(vertex);
+  gl.glDeleteShader(fragment);
+  GLint ok = 0;
+  gl.glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
+  if (ok == 0) {
+    char log[1024] = {};
+    gl.glGetProgramInfoLog(g.program, sizeof log, nullptr, log);
+    std::fprintf(stderr, "Glide: program: %s\n", log);
+    return false;
+  }
+  Uniforms& u = g.uniforms;
+  u.screen = gl.glGetUniformLocation(g.program, "uScreen");
+  u.texRange = gl.glGetUniformLocation(g.program, "uTexRange");
+  u.texture = gl.glGetUniformLocation(g.program, "uTexture");
+  u.colourAdd = gl.glGetUniformLocation(g.program, "uColourAdd");
+  u.alphaCompare = gl.glGetUniformLocation(g.program, "uAlphaCompare");
+  u.alphaReference = gl.glGetUniformLocation(g.program, "uAlphaReference");
+  u.fog = gl.glGetUniformLocation(g.program, "uFog");
+  u.fogTable = gl.glGetUniformLocation(g.program, "uFogTable");
+  u.fogColour = gl.glGetUniformLocation(g.program, "uFogColour");
+  gl.glGenBuffers(1, &g.vertexBuffer);
+  return true;
+}
+
+int ContextMajorVersion() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version != nullptr ? std::atoi(version) : 0;
+}
+
+GLuint BufferIndex(GrBuffer_t buffer) {
+  return buffer == GR_BUFFER_FRONTBUFFER ? gGlide.frontIndex : 1 - gGlide.frontIndex;
+}
+
+void BindRenderBuffer() {
+  gl.glBindFramebuffer(GL_FRAMEBUFFER, gGlide.framebuffer[BufferIndex(gGlide.renderBuffer)]);
+  glViewport(0, 0, gGlide.width, gGlide.height);
+}
+
+void DeleteBuffers() {
+  GlideState& g = gGlide;
+  gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.glDeleteFramebuffers(2, g.framebuffer);
+  glDeleteTextures(2, g.colour);
+  gl.glDeleteRenderbuffers(1, &g.depth);
+  g.framebuffer[0] = g.framebuffer[1] = g.colour[0] = g.colour[1] = g.depth = 0;
+  g.open = false;
+}
+
+bool MakeBuffers(int width, int height) {
+  GlideState& g = gGlide;
+  gl.glGenRenderbuffers(1, &g.depth);
+  gl.glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+  gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glGenTextures(2, g.colour);
+  gl.glGenFramebuffers(2, g.framebuffer);
+  bool complete = true;
+  for (int i = 0; i < 2; ++i) {
+    glBindTexture(GL_TEXTURE_2D, g.colour[i]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer[i]);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.colour[i], 0);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    complete = complete && gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  g.width = width;
+  g.height = height;
+  g.open = true;
+  g.frontIndex = 0;
+  if (!complete) DeleteBuffers();
+  return complete;
+}
+
+// Shows the front buffer in the window.
+void Present() {
+  GlideState& g = gGlide;
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GL_GetDrawableSize(g.window, &windowWidth, &windowHeight);
+  gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, g.framebuffer[g.frontIndex]);
+  gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl.glBlitFramebuffer(0, 0, g.width, g.height, 0, 0, windowWidth, windowHeight,
+                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  SDL_GL_SwapWindow(g.window);
+  BindRenderBuffer();
+}
+
+GLenum BlendFactor(int code) {
+  switch (code) {
+    case 0: return GL_ZERO;
+    case 1: return GL_SRC_ALPHA;
+    case 4: return GL_ONE;
+    case 5: return GL_ONE_MINUS_SRC_ALPHA;
+    default:
+      GlideLogOnce("blend factor not supported: taken as one");
+      return GL_ONE;
+  }
+}
+
+GLenum Compare(int code) { return GLenum(GL_NEVER + (code & 7)); }
+
+void ApplyDepthState() {
+  const GlideState& g = gGlide;
+  if (g.depthMode == 0) {
+    glDisable(GL_DEPTH_TEST);
+  } else {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(Compare(g.depthCompare));
+  }
+  glDepthMask(g.depthMask && g.depthMode != 0 ? GL_TRUE : GL_FALSE);
+}
+
+float Channel(GrColor_t colour, int shift) { return float((colour >> shift) & 0xFF) / 255.0f; }
+
+// The per-draw state the shader takes; cheap enough to set at every draw.
+void ApplyShaderState() {
+  const GlideState& g = gGlide;
+  const Uniforms& u = g.uniforms;
+  gl.glUseProgram(g.program);
+  float sRange = 256, tRange = 256;
+  GlideTmuBindSource(g.sampling, &sRange, &tRange);
+  gl.glUniform2f(u.screen, float(g.width), float(g.height));
+  gl.glUniform2f(u.texRange, sRange, tRange);
+  gl.glUniform1i(u.texture, 0);
+  gl.glUniform1i(u.colourAdd, g.colourAdd ? 1 : 0);
+  gl.glUniform1i(u.alphaCompare, g.alphaCompare & 7);
+  gl.glUniform1f(u.alphaReference, float(g.alphaReference));
+  gl.glUniform1i(u.fog, g.fogMode == 2 ? 1 : 0);
+  float table[GR_FOG_TABLE_SIZE];
+  for (int i = 0; i < GR_FOG_TABLE_SIZE; ++i) table[i] = g.fogTable[i];
+  gl.glUniform1fv(u.fogTable, GR_FOG_TABLE_SIZE, table);
+  gl.glUniform3f(u.fogColour, Channel(g.fogColour, 0), Channel(g.fogColour, 8), Channel(g.fogColour, 16));
+}
+
+// Draws the vertices as the primitive; the pixel offset places points and
+// lines on the pixel centres Glide lights.
+void Draw(GLenum primitive, int count, const GrVertex* const* vertices, float pixelOffset) {
+  if (!gGlide.open || count <= 0) return;
+  static std::vector<ShaderVertex> converted;
+  converted.resize(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    const GrVertex& v = *vertices[i];
+    converted[size_t(i)] = {v.x + pixelOffset, v.y + pixelOffset, v.oow, v.r, v.g, v.b, v.a,
+                            v.tmuvtx[0].sow, v.tmuvtx[0].tow, v.tmuvtx[0].oow};
+  }
+  ApplyShaderState();
+  gl.glBindBuffer(GL_ARRAY_BUFFER, gGlide.vertexBuffer);
+  gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(converted.size() * sizeof(ShaderVertex)),
+                  converted.data(), GL_STREAM_DRAW);
+  const auto stride = GLsizei(sizeof(ShaderVertex));
+  const auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+  gl.glVertexAttribPointer(ATTR_POSITION, 2, GL_FLOAT, GL_FALSE, stride, offset(0));
+  gl.glVertexAttribPointer(ATTR_OOW, 1, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, oow)));
+  gl.glVertexAttribPointer(ATTR_COLOUR, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, r)));
+  gl.glVertexAttribPointer(ATTR_TEXTURE, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, sow)));
+  for (GLuint attribute = ATTR_POSITION; attribute <= ATTR_TEXTURE; ++attribute) {
+    gl.glEnableVertexAttribArray(attribute);
+  }
+  glDrawArrays(primitive, 0, count);
+}
+
+// The rectangle of a region inside the buffer; false when nothing is inside.
+bool ClipRegion(FxU32 x, FxU32 y, FxU32 width, FxU32 height, int* x1, int* y1) {
+  if (x >= FxU32(gGlide.width) || y >= FxU32(gGlide.height)) return false;
+  *x1 = int(std::min<uint64_t>(uint64_t(x) + width, uint64_t(gGlide.width)));
+  *y1 = int(std::min<uint64_t>(uint64_t(y) + height, uint64_t(gGlide.height)));
+  return *x1 > int(x) && *y1 > int(y);
+}
+
+uint8_t Widen(unsigned value, unsigned bits) { return uint8_t(value * 255u / ((1u << bits) - 1u)); }
+
+}  // namespace
+
+void GlideTestSetBoardMemory(int frameBufferMb, int textureMb) {
+  gGlide.frameBufferMb = frameBufferMb;
+  gGlide.textureMb = textureMb;
+}
+
+const char* GlideContextVersion() {
+  if (gGlide.context == nullptr) return "";
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version != nullptr ? version : "";
+}
+
+void grGlideInit() {
+  GlideState& g = gGlide;
+  if (g.context != nullptr) return;
+  g.window = static_cast<SDL_Window*>(PlatformNativeWindow(PlatformGameWindow()));
+  if (g.window == nullptr) return;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  g.context = SDL_GL_CreateContext(g.window);
+  SDL_GL_ResetAttributes();
+  if (g.context == nullptr) {
+    std::fprintf(stderr, "Glide: no OpenGL context: %s\n", SDL_GetError());
+    return;
+  }
+  if (ContextMajorVersion() < 3 || !LoadEntries() || !BuildProgram()) {
+    std::fprintf(stderr, "Glide: OpenGL 3.0 or later needed, the display gives %s\n",
+                 GlideContextVersion());
+    SDL_GL_DeleteContext(g.context);
+    g.context = nullptr;
+  }
+}
+
+FxBool grSstQueryHardware(GrHwConfiguration* hw) {
+  *hw = GrHwConfiguration{};
+  if (gGlide.context == nullptr) return 0;
+  hw->num_sst = 1;
+  GrVoodooConfig_t& board = hw->SSTs[0].sstBoard.VoodooConfig;
+  board.fbRam = gGlide.frameBufferMb;
+  board.nTexelfx = 1;
+  board.tmuConfig[0].tmuRam = gGlide.textureMb;
+  GlideTmuSetSize(FxU32(gGlide.textureMb) << 20);
+  return 1;
+}
+
+void grSstSelect(int) {}
+
+FxBool grSstWinOpen(PlatformWindow* window, int resolution, int, int colourFormat, int origin,
+                    int colourBuffers, int auxBuffers) {
+  GlideState& g = gGlide;
+  if (g.context == nullptr || colourFormat != 1 || origin != 0 || colourBuffers != 2 || auxBuffers != 1) {
+    return 0;
+  }
+  const Resolution* size = nullptr;
+  for (const Resolution& entry : kResolutions) {
+    if (entry.code == resolution) size = &entry;
+  }
+  WindowHandle target = window != nullptr ? window : PlatformGameWindow();
+  auto* sdl = static_cast<SDL_Window*>(PlatformNativeWindow(target));
+  if (size == nullptr || sdl == nullptr || SDL_GL_MakeCurrent(sdl, g.context) != 0) return 0;
+  if (g.open) DeleteBuffers();
+  g.window = sdl;
+  PlatformSetWindowSize(target, size->width, size->height);
+  if (!MakeBuffers(size->width, size->height)) return 0;
+  g.renderBuffer = GR_BUFFER_BACKBUFFER;
+  BindRenderBuffer();
+  glEnable(GL_BLEND);
+  ApplyDepthState();
+  return 1;
+}
+
+void grSstWinClose() {
+  if (gGlide.context != nullptr && gGlide.open) DeleteBuffers();
+}
+
+FxBool grSstControl(FxU32) { return 1; }
+
+void grGlideShutdown() {
+  GlideState& g = gGlide;
+  if (g.context == nullptr) return;
+  grSstWinClose();
+  GlideTmuReset();
+  gl.glDeleteBuffers(1, &g.vertexBuffer);
+  gl.glDeleteProgram(g.program);
+  SDL_GL_MakeCurrent(g.window, nullptr);
+  SDL_GL_DeleteContext(g.context);
+  const int frameBufferMb = g.frameBufferMb, textureMb = g.textureMb;
+  g = GlideState{};
+  g.frameBufferMb = frameBufferMb;
+  g.textureMb = textureMb;
+}
+
+void grDepthBufferMode(int mode) {
+  if (mode != 0 && mode != 2) GlideLogOnce("depth buffer mode not supported: W-buffer used");
+  gGlide.depthMode = mode;
+  if (gGlide.open) ApplyDepthState();
+}
+
+void grDepthBufferFunction(int compare) {
+  gGlide.depthCompare = compare;
+  if (gGlide.open) ApplyDepthState();
+}
+
+void grDepthMask(FxBool on) {
+  gGlide.depthMask = on != 0;
+  if (gGlide.open) ApplyDepthState();
+}
+
+void grAlphaTestFunction(int compare) { gGlide.alphaCompare = compare; }
+
+void grAlphaTestReferenceValue(FxU8 value) { gGlide.alphaReference = value; }
+
+void grAlphaBlendFunction(int rgbSource, int rgbDest, int alphaSource, int alphaDest) {
+  if (!gGlide.open) return;
+  gl.glBlendFuncSeparate(BlendFactor(rgbSource), BlendFactor(rgbDest), BlendFactor(alphaSource),
+                         BlendFactor(alphaDest));
+}
+
+void grColorCombine(int function, int factor, int local, int other, FxBool invert) {
+  const bool add = function == 4 && factor == 8;
+  const bool scale = function == 3 && factor == 1;
+  if (!(add || scale) || local != 0 || other != 1 || invert != 0) {
+    GlideLogOnce("colour combine not supported: texture x vertex colour used");
+  }
+  gGlide.colourAdd = add;
+}
+
+void grAlphaCombine(int function, int factor, int local, int other, FxBool invert) {
+  if (function != 3 || factor != 4 || local != 1 || other != 0 || invert != 0) {
+    GlideLogOnce("alpha combine not supported: vertex x texture alpha used");
+  }
+}
+
+void grTexCombine(GrChipID_t, int rgbFunction, int rgbFactor, int alphaFunction, int alphaFactor,
+                  FxBool rgbInvert, FxBool alphaInvert) {
+  if (rgbFunction != 1 || rgbFactor != 0 || alphaFunction != 1 || alphaFactor != 0 || rgbInvert != 0 ||
+      alphaInvert != 0) {
+    GlideLogOnce("texture combine not supported: texture unchanged");
+  }
+}
+
+void grTexFilterMode(GrChipID_t, int minFilter, int magFilter) {
+  gGlide.sampling.minFilter = minFilter != 0 ? 1 : 0;
+  gGlide.sampling.magFilter = magFilter != 0 ? 1 : 0;
+}
+
+void grTexClampMode(GrChipID_t, int sMode, int tMode) {
+  gGlide.sampling.clampS = sMode != 0 ? 1 : 0;
+  gGlide.sampling.clampT = tMode != 0 ? 1 : 0;
+}
+
+void grTexMipMapMode(GrChipID_t, int mode, FxBool) {
+  if (mode > 1) GlideLogOnce("mipmap mode not supported: nearest level used");
+  gGlide.sampling.mipmap = mode != 0 ? 1 : 0;
+}
+
+void grCullMode(int) {}
+
+void grDitherMode(int) {}
+
+void grHints(int, FxU32) {}
+
+void grRenderBuffer(GrBuffer_t buffer) {
+  gGlide.renderBuffer = buffer == GR_BUFFER_FRONTBUFFER ? GR_BUFFER_FRONTBUFFER : GR_BUFFER_BACKBUFFER;
+  if (gGlide.open) BindRenderBuffer();
+}
+
+void grFogMode(int mode) {
+  if (mode != 0 && mode != 2) GlideLogOnce("fog mode not supported: fog off");
+  gGlide.fogMode = mode;
+}
+
+void grFogColorValue(GrColor_t colour) { gGlide.fogColour = colour; }
+
+void grFogTable(const GrFog_t table[GR_FOG_TABLE_SIZE]) {
+  std::memcpy(gGlide.fogTable, table, sizeof gGlide.fogTable);
+}
+
+float guFogTableIndexToW(int index) {
+  return std::ldexp(1.0f, 3 + index / 4) / float(8 - index % 4);
+}
+
+void guFogGenerateExp2(GrFog_t table[GR_FOG_TABLE_SIZE], float density) {
+  for (int i = 0; i < GR_FOG_TABLE_SIZE; ++i) {
+    const float d = density * guFogTableIndexToW(i);
+    const float fog = 255.0f * (1.0f - std::exp(-d * d));
+    table[i] = GrFog_t(std::fmin(std::fmax(fog, 0.0f), 255.0f));
+  }
+}
+
+void grDrawTriangle(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
+  const GrVertex* const corners[3] = {a, b, c};
+  Draw(GL_TRIANGLES, 3, corners, 0.0f);
+}
+
+void grDrawPolygonVertexList(int count, const GrVertex vertices[]) {
+  if (count < 3) return;
+  static std::vector<const GrVertex*> corners;
+  corners.resize(size_t(count));
+  for (int i = 0; i < count; ++i) corners[size_t(i)] = &vertices[i];
+  Draw(GL_TRIANGLE_FAN, count, corners.data(), 0.0f);
+}
+
+void grDrawLine(const GrVertex* a, const GrVertex* b) {
+  const GrVertex* const ends[2] = {a, b};
+  Draw(GL_LINES, 2, ends, 0.5f);
+}
+
+void grDrawPoint(const GrVertex* a) { Draw(GL_POINTS, 1, &a, 0.5f); }
+
+void grBufferClear(GrColor_t colour, FxU8 alpha, FxU32 depth) {
+  if (!gGlide.open) return;
+  glClearColor(Channel(colour, 0), Channel(colour, 8), Channel(colour, 16), float(alpha) / 255.0f);
+  glClearDepth(double(depth & 0xFFFF) / 65535.0);
+  const bool clearDepth = gGlide.depthMask && gGlide.depthMode != 0;
+  glClear(GL_COLOR_BUFFER_BIT | (clearDepth ? GL_DEPTH_BUFFER_BIT : 0));
+}
+
+void grBufferSwap(int) {
+  GlideState& g = gGlide;
+  if (!g.open) return;
+  g.frontIndex = 1 - g.frontIndex;
+  Present();
+}
+
+FxBool grLfbWriteRegion(GrBuffer_t buffer, FxU32 x, FxU32 y, int sourceFormat, FxU32 width,
+                        FxU32 height, FxI32 strideBytes, const void* pixels) {
+  GlideState& g = gGlide;
+  int x1 = 0, y1 = 0;
+  if (!g.open || sourceFormat != GR_LFB_SRC_FMT_565 || pixels == nullptr) return 0;
+  if (!ClipRegion(x, y, width, height, &x1, &y1)) return 1;
+  const int columns = x1 - int(x), rows = y1 - int(y);
+  // Bottom row first, as the buffer stores them.
+  std::vector<uint8_t> rgba(size_t(columns) * rows * 4);
+  for (int row = 0; row < rows; ++row) {
+    const auto* source = static_cast<const uint8_t*>(pixels) + ptrdiff_t(row) * strideBytes;
+    uint8_t* out = &rgba[size_t(rows - 1 - row) * columns * 4];
+    for (int column = 0; column < columns; ++column, out += 4) {
+      const unsigned p = source[column * 2] | unsigned(source[column * 2 + 1]) << 8;
+      out[0] = Widen(p >> 11, 5);
+      out[1] = Widen((p >> 5) & 63, 6);
+      out[2] = Widen(p & 31, 5);
+      out[3] = 255;
+    }
+  }
+  glBindTexture(GL_TEXTURE_2D, g.colour[BufferIndex(buffer)]);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, int(x), g.height - y1, columns, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                  rgba.data());
+  if (buffer == GR_BUFFER_FRONTBUFFER) Present();
+  return 1;
+}
+
+FxBool grLfbReadRegion(GrBuffer_t buffer, FxU32 x, FxU32 y, FxU32 width, FxU32 height,
+                       FxU32 strideBytes, void* pixels) {
+  GlideState& g = gGlide;
+  int x1 = 0, y1 = 0;
+  if (!g.open || pixels == nullptr) return 0;
+  if (!ClipRegion(x, y, width, height, &x1, &y1)) return 1;
+  const int columns = x1 - int(x), rows = y1 - int(y);
+  std::vector<uint8_t> rgba(size_t(columns) * rows * 4);
+  gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, g.framebuffer[BufferIndex(buffer)]);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(int(x), g.height - y1, columns, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  BindRenderBuffer();
+  for (int row = 0; row < rows; ++row) {
+    auto* out = static_cast<uint8_t*>(pixels) + size_t(row) * strideBytes;
+    const uint8_t* in = &rgba[size_t(rows - 1 - row) * columns * 4];
+    for (int column = 0; column < columns; ++column, in += 4) {
+      const unsigned p = (in[0] >> 3) << 11 | (in[1] >> 2) << 5 | in[2] >> 3;
+      out[column * 2] = uint8_t(p);
+      out[column * 2 + 1] = uint8_t(p >> 8);
+    }
+  }
+  return 1;
+}

@@ -194,6 +194,7 @@ struct GlideState {
   int fogMode = 0;
   GrFog_t fogTable[GR_FOG_TABLE_SIZE] = {};
   GrColor_t fogColour = 0;
+  bool fogDirty = true;  // table or colour changed since the shader last took them
   GlideSampling sampling;
   int frameBufferMb = 4;
   int textureMb = 24;
@@ -351,7 +352,7 @@ float Channel(GrColor_t colour, int shift) { return float((colour >> shift) & 0x
 
 // The per-draw state the shader takes; cheap enough to set at every draw.
 void ApplyShaderState() {
-  const GlideState& g = gGlide;
+  GlideState& g = gGlide;
   const Uniforms& u = g.uniforms;
   gl.glUseProgram(g.program);
   float sRange = 256, tRange = 256;
@@ -363,10 +364,13 @@ void ApplyShaderState() {
   gl.glUniform1i(u.alphaCompare, g.alphaCompare & 7);
   gl.glUniform1f(u.alphaReference, float(g.alphaReference));
   gl.glUniform1i(u.fog, g.fogMode == 2 ? 1 : 0);
-  float table[GR_FOG_TABLE_SIZE];
-  for (int i = 0; i < GR_FOG_TABLE_SIZE; ++i) table[i] = g.fogTable[i];
-  gl.glUniform1fv(u.fogTable, GR_FOG_TABLE_SIZE, table);
-  gl.glUniform3f(u.fogColour, Channel(g.fogColour, 0), Channel(g.fogColour, 8), Channel(g.fogColour, 16));
+  if (g.fogDirty) {
+    float table[GR_FOG_TABLE_SIZE];
+    for (int i = 0; i < GR_FOG_TABLE_SIZE; ++i) table[i] = g.fogTable[i];
+    gl.glUniform1fv(u.fogTable, GR_FOG_TABLE_SIZE, table);
+    gl.glUniform3f(u.fogColour, Channel(g.fogColour, 0), Channel(g.fogColour, 8), Channel(g.fogColour, 16));
+    g.fogDirty = false;
+  }
 }
 
 // Draws the vertices as the primitive; the pixel offset places points and
@@ -580,10 +584,14 @@ void grFogMode(int mode) {
   gGlide.fogMode = mode;
 }
 
-void grFogColorValue(GrColor_t colour) { gGlide.fogColour = colour; }
+void grFogColorValue(GrColor_t colour) {
+  gGlide.fogColour = colour;
+  gGlide.fogDirty = true;
+}
 
 void grFogTable(const GrFog_t table[GR_FOG_TABLE_SIZE]) {
   std::memcpy(gGlide.fogTable, table, sizeof gGlide.fogTable);
+  gGlide.fogDirty = true;
 }
 
 float guFogTableIndexToW(int index) {
@@ -641,7 +649,8 @@ FxBool grLfbWriteRegion(GrBuffer_t buffer, FxU32 x, FxU32 y, int sourceFormat, F
   if (!ClipRegion(x, y, width, height, &x1, &y1)) return 1;
   const int columns = x1 - int(x), rows = y1 - int(y);
   // Bottom row first, as the buffer stores them.
-  std::vector<uint8_t> rgba(size_t(columns) * rows * 4);
+  static std::vector<uint8_t> rgba;
+  rgba.resize(size_t(columns) * rows * 4);
   for (int row = 0; row < rows; ++row) {
     const auto* source = static_cast<const uint8_t*>(pixels) + ptrdiff_t(row) * strideBytes;
     uint8_t* out = &rgba[size_t(rows - 1 - row) * columns * 4];
@@ -668,7 +677,8 @@ FxBool grLfbReadRegion(GrBuffer_t buffer, FxU32 x, FxU32 y, FxU32 width, FxU32 h
   if (!g.open || pixels == nullptr) return 0;
   if (!ClipRegion(x, y, width, height, &x1, &y1)) return 1;
   const int columns = x1 - int(x), rows = y1 - int(y);
-  std::vector<uint8_t> rgba(size_t(columns) * rows * 4);
+  static std::vector<uint8_t> rgba;
+  rgba.resize(size_t(columns) * rows * 4);
   gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, g.framebuffer[BufferIndex(buffer)]);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(int(x), g.height - y1, columns, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -406,6 +406,63 @@ TEST_F(GlideSuite, TextureIsPerspectiveCorrectAcrossDepth) {
   EXPECT_TRUE(Near565(ReadPixel(1, 100 + int(200 * 0.90f), 150), Pixel565(kGreen)));
 }
 
+TEST_F(GlideSuite, AlphaTestComparesWithTheReferenceByCode) {
+  // Texels of alpha 250 against the reference 250.
+  SolidTexture texture(5, 0xFAFA, GR_TEXFMT_ALPHA_8);
+  grTexDownloadMipMap(0, 0, 3, &texture.info);
+  grTexSource(0, 0, 3, &texture.info);
+  grAlphaTestReferenceValue(250);
+  const bool passes[8] = {false, false, true, true, false, false, true, true};
+  for (int compare = 0; compare < 8; ++compare) {
+    grBufferClear(kBlackPacked, 0, 0xFFFF);
+    grAlphaTestFunction(compare);
+    DrawRect(100, 100, 200, 200, 0.5f, kWhite);
+    EXPECT_EQ(ReadPixel(1, 150, 150), passes[compare] ? 0xFFFF : 0) << "compare " << compare;
+  }
+}
+
+TEST_F(GlideSuite, BlendFactorsMixWithTheBuffer) {
+  const struct {
+    int source, dest;
+    Rgb expected;  // green of alpha 64 over red
+  } cases[] = {
+      {4, 0, {0, 255, 0}},      // opaque
+      {5, 1, {64, 191, 0}},     // inverted alpha: source (1 - a) + buffer a
+      {1, 5, {191, 64, 0}},     // alpha: source a + buffer (1 - a)
+      {4, 4, {255, 255, 0}},    // additive
+  };
+  for (const auto& c : cases) {
+    grBufferClear(0x0000FF, 0, 0xFFFF);
+    grAlphaBlendFunction(c.source, c.dest, 4, 0);
+    DrawRect(100, 100, 200, 200, 0.5f, kGreen, 64);
+    EXPECT_TRUE(Near565(ReadPixel(1, 150, 150), Pixel565(c.expected))) << c.source << " " << c.dest;
+  }
+}
+
+TEST_F(GlideSuite, MipmappingStopsAtTheChainsLastLevel) {
+  // 256 x 256 red over a 128 x 128 green level; drawn at 64 x 64, the
+  // sampler would want the 64 x 64 level the chain does not have.
+  std::vector<uint16_t> texels(256 * 256, Pixel565(kRed));
+  texels.resize(texels.size() + 128 * 128, Pixel565(kGreen));
+  GrTexInfo info;
+  info.largeLod = 0;
+  info.smallLod = 1;
+  info.aspectRatio = 3;
+  info.format = GR_TEXFMT_RGB_565;
+  info.data = texels.data();
+  grTexDownloadMipMap(0, 0, 3, &info);
+  grTexSource(0, 0, 3, &info);
+  const struct {
+    int mode;
+    Rgb expected;
+  } cases[] = {{1, kGreen}, {0, kRed}};
+  for (const auto& c : cases) {
+    grTexMipMapMode(0, c.mode, 0);
+    DrawRect(100, 100, 164, 164, 0.5f, kWhite);
+    EXPECT_TRUE(Near565(ReadPixel(1, 130, 130), Pixel565(c.expected))) << "mipmap mode " << c.mode;
+  }
+}
+
 TEST(GlideNoBoard, WithoutAGameWindowThereIsNoBoard) {
   if (PlatformInitVideo()) {
     ASSERT_EQ(PlatformGameWindow(), nullptr);

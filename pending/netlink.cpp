@@ -28,3 +28,20 @@ bool NetLink::OpenClient() {
   return true;
 }
 void NetLink::SendStartGame(const serverinfo& info) { PENDING_NOTICE("network link"); }
+void NetLink::SetDestination(const uint8_t address[16]) { PENDING_NOTICE("network link"); }
+bool NetLink::SendToPeer(const void* data, int length) {
+  PENDING_NOTICE("network link");
+  return false;
+}
+bool NetLink::SendToServer(const void* data, int length) {
+  PENDING_NOTICE("network link");
+  return false;
+}
+int NetLink::ReceiveRawServer(void* buffer, int capacity, uint32_t waitMs, uint8_t sender[16]) {
+  PENDING_NOTICE("network link");
+  return -1;
+}
+int NetLink::ReceiveRawClient(void* buffer, int capacity, uint32_t waitMs, uint8_t sender[16]) {
+  PENDING_NOTICE("network link");
+  return -1;
+}

@@ -1,5 +1,5 @@
 // Placeholders for the multiplayer rules (modes 6-10: set-up, start, step
-// rules, NetFrame, Respawn, the network link and message layer, the lobby
+// rules, NetFrame, Respawn, the network link, the lobby
 // record gNetGameInfo), the announcer's speech tables, the computer drivers
 // and the command channel's reset. Nothing is said, driven or sent.
 
@@ -29,5 +29,3 @@ void ResetCommandChannel() {}
 
 NetLink::NetLink() = default;
 NetLink::~NetLink() = default;
-NetMessageLayer::NetMessageLayer() = default;
-NetMessageLayer::~NetMessageLayer() = default;

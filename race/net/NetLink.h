@@ -81,13 +81,21 @@ class NetLink {
   bool OpenClient();
   // Host: tells every player in the record that the game starts.
   void SendStartGame(const serverinfo& info);
-};
 
-class NetMessageLayer {
- public:
-  NetMessageLayer();   // allocates the 32 message buffers
-  ~NetMessageLayer();  // frees them
+  // --- In-race datagrams, for the message layer ---
+  // The 16-byte socket address the next SendToPeer goes to.
+  void SetDestination(const uint8_t address[16]);
+  // Host: sends from the server socket to the destination; false when not sent.
+  bool SendToPeer(const void* data, int length);
+  // Client: sends from the client socket to the host; false when not sent.
+  bool SendToServer(const void* data, int length);
+  // One datagram from the server (client) socket, waiting at most waitMs:
+  // its whole length, of which at most capacity bytes were copied, or -1 when
+  // none arrived. The sender's 16-byte socket address goes to sender.
+  int ReceiveRawServer(void* buffer, int capacity, uint32_t waitMs, uint8_t sender[16]);
+  int ReceiveRawClient(void* buffer, int capacity, uint32_t waitMs, uint8_t sender[16]);
 };
 
 extern NetLink gNetLink;
-extern NetMessageLayer gNetMessageLayer;
+
+#include "race/net/NetMessageLayer.h"

@@ -299,8 +299,6 @@ void SpeechPicker::InitNavigator() { Record("SpeechPicker::InitNavigator"); }
 void SpeechPicker::InitJudge() { Record("SpeechPicker::InitJudge"); }
 NetLink::NetLink() = default;
 NetLink::~NetLink() = default;
-NetMessageLayer::NetMessageLayer() = default;
-NetMessageLayer::~NetMessageLayer() = default;
 
 // ---- audio -------------------------------------------------------------
 int gCdMusicEnabled = 0;

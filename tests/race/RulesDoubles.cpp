@@ -111,5 +111,3 @@ void AiDriver::ResetTarget(CarManagger*) {}
 void ResetCommandChannel() { calls.push_back("commands.Reset"); }
 NetLink::NetLink() = default;
 NetLink::~NetLink() = default;
-NetMessageLayer::NetMessageLayer() = default;
-NetMessageLayer::~NetMessageLayer() = default;

@@ -8,3 +8,9 @@ grolvane_add_test(grolvane_net_udp_tests LABEL race RESOURCE_LOCK grolvane_net
   ENV "GROLVANE_NET_PORT=27512"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/NetUdpTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+# The in-race message layer of a host and two clients in one process, over
+# the in-memory transport behind a link double.
+grolvane_pending_except(net_message_pending netlink)
+grolvane_add_test(grolvane_net_message_tests LABEL race
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/NetMessageLayerTest.cpp ${CMAKE_CURRENT_LIST_DIR}/NetLinkDouble.cpp
+  LIBS ${net_message_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")

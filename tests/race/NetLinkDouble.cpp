@@ -37,6 +37,8 @@ void NetLink::SendServerInfo(const serverinfo&) {}
 bool NetLink::ServerReceive() { return false; }
 serverinfo NetLink::GetServerPacket() { return gNetGameInfo; }
 bool NetLink::ClientReceive(serverinfo*) { return false; }
+bool NetLink::OpenClient() { return false; }
+void NetLink::SendStartGame(const serverinfo&) {}
 
 void NetLink::SetDestination(const uint8_t address[16]) {
   NetReadAddressRecord(address, &gLinks[this].destination);

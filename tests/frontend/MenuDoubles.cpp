@@ -70,7 +70,6 @@ void FrontEnd::BuildScreen() {
   }
   layoutQuadCount = quadCount;
 }
-}
 int FrontEnd::AskYesNo(const char* question) {
   calls.push_back(std::string("AskYesNo ") + question);
   return menu_doubles::yesNoAnswer;

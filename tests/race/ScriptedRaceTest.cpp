@@ -18,6 +18,7 @@
 #include "core/Engine.h"
 #include "core/GameConfig.h"
 #include "race/GameLogic.h"
+#include "support/ScriptedDriver.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ class ScriptedRace : public gl_test::DisplayTest {
   }
 
   // Frames of the fixed-step loop with the script's controls, until the
-  // rules reach the results phase or the frame budget runs out. The script
-  // steers at the target marker; `throttle` below 18 km/h on the HUD.
+  // rules reach the results phase or the frame budget runs out.
   DriveLog Drive(int32_t throttle, float speedLimit, int frameBudget) {
     DriveLog run;
     CarManagger* car = gCarList.cars[0];
@@ -84,7 +84,7 @@ class ScriptedRace : public gl_test::DisplayTest {
       if (run.countdown.empty() || run.countdown.back() != gStartCountdown) {
         run.countdown.push_back(gStartCountdown);
       }
-      Steer(car->physics, throttle, speedLimit);
+      scripted_driver::Steer(car->physics, throttle, speedLimit);
       car->BeginFrame();
       while (car->StepDue() != 0) {
         const int32_t before = gGameLogic.tracker.target;
@@ -99,44 +99,6 @@ class ScriptedRace : public gl_test::DisplayTest {
       car->EndSteps();
     }
     return run;
-  }
-
-  static void Steer(const CarPhysics& car, int32_t throttle, float speedLimit) {
-    Vec3 front{-car.axisX.x, 0.0f, -car.axisX.z};  // the car's front is -axisX
-    // The aim: on the line through the target marker across the gate, half
-    // the car's distance before it, so that the car meets the gate square.
-    const float cx = 3.0f * gTargetMarker[0], cz = 3.0f * gTargetMarker[1];
-    const Vec3& a = gGameLogic.gatePostA;
-    const Vec3& b = gGameLogic.gatePostB;
-    float nx = b.z - a.z, nz = a.x - b.x;  // across the gate
-    const float nLength = std::hypot(nx, nz);
-    float aimX = cx, aimZ = cz;
-    if (nLength > 0.0f) {
-      nx /= nLength;
-      nz /= nLength;
-      const float along = (cx - car.position.x) * nx + (cz - car.position.z) * nz;
-      if (along < 0.0f) {
-        nx = -nx;
-        nz = -nz;
-      }
-      const float lead = 0.5f * std::hypot(cx - car.position.x, cz - car.position.z);
-      aimX = cx - nx * lead;
-      aimZ = cz - nz * lead;
-    }
-    Vec3 to{aimX - car.position.x, 0.0f, aimZ - car.position.z};
-    Vec3 c;
-    front.CrossTo(&c, to);
-    const float left = std::atan2(c.y, front.Dot(to));  // radians to turn left
-    float steer = -left / 0.5f * 32767.0f;
-    if (steer > 32767.0f) steer = 32767.0f;
-    if (steer < -32768.0f) steer = -32768.0f;
-    gSteering = static_cast<int32_t>(steer);
-    const float hud = 400.0f * car.wheelSpeed;
-    // Climbing slowly up a steep slope takes the whole throttle.
-    const bool climbing = car.axisX.y < -0.1f;  // the front (-axisX) points up
-    gLowRange = climbing ? 1 : 0;
-    gThrottle = climbing || hud < 12.0f ? CONTROL_MAX : (hud >= speedLimit ? 0 : throttle);
-    gBrake = !climbing && hud > speedLimit + 25.0f ? CONTROL_MAX / 4 : 0;
   }
 };
 

@@ -1,0 +1,248 @@
+// The sample event raced through the game's own frame at 640 x 480 on the
+// OpenGL back end: Engine::Load of "quarry" in MODE_TROPHY with the sample
+// car, then Engine::Frame on a fake clock of 16 ms frames, the HUD on and the
+// chase view, the driver script of the scripted race test steering at part
+// throttle, until the finish gate is the target and the car is near it (the
+// finish line's approach). Case "cars" 1 is the single-player race; 2 adds
+// the computer car the race set-up gives a hosted multi-car race, standing at
+// the start. Counters: "load_ms" the wall time of Engine::Load; "wall_med",
+// "wall_p95", "cpu_med", "cpu_p95" the wall and process CPU time (all
+// threads, the rasteriser's included) of a frame in ms, median and 95th
+// percentile; "frames" the frames raced. With GROLVANE_BENCH_FRAMES=<folder>
+// a few frames of the race are read back and written there as raw RGB
+// ("frame_<n>.rgb", 640 x 480, bottom row first) to compare drawings; the
+// other frames then draw no triangles, and the times mean nothing. With
+// GROLVANE_BENCH_FRAME_LIMIT=<n> the race stops after n frames.
+// Needs a display; runs in the generated data folder of the test run, or the
+// one given:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" ./grolvane_bench_race_frame [data folder]
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchDisplay.h"
+#include "car/CarManagger.h"
+#include "core/Controls.h"
+#include "core/Engine.h"
+#include "core/GameConfig.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "platform/Platform.h"
+#include "race/GameLogic.h"
+#include "race/net/NetLink.h"
+#include "render/Camera.h"
+#include "render/opengl/PolygonManager.h"
+#include "support/SampleRace.h"
+#include "support/ScriptedDriver.h"
+
+namespace {
+
+constexpr uint32_t kFrameMs = 16;
+constexpr int kFrameBudget = 20000;
+constexpr float kApproach = 120.0f;  // map units from the finish gate's marker
+// Frames read back with GROLVANE_BENCH_FRAMES.
+constexpr int kKeptFrames[] = {30, 900, 2500, 4500, 6500, 8500, 10500};
+
+uint32_t gTick = 0;
+uint32_t Tick() { return gTick; }
+
+double CpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
+double WallMs() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+double Percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const size_t index = static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(index, values.size() - 1)];
+}
+
+// The sample event with the sample car; `cars` 2 as a hosted multi-car race
+// with one computer car. No key is bound: the script alone moves the controls.
+bool LoadRace(int cars) {
+  std::memset(&gGameConfig, 0, sizeof gGameConfig);
+  sample_race::Configure("green", 480, MODE_TROPHY);
+  gGameConfig.farPlane = 2736.0f;
+  for (uint16_t& binding : gGameConfig.keyBindings) binding = KEY_NONE;
+  std::memset(&gNetGameInfo, 0, sizeof gNetGameInfo);
+  if (cars > 1) {
+    gGameConfig.multiCar = 1;
+    gGameConfig.isHost = 1;
+  }
+  ResetControls();
+  gCameraView = 0;
+  gEngine.Load(gGameConfig.carName, gGameConfig.trackConfigPath);
+  if (gFatalPending || gEngine.loaded == 0 || gCarList.count < 1) {
+    std::fprintf(stderr, "needs the generated data folder\n");
+    return false;
+  }
+  return true;
+}
+
+// Map units from the car to the target marker.
+float ToTarget(const CarPhysics& car) {
+  return std::hypot(3.0f * gTargetMarker[0] - car.position.x,
+                    3.0f * gTargetMarker[1] - car.position.z);
+}
+
+bool AtFinishApproach(const CarPhysics& car) {
+  const int32_t phase = gGameLogic.racePhase;
+  if (phase != RACE_PHASE_RUNNING && phase != RACE_PHASE_START) return true;
+  return gGameLogic.tracker.target >= gCheckpointTable.count - 1 && ToTarget(car) < kApproach;
+}
+
+// The frame about to be shown, read back from the back buffer.
+void KeepFrame(const char* folder, int frame) {
+  std::vector<unsigned char> pixels(640 * 480 * 3);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  const std::string path = std::string(folder) + "/frame_" + std::to_string(frame) + ".rgb";
+  if (FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(pixels.data(), 1, pixels.size(), file);
+    std::fclose(file);
+  }
+}
+
+// With GROLVANE_BENCH_FRAMES the frames that are not kept draw no triangles
+// or lines (their state changes still reach OpenGL), so that the frames kept
+// are quick to reach with any build.
+class KeptFramesSink : public PolygonSink {
+ public:
+  explicit KeptFramesSink(std::unique_ptr<PolygonSink> drawing) : sink_(std::move(drawing)) {}
+  bool drawing = true;
+  void BindTexture(int index) override { sink_->BindTexture(index); }
+  void DrawTriangles(const float* positions, const uint8_t* colours, const float* texCoords,
+                     int vertexCount) override {
+    if (drawing) sink_->DrawTriangles(positions, colours, texCoords, vertexCount);
+  }
+  void DrawLines(const float* positions, const uint8_t* colours, int vertexCount) override {
+    if (drawing) sink_->DrawLines(positions, colours, vertexCount);
+  }
+  void SetBlending(bool on) override { sink_->SetBlending(on); }
+  void SetBlendFactors(GLenum source, GLenum dest) override { sink_->SetBlendFactors(source, dest); }
+  void SetAlphaTest(bool on) override { sink_->SetAlphaTest(on); }
+  void SetDepthTest(bool on) override { sink_->SetDepthTest(on); }
+  void SetDepthWrite(bool on) override { sink_->SetDepthWrite(on); }
+  void ClearDepth() override { sink_->ClearDepth(); }
+  void SetFarScale(double factor) override { sink_->SetFarScale(factor); }
+  void PushModelView() override { sink_->PushModelView(); }
+  void PopModelView() override { sink_->PopModelView(); }
+  void PushOverlay(float x, float y, float z) override { sink_->PushOverlay(x, y, z); }
+  void PopOverlay() override { sink_->PopOverlay(); }
+  void SetViewport(int x, int y, int width, int height) override {
+    sink_->SetViewport(x, y, width, height);
+  }
+  void SwapBuffers() override {
+    if (drawing && keptFrame >= 0) KeepFrame(folder, keptFrame);
+    sink_->SwapBuffers();
+  }
+  const char* folder = nullptr;
+  int keptFrame = -1;  // the frame to read back before its swap, -1 none
+
+ private:
+  std::unique_ptr<PolygonSink> sink_;
+};
+
+bool Kept(int frame) {
+  return std::find(std::begin(kKeptFrames), std::end(kKeptFrames), frame) != std::end(kKeptFrames);
+}
+
+void BM_RaceFrame(benchmark::State& state) {
+  const int cars = static_cast<int>(state.range(0));
+  const char* keepFolder = std::getenv("GROLVANE_BENCH_FRAMES");
+  const char* limit = std::getenv("GROLVANE_BENCH_FRAME_LIMIT");
+  const int budget = limit != nullptr ? std::atoi(limit) : kFrameBudget;
+  std::vector<double> wall, cpu;
+  double loadMs = 0.0;
+  for (auto _ : state) {
+    wall.clear();
+    cpu.clear();
+    gTick = 1000000;
+    const double loadStart = WallMs();
+    if (!LoadRace(cars)) {
+      state.SkipWithError("the race did not load");
+      return;
+    }
+    loadMs = WallMs() - loadStart;
+    CarManagger* car = gCarList.cars[0];
+    KeptFramesSink* keeping = nullptr;
+    PolygonManager* display = gPolygonManager;
+    if (keepFolder != nullptr) {
+      keeping = new KeptFramesSink(MakeOpenglSink());
+      keeping->folder = keepFolder;
+      gPolygonManager = new PolygonManager(std::unique_ptr<PolygonSink>(keeping));
+      gPolygonManager->Init();
+      gPolygonManager->width = display->width;
+      gPolygonManager->height = display->height;
+      gPolygonManager->menuMode = display->menuMode;
+      gPolygonManager->renderMode = display->renderMode;
+      gPolygonManager->current = display->current;
+    }
+    for (int frame = 0; frame < budget && !AtFinishApproach(car->physics); ++frame) {
+      gTick += kFrameMs;
+      scripted_driver::Steer(car->physics, CONTROL_MAX / 2, 70.0f);
+      if (keeping != nullptr) {
+        keeping->drawing = Kept(frame);
+        keeping->keptFrame = frame;
+      }
+      const double wallStart = WallMs();
+      const double cpuStart = CpuMs();
+      gEngine.Frame();
+      glFinish();
+      cpu.push_back(CpuMs() - cpuStart);
+      wall.push_back(WallMs() - wallStart);
+    }
+    state.PauseTiming();
+    if (keeping != nullptr) {
+      delete gPolygonManager;
+      gPolygonManager = display;
+    }
+    gEngine.Unload();
+    state.ResumeTiming();
+  }
+  state.counters["load_ms"] = loadMs;
+  state.counters["frames"] = static_cast<double>(wall.size());
+  state.counters["wall_med"] = Percentile(wall, 0.5);
+  state.counters["wall_p95"] = Percentile(wall, 0.95);
+  state.counters["cpu_med"] = Percentile(cpu, 0.5);
+  state.counters["cpu_p95"] = Percentile(cpu, 0.95);
+}
+
+}  // namespace
+
+BENCHMARK(BM_RaceFrame)->ArgName("cars")->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::filesystem::current_path(argc > 1 ? argv[1] : GROLVANE_BENCH_DATA);
+  PlatformForgetDirectories();
+  PlatformSetTickSource(Tick);
+  PlatformSetWallClockSource(Tick);
+  if (!bench::OpenGameDisplay()) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gRasteriser.Kill(1);
+  PlatformSetWallClockSource(nullptr);
+  PlatformSetTickSource(nullptr);
+  return 0;
+}

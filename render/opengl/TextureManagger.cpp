@@ -118,7 +118,13 @@ void TextureManagger::SetParameters(GLint magFilter, GLint minFilter) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-  if (gHasAnisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 2.0f);
+  // Anisotropy only for textures with mipmaps: a texture without them is
+  // filtered from its one level, and the software renderer's anisotropic
+  // path takes seconds a frame on such textures (the car's, the HUD's).
+  const bool mipmapped = minFilter != GL_LINEAR && minFilter != GL_NEAREST;
+  if (gHasAnisotropic && mipmapped) {
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 2.0f);
+  }
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   // Rows of RGB images are not padded to 4 bytes.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

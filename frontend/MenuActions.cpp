@@ -207,7 +207,7 @@ void FrontEnd::ActivateButton() {
     const int limit = gameName ? NET_GAME_NAME_LENGTH : PLAYER_NAME_LENGTH;
     char buffer[INPUT_BUFFER_SIZE] = {};
     CopyName(buffer, text);
-    if (InputText(getTexts[gameName ? TEXT_NET_GAME_NAME : TEXT_PLAYER_NAME], buffer, limit)) {
+    if (InputText(getTexts[gameName ? TEXT_NET_GAME_NAME : TEXT_PLAYER_NAME], buffer, limit + 1)) {
       buffer[limit] = '\0';
       CopyName(text, size, buffer);
     }

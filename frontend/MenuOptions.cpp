@@ -564,7 +564,7 @@ void EditName(FrontEnd& fe, int id) {
   const int prompt = id == 30 ? 5 : id == 66 ? 6 : 7;
   char buffer[GET_TEXT_SIZE] = {};
   CopyName(buffer, name);
-  if (!fe.InputText(fe.getTexts[prompt], buffer, NAME_INPUT_LIMIT)) return;
+  if (!fe.InputText(fe.getTexts[prompt], buffer, NAME_INPUT_LIMIT + 1)) return;
   buffer[NAME_INPUT_LIMIT] = '\0';
   CopyName(name, NAME_SIZE, buffer);
 }

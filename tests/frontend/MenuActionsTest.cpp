@@ -251,13 +251,13 @@ TEST_F(MenuActionsTest, NameEditsTakeAnAcceptedTextWithinTheirLimits) {
   menu_doubles::inputTyped = "A game name of thirty letters";
   Press(4, 1, 256);
   EXPECT_STREQ(fe_->netGameName, "A game name of t") << "16 characters: the lobby copies stay terminated";
-  EXPECT_EQ(calls.back(), "InputText Text0 16");
+  EXPECT_EQ(calls.back(), "InputText Text0 17");
   EXPECT_EQ(fe_->optionsDirty, 1);
 
   menu_doubles::inputTyped = "Zed of the long name";
   Press(4, 1, 257);
   EXPECT_STREQ(fe_->playerName, "Zed of the");
-  EXPECT_EQ(calls.back(), "InputText Text1 10");
+  EXPECT_EQ(calls.back(), "InputText Text1 11");
 
   menu_doubles::inputAccepted = false;
   menu_doubles::inputTyped = "Ignored";

@@ -765,19 +765,19 @@ TEST_F(MenuOptionsTest, NamesAreTypedIntoTheTextBoxTheTeamNameOnlyForANewProfile
   fe_->newProfile = 0;
   EXPECT_EQ(Arrows(team), "--");
   Step(team, UP);
-  EXPECT_EQ(menu_doubles::Count("InputText Team name? 10"), 0);
+  EXPECT_EQ(menu_doubles::Count("InputText Team name? 11"), 0);
 
   fe_->newProfile = 1;
   EXPECT_EQ(Arrows(team), "<>");
   menu_doubles::inputAccepted = true;
   menu_doubles::inputTyped = "Mud Larks and more";
   Step(team, UP);
-  EXPECT_EQ(menu_doubles::Count("InputText Team name? 10"), 1);
+  EXPECT_EQ(menu_doubles::Count("InputText Team name? 11"), 1);
   EXPECT_STREQ(fe_->teamName, "Mud Larks ");
 
   menu_doubles::inputAccepted = false;
   Step(player, DOWN);
-  EXPECT_EQ(menu_doubles::Count("InputText Your name? 10"), 1);
+  EXPECT_EQ(menu_doubles::Count("InputText Your name? 11"), 1);
   EXPECT_STREQ(fe_->playerName, "Ann");
   EXPECT_EQ(Text(player), "Ann");
 }

@@ -40,7 +40,7 @@ enum : uint16_t {
 
 constexpr Region kWhole = {0.0f, 0.0f, 1.0f, 1.0f};
 const char* const kCarFolders[] = {"car/Desert_Fox/single/menuobj", "car/Desert_Fox/multi/menuobj"};
-const char* const kLooks[] = {"00", "01", "10", "11"};  // the DirName entries of Cfg/Driver.cfg
+const char* const kLooks[] = {"Bare", "Cap", "Band", "Helmet"};  // the DirName entries of Cfg/Driver.cfg
 constexpr char kTerrainFolder[] = "terrain/single/highmoor/";
 constexpr float kVehicleScale = 1.0f / 3.0f;  // of the race's size
 constexpr float kFigureScale = 2.0f / 3.0f;   // the figures' view is closer

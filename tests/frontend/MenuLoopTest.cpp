@@ -28,12 +28,6 @@
 #include "race/GameLogic.h"
 #include "terrain/TerrainObjectManagger.h"
 
-// The option step is recorded; a stored key goes to the scripted binding.
-void FrontEnd::ChangeOption(int direction) {
-  menu_doubles::calls.push_back("ChangeOption " + std::to_string(direction) + " " + std::to_string(keyCode));
-  if (direction == 247) keyBindings.code[menu_doubles::capturedBinding] = uint16_t(keyCode);
-}
-
 namespace {
 
 using menu_doubles::calls;

@@ -74,7 +74,7 @@ set(menu_loop_pending ${GROLVANE_PENDING})
 list(REMOVE_ITEM menu_loop_pending grolvane_pending_netlink grolvane_pending_lobby)
 grolvane_add_test(grolvane_menu_loop_tests LABEL frontend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuLoopTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/MenuActionDoubles.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/MenuActionDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuOptionDoubles.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
 
 # The screen actions: every button target and every screen's confirm on
@@ -82,6 +82,7 @@ grolvane_add_test(grolvane_menu_loop_tests LABEL frontend
 # scratch folders.
 grolvane_add_test(grolvane_menu_action_tests LABEL frontend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuActionsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/MenuOptionDoubles.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
 
 # The modal dialogs with scripted devices over a test-built sprite sheet and
@@ -116,6 +117,7 @@ grolvane_add_test(grolvane_menu_option_tests LABEL frontend
 # tests, in scratch copies of the data's writable folders.
 grolvane_add_test(grolvane_menu_race_tests LABEL frontend DISPLAY DATA TIMEOUT 900
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuRaceTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/MenuActionDoubles.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
 
 # The menu screens' loader on a hand-built Cfg\Menu.cfg, in a scratch folder.

@@ -95,7 +95,7 @@ class MenuRaceTest : public gl_test::DisplayTest {
   void TearDown() override {
     PlatformSetPumpHook(nullptr);
     current_ = nullptr;
-    RestoreDrawing();
+    drawing_.Off();
     if (gEngine.loaded != 0) gEngine.Unload();
     if (frontEnd_ != nullptr) frontEnd_->Leave(0);
     gFrontEnd = nullptr;
@@ -202,28 +202,13 @@ class MenuRaceTest : public gl_test::DisplayTest {
 
   // Unloads as the window procedure does on WM_UNLOAD.
   void Unload() {
-    RestoreDrawing();
+    drawing_.Off();
     gEngine.Unload();
     EXPECT_FALSE(gFatalPending);
     EXPECT_EQ(gEngine.loaded, 0);
     EXPECT_EQ(gCarList.count, 0);
   }
 
-  // The race's frames draw nowhere: the software renderer would take long,
-  // and nothing here depends on what is drawn.
-  void DrawNowhere() {
-    if (drawing_ != nullptr) return;
-    drawing_ = gPolygonManager;
-    gPolygonManager = new PolygonManager(std::make_unique<NullPolygonSink>());
-    gPolygonManager->Init();
-    gPolygonManager->menuMode = 0;
-  }
-  void RestoreDrawing() {
-    if (drawing_ == nullptr) return;
-    delete gPolygonManager;
-    gPolygonManager = drawing_;
-    drawing_ = nullptr;
-  }
 
   // Frames of the race on the fake clock until `done` or the budget; the
   // frames it took.
@@ -249,7 +234,7 @@ class MenuRaceTest : public gl_test::DisplayTest {
   std::unique_ptr<FrontEnd> frontEnd_;
   std::vector<std::vector<int>> passes_;
   size_t next_ = 0;
-  PolygonManager* drawing_ = nullptr;  // the display's, while the race draws nowhere
+  DrawingNowhere drawing_;
   static MenuRaceTest* current_;
 };
 
@@ -406,7 +391,7 @@ TEST_F(MenuRaceTest, AChampionshipRaceFinishedThroughTheResultsMovesTheChampions
                                                      std::string(terrain.tracks[trophy.track].name) + ".cfg"));
     EXPECT_EQ(gSavedGameConfig.timeOfDay, trophy.timeOfDay);
     CarManagger* car = gCarList.cars[0];
-    DrawNowhere();
+    drawing_.On();  // nothing here depends on what is drawn
 
     // The start, then the car is past the last gate: the rules book the
     // finish and fade to the results.

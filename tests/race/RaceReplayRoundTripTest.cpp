@@ -94,7 +94,7 @@ class RaceReplayRoundTrip : public gl_test::DisplayTest {
     PlatformSetTickSource(Tick);
   }
   void TearDown() override {
-    RestoreDrawing();
+    drawing.Off();
     if (gEngine.loaded != 0) gEngine.Unload();
     gInputManagger.Release();
     gInputManagger = InputManagger();
@@ -133,25 +133,14 @@ class RaceReplayRoundTrip : public gl_test::DisplayTest {
     gInputManagger.Release();
     gInputManagger = InputManagger();
     gInputManagger.Init();
-    // The frames' triangles go nowhere: the software renderer would take
-    // seconds a frame, and the race does not depend on what is drawn.
-    if (drawing == nullptr) {
-      drawing = gPolygonManager;
-      gPolygonManager = new PolygonManager(std::make_unique<NullPolygonSink>());
-      gPolygonManager->Init();
-      gPolygonManager->menuMode = 0;
-    }
+    // The frames' triangles go nowhere: the race does not depend on what
+    // is drawn.
+    drawing.On();
   }
   // The display's own drawing back, before the race is unloaded.
   void Unload() {
-    RestoreDrawing();
+    drawing.Off();
     gEngine.Unload();
-  }
-  void RestoreDrawing() {
-    if (drawing == nullptr) return;
-    delete gPolygonManager;
-    gPolygonManager = drawing;
-    drawing = nullptr;
   }
 
   void Frame(uint32_t ms) {
@@ -204,7 +193,7 @@ class RaceReplayRoundTrip : public gl_test::DisplayTest {
   std::unique_ptr<TempFolder> folder;
   scripted::ScriptedSource devices;
   CarManagger* car = nullptr;
-  PolygonManager* drawing = nullptr;  // the display's, while the frames draw nowhere
+  DrawingNowhere drawing;
   std::map<int32_t, Image> recorded;
 };
 

@@ -23,3 +23,33 @@ class NullPolygonSink : public PolygonSink {
   void SetViewport(int, int, int, int) override {}
   void SwapBuffers() override {}
 };
+
+// While on, the game draws through a polygon manager over a NullPolygonSink:
+// a race's frames then cost no drawing (the software renderer takes long
+// over a frame of the terrain). Off, and at the end, the display's own
+// manager is back; it must be before the race unloads.
+class DrawingNowhere {
+ public:
+  DrawingNowhere() = default;
+  DrawingNowhere(const DrawingNowhere&) = delete;
+  DrawingNowhere& operator=(const DrawingNowhere&) = delete;
+  ~DrawingNowhere() { Off(); }
+
+  void On() {
+    if (display_ != nullptr) return;
+    display_ = gPolygonManager;
+    gPolygonManager = new PolygonManager(std::make_unique<NullPolygonSink>());
+    gPolygonManager->Init();
+    gPolygonManager->menuMode = 0;
+  }
+  void Off() {
+    if (display_ == nullptr) return;
+    delete gPolygonManager;
+    gPolygonManager = display_;
+    display_ = nullptr;
+  }
+  bool IsOn() const { return display_ != nullptr; }
+
+ private:
+  PolygonManager* display_ = nullptr;  // the display's, while on
+};

@@ -148,3 +148,11 @@ grolvane_add_test(grolvane_menu_preview_display_tests LABEL frontend DISPLAY DAT
 grolvane_add_test(grolvane_menu_action_data_tests LABEL frontend DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuActionsDataTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+
+# The game program under X: WinMain in a scratch copy of the sample data,
+# played on the scripted keyboard from the start pictures through the menu,
+# a race and back to the menu to the quit; the files written and the frames
+# of each stage (game-program-*.tga).
+grolvane_add_test(grolvane_game_program_tests LABEL frontend DISPLAY DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameProgramTest.cpp
+  LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})

@@ -141,6 +141,7 @@ class KeptFramesSink : public PolygonSink {
   void SetBlending(bool on) override { sink_->SetBlending(on); }
   void SetBlendFactors(GLenum source, GLenum dest) override { sink_->SetBlendFactors(source, dest); }
   void SetAlphaTest(bool on) override { sink_->SetAlphaTest(on); }
+  void SetInvertedAlphaTest(bool inverted) override { sink_->SetInvertedAlphaTest(inverted); }
   void SetDepthTest(bool on) override { sink_->SetDepthTest(on); }
   void SetDepthWrite(bool on) override { sink_->SetDepthWrite(on); }
   void ClearDepth() override { sink_->ClearDepth(); }

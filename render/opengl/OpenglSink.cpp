@@ -49,6 +49,16 @@ class OpenglSink : public PolygonSink {
   void SetBlending(bool on) override { SetCapability(GL_BLEND, on); }
   void SetBlendFactors(GLenum source, GLenum dest) override { glBlendFunc(source, dest); }
   void SetAlphaTest(bool on) override { SetCapability(GL_ALPHA_TEST, on); }
+  // The display's test is "greater than the reference"; an inverted alpha
+  // passes below one minus the reference.
+  void SetInvertedAlphaTest(bool inverted) override {
+    GLint function = GL_GREATER;
+    GLfloat reference = 0.0f;
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &function);
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    const GLenum wanted = inverted ? GL_LESS : GL_GREATER;
+    if (static_cast<GLenum>(function) != wanted) glAlphaFunc(wanted, 1.0f - reference);
+  }
   void SetDepthTest(bool on) override { SetCapability(GL_DEPTH_TEST, on); }
   void SetDepthWrite(bool on) override { glDepthMask(on ? GL_TRUE : GL_FALSE); }
   void ClearDepth() override { glClear(GL_DEPTH_BUFFER_BIT); }

@@ -117,6 +117,14 @@ void PolygonManager::Reset() {
   }
 }
 
+void PolygonManager::SetTextureAlphaInverted(int texture, bool inverted) {
+  if (texture >= 0 && texture < BUCKET_COUNT) alphaInverted[texture] = inverted ? 1 : 0;
+}
+
+void PolygonManager::ClearTextureAlphaInverted() {
+  for (uint8_t& inverted : alphaInverted) inverted = 0;
+}
+
 void PolygonManager::Free() {
   Reset();
   positions.reset();
@@ -237,7 +245,13 @@ void PolygonManager::FlushOpaque() {
   if (opaqueCount > 0) {
     for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
       if (counts[bucket] > 0 && buckets[bucket].translucent == 0) {
-        DrawBucket(bucket);
+        if (alphaInverted[bucket] != 0) {
+          sink->SetInvertedAlphaTest(true);
+          DrawBucket(bucket);
+          sink->SetInvertedAlphaTest(false);
+        } else {
+          DrawBucket(bucket);
+        }
       }
     }
     opaqueCount = 0;

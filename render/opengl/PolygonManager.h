@@ -57,6 +57,12 @@ class PolygonSink {
   virtual void SetViewport(int x, int y, int width, int height) = 0;
   // Shows the frame; a marked screenshot is taken of it first.
   virtual void SwapBuffers() = 0;
+
+  // Opaque drawing of a texture whose alpha is inverted (its alpha is a
+  // transparency, as in the glyph sheets): true turns the alpha test round so
+  // that it keeps the texels the plain test would keep were the alpha not
+  // inverted; false puts the plain test back.
+  virtual void SetInvertedAlphaTest(bool /*inverted*/) {}
 };
 
 // The sink that draws with the current OpenGL context; nullptr without memory.
@@ -121,6 +127,13 @@ class PolygonManager {
   BucketState buckets[BUCKET_COUNT];
   int counts[BUCKET_COUNT] = {};  // triangles in each bucket, at most BUCKET_TRIANGLES
   int lineCount = 0;
+
+  // Textures whose alpha is inverted (alpha masks): the opaque pass tests
+  // their alpha the other way round. Kept across frames; the texture
+  // operations set it.
+  void SetTextureAlphaInverted(int texture, bool inverted);
+  void ClearTextureAlphaInverted();
+  uint8_t alphaInverted[BUCKET_COUNT] = {};
 
  private:
   bool Accepts(int texture);

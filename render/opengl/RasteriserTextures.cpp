@@ -8,6 +8,20 @@
 #include "render/opengl/PolygonManager.h"
 #include "render/opengl/TextureManagger.h"
 
+namespace {
+
+constexpr int TEXEL_ALPHA_MASK = 8;  // the loader inverts these textures' alpha
+
+// Opaque quads of an alpha mask (the menu's glyph sheets) keep their letters,
+// not the space around them.
+void MarkAlphaMask(int index, int texelFormat) {
+  if (index >= 0 && gPolygonManager != nullptr) {
+    gPolygonManager->SetTextureAlphaInverted(index, texelFormat == TEXEL_ALPHA_MASK);
+  }
+}
+
+}  // namespace
+
 int Rasteriser::GetTextureCount() {
   return gTextureManagger != nullptr ? gTextureManagger->TextureCount() : 0;
 }
@@ -55,20 +69,25 @@ int Rasteriser::GetImageSize(int id, int* width, int* height) {
   return 0;
 }
 
-// texelFormat is not read: the pixels are 32-bit RGBA. -1 when no texture
-// was made.
+// The pixels are 32-bit RGBA; the format only marks alpha masks. -1 when no
+// texture was made.
 int Rasteriser::CreateTexture(int texelFormat, const void* pixels, int width, int height) {
-  return gTextureManagger != nullptr ? gTextureManagger->CreateTexture(pixels, width, height)
-                                     : -1;
+  const int index =
+      gTextureManagger != nullptr ? gTextureManagger->CreateTexture(pixels, width, height) : -1;
+  MarkAlphaMask(index, texelFormat);
+  return index;
 }
 
 void Rasteriser::UpdateTexture(int texelFormat, const void* pixels, int index, int width,
                                int height) {
-  if (gTextureManagger != nullptr) gTextureManagger->UpdateTexture(pixels, index, width, height);
+  if (gTextureManagger == nullptr) return;
+  gTextureManagger->UpdateTexture(pixels, index, width, height);
+  MarkAlphaMask(index, texelFormat);
 }
 
 void Rasteriser::FreeAllTextures() {
   if (gTextureManagger != nullptr) gTextureManagger->FreeAll();
+  if (gPolygonManager != nullptr) gPolygonManager->ClearTextureAlphaInverted();
 }
 
 void Rasteriser::ShowPicture(const char* path) {

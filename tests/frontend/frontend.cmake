@@ -20,8 +20,8 @@ grolvane_add_test(grolvane_menu_font_data_tests LABEL frontend DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuFontsDataTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
 
-# A menu-display frame of the four generated glyph sets, kept as
-# menu-glyph-sets.tga.
+# Menu-display frames of the four generated glyph sets, kept as
+# menu-glyph-sets.tga, menu-glyph-sets-opaque.tga and menu-glyph-sets-mixed.tga.
 grolvane_add_test(grolvane_menu_display_tests LABEL frontend DISPLAY DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuDisplayTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})

@@ -49,6 +49,9 @@ class Recorder : public PolygonSink {
     Add("Factors " + Factor(source) + "," + Factor(dest));
   }
   void SetAlphaTest(bool on) override { Add(std::string("AlphaTest ") + (on ? "on" : "off")); }
+  void SetInvertedAlphaTest(bool inverted) override {
+    Add(std::string("InvertedAlphaTest ") + (inverted ? "on" : "off"));
+  }
   void SetDepthTest(bool on) override { Add(std::string("DepthTest ") + (on ? "on" : "off")); }
   void SetDepthWrite(bool on) override { Add(std::string("DepthWrite ") + (on ? "on" : "off")); }
   void ClearDepth() override { Add("ClearDepth"); }
@@ -181,6 +184,30 @@ TEST_F(PolygonManagerTest, TheLastTriangleAddedDecidesTheBucketsKind) {
   EXPECT_EQ(recorder->Only({"Triangles"}), (Calls{"Triangles 6"}));
   manager->FlushTranslucent();
   EXPECT_EQ(recorder->Only({"Triangles"}), (Calls{"Triangles 6", "Triangles 6"}));
+}
+
+TEST_F(PolygonManagerTest, OpaqueBucketsOfAlphaMasksAreTestedTheOtherWayRound) {
+  manager->SetTextureAlphaInverted(6, true);
+  manager->SetTextureAlphaInverted(70, true);  // not drawn, not kept
+  Race(2);
+  Opaque(5);
+  Opaque(6);
+  Translucent(7);
+  manager->SetTextureAlphaInverted(7, true);
+  manager->Flush(0);
+  // Only the mask's opaque bucket; its translucent bucket blends as before.
+  EXPECT_EQ(recorder->Only({"Bind", "InvertedAlphaTest"}),
+            (Calls{"Bind 5", "InvertedAlphaTest on", "Bind 6", "InvertedAlphaTest off"}));
+
+  // Kept across frames until the textures are freed.
+  manager->Reset();
+  Opaque(6);
+  manager->FlushOpaque();
+  EXPECT_EQ(recorder->Only({"InvertedAlphaTest"}).size(), 4u);
+  manager->ClearTextureAlphaInverted();
+  Opaque(6);
+  manager->FlushOpaque();
+  EXPECT_EQ(recorder->Only({"InvertedAlphaTest"}).size(), 4u);
 }
 
 TEST_F(PolygonManagerTest, CornersKeepPositionAndFlipTAndClampTheirColours) {

@@ -23,30 +23,6 @@
 
 namespace {
 
-// Screens whose number the code knows.
-enum : int {
-  SCREEN_MAIN = 0,
-  SCREEN_PROFILE = 1,
-  SCREEN_EVENT_TYPE = 2,
-  SCREEN_NETWORK = 3,
-  SCREEN_HOST_MODE = 5,
-  SCREEN_JOIN = 6,
-  SCREEN_OPTIONS_PAGE = 7,
-  SCREEN_READY = 12,
-  SCREEN_LOAD_LIST = 15,
-  SCREEN_BEST_TIMES = 16,
-  SCREEN_DISPLAY = 17,
-  SCREEN_GAME_AND_SOUND = 18,
-  SCREEN_KEYS = 19,
-  SCREEN_SERVERS = 20,
-  SCREEN_HOST_LOBBY = 21,
-  SCREEN_CHAMPIONSHIPS = 22,
-  SCREEN_NEW_PROFILE = 23,
-  SCREEN_CHAMPIONSHIP_RESUME = 25,
-  SCREEN_CHAMPIONSHIP_START = 28,
-  SCREEN_DELETE_LIST = 30,
-};
-
 // ButtonTarget codes that ActivateButton carries out.
 enum : int {
   TARGET_SUB_SCREEN_FIRST = 129,  // 129..247: open screen code - 128 with this one as parent
@@ -353,7 +329,7 @@ bool FrontEnd::ConfirmScreen() {
     }
     case SCREEN_SERVERS:
       return ConfirmServerList(row);
-    case SCREEN_HOST_LOBBY:
+    case SCREEN_LOBBY:
       if (isHost != 0) gNetLink.SendStartGame(gNetGameInfo);
       return true;
     case SCREEN_CHAMPIONSHIPS:

@@ -21,18 +21,6 @@
 
 namespace {
 
-// Screens with a layout of their own.
-enum : int {
-  SCREEN_BEST_TIMES = 16,
-  SCREEN_LOBBY = 21,
-  SCREEN_CHAMPIONSHIPS = 22,
-  SCREEN_STANDINGS = 24,
-  SCREEN_FINAL_STANDINGS = 25,
-  SCREEN_MODEL_PAGE = 26,
-  SCREEN_FINAL_LOST = 27,
-  SCREEN_MODEL_PAGE_2 = 29,
-};
-
 // Sprites by role.
 enum : int {
   SPRITE_POINTER = 6,

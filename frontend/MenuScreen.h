@@ -23,6 +23,35 @@ enum : int {
   LAYOUT_INFORMATION = 5,   // a page of headings
 };
 
+// Screens whose number the code knows.
+enum : int {
+  SCREEN_MAIN = 0,
+  SCREEN_PROFILE = 1,
+  SCREEN_EVENT_TYPE = 2,
+  SCREEN_NETWORK = 3,
+  SCREEN_HOST_MODE = 5,
+  SCREEN_JOIN = 6,
+  SCREEN_OPTIONS_PAGE = 7,
+  SCREEN_READY = 12,
+  SCREEN_LOAD_LIST = 15,
+  SCREEN_BEST_TIMES = 16,
+  SCREEN_DISPLAY = 17,
+  SCREEN_GAME_AND_SOUND = 18,
+  SCREEN_KEYS = 19,
+  SCREEN_SERVERS = 20,
+  SCREEN_LOBBY = 21,
+  SCREEN_CHAMPIONSHIPS = 22,
+  SCREEN_NEW_PROFILE = 23,
+  SCREEN_STANDINGS = 24,
+  SCREEN_FINAL_STANDINGS = 25,
+  SCREEN_CHAMPIONSHIP_RESUME = 25,  // the final standings' confirm resumes the championship
+  SCREEN_MODEL_PAGE = 26,
+  SCREEN_FINAL_LOST = 27,
+  SCREEN_CHAMPIONSHIP_START = 28,
+  SCREEN_MODEL_PAGE_2 = 29,
+  SCREEN_DELETE_LIST = 30,
+};
+
 // Item targets the menu loop acts on by itself (the others are actions).
 enum : int {
   TARGET_SCREEN_END = 40,    // 0..39 name screens; 40..124 name nothing

@@ -22,7 +22,6 @@ namespace {
 const char kMenuFile[] = "Cfg\\Menu.cfg";
 
 // Screens whose tables the loader fills its own way.
-enum : int { SCREEN_BEST_TIMES = 16, SCREEN_LOBBY = 21, SCREEN_STANDINGS = 24, SCREEN_FINAL_STANDINGS = 25 };
 
 constexpr int STATIC_TEXT_ID = 512;     // an option field that only shows its label
 constexpr int NO_FIELD_ID = 255;        // a field that takes no label and is never drawn

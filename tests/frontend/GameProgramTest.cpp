@@ -17,11 +17,9 @@
 // a fake tick that steps on every pass.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -33,19 +31,16 @@
 #include "car/CarManagger.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
-#include "core/Log.h"
 #include "core/Main.h"
-#include "core/ScriptedInput.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/ImageLoader.h"
 #include "frontend/MenuScreen.h"
 #include "platform/Platform.h"
 #include "race/GameLogic.h"
 #include "render/Artifacts.h"
-#include "render/NullPolygonSink.h"
 #include "render/opengl/Picture.h"
 #include "render/opengl/TextureManagger.h"
-#include "support/SampleDataCopy.h"
+#include "support/ScriptedProgram.h"
 
 namespace {
 
@@ -56,7 +51,6 @@ enum : int { KEY_ESC = 1, KEY_TAB = 15, KEY_ENTER = 28, KEY_DOWN = 208 };
 enum : int { SCREEN_MAIN = 0, SCREEN_SINGLE_PLAYER = 2, SCREEN_EVENT = 4 };
 enum : int { WIDTH = 640, HEIGHT = 480 };
 constexpr size_t kPictureBytes = size_t(WIDTH) * HEIGHT * 3;
-constexpr uint32_t kWallStepMs = 50;  // each read of the wall clock
 constexpr uint32_t kPassMs = 100;     // the tick, each pass
 constexpr int kHoldPasses = 3;        // a key stays down this long
 constexpr int kMenuPassLimit = 300;   // passes a menu may take to appear
@@ -164,51 +158,6 @@ void KeepPicture(const std::string& name, const Picture& p) {
   artifacts::WriteTga("game-program-" + name, WIDTH, HEIGHT, bottomFirst);
 }
 
-// The keyboard of the scripted devices, every read first running a pass of
-// the player's script.
-class WatchedKeyboard final : public KeyboardDevice {
- public:
-  WatchedKeyboard(std::unique_ptr<KeyboardDevice> keyboard, void (*onRead)())
-      : keyboard_(std::move(keyboard)), onRead_(onRead) {}
-  bool ReadState(uint8_t state[KEYBOARD_STATE_BYTES]) override {
-    onRead_();
-    return keyboard_->ReadState(state);
-  }
-  bool Acquire() override { return keyboard_->Acquire(); }
-
- private:
-  std::unique_ptr<KeyboardDevice> keyboard_;
-  void (*onRead_)();
-};
-
-// The scripted devices, watched: the script runs at every keyboard read and
-// hears of every look for joysticks.
-class WatchedSource final : public InputDeviceSource {
- public:
-  WatchedSource(void (*onKeyboardRead)(), void (*onJoystickScan)())
-      : onKeyboardRead_(onKeyboardRead), onJoystickScan_(onJoystickScan) {
-    PlatformSetInputDeviceSource(this);
-  }
-  ~WatchedSource() override { PlatformSetInputDeviceSource(nullptr); }
-  std::unique_ptr<KeyboardDevice> CreateKeyboard() override {
-    return std::make_unique<WatchedKeyboard>(devices.CreateKeyboard(), onKeyboardRead_);
-  }
-  std::unique_ptr<MouseDevice> CreateMouse() override { return devices.CreateMouse(); }
-  int JoystickCount() override {
-    onJoystickScan_();
-    return devices.JoystickCount();
-  }
-  std::unique_ptr<JoystickDevice> OpenJoystick(int index) override {
-    return devices.OpenJoystick(index);
-  }
-
-  scripted::ScriptedSource devices;
-
- private:
-  void (*onKeyboardRead_)();
-  void (*onJoystickScan_)();
-};
-
 // Where the player's script stands.
 enum class Stage {
   kStarting,     // WinMain up to the first menu
@@ -243,18 +192,6 @@ bool Matches(const MenuScreen& screen, int item, const Choice& choice) {
                                    : it.target == choice.target;
 }
 
-// The item Down puts the cursor on, as the menu loop steps it: from no
-// cursor it starts after the default buttons; unselectable items are passed.
-int CursorAfterDown(const MenuScreen& screen) {
-  const int count = screen.ItemCount();
-  int cursor = screen.cursor == MENU_ITEM_NONE ? screen.defaultButtons - 1 : screen.cursor;
-  for (int tries = 0; tries < count; ++tries) {
-    cursor = cursor + 1 >= count ? 0 : cursor + 1;
-    if (screen.items[cursor].selectable != 0) return cursor;
-  }
-  return MENU_ITEM_NONE;
-}
-
 // What the script saw on the way; checked once WinMain has returned.
 struct Seen {
   int firstMenuScreen = -1;
@@ -277,28 +214,13 @@ struct Seen {
   std::vector<std::string> shots;  // what each screenshot shows, in order
 };
 
-class GameProgram : public ::testing::Test {
+class GameProgram : public ScriptedProgram {
  protected:
+  GameProgram() : ScriptedProgram("game_program") {}
   void SetUp() override {
-    // A fresh installation: no hand-over file, no profile, no autosave.
-    copy_ = std::make_unique<SampleDataCopy>("game_program");
+    ScriptedProgram::SetUp();
     originalLoading_ = FileBytes("Res/Start2_16.raw");
     ghosts_ = Folder("Saved/data");
-    PlatformResetMessages();
-    gFatalPending = false;
-    current_ = this;
-    wall_ = 1000;
-    tick_ = 1000000;
-    PlatformSetWallClockSource(&Wall);
-    PlatformSetTickSource(&Tick);
-  }
-  void TearDown() override {
-    drawing_.Off();
-    PlatformSetWallClockSource(nullptr);
-    PlatformSetTickSource(nullptr);
-    PlatformResetMessages();
-    current_ = nullptr;
-    copy_.reset();
   }
 
   static std::map<std::string, Bytes> Folder(const fs::path& path) {
@@ -308,12 +230,6 @@ class GameProgram : public ::testing::Test {
       if (entry.is_regular_file()) files[entry.path().filename().string()] = FileBytes(entry.path());
     }
     return files;
-  }
-
-  // The menu shows that screen, no race loaded.
-  static bool MenuShows(int screen) {
-    return gFrontEnd != nullptr && gFrontEnd->screens != nullptr && gEngine.loaded == 0 &&
-           gFrontEnd->currentScreen == screen;
   }
 
   // The next swap writes a screenshot of what it shows; one at a time.
@@ -326,7 +242,7 @@ class GameProgram : public ::testing::Test {
     seen_.shots.push_back(what);
   }
 
-  void Hold(std::initializer_list<int> keys, int passes) { keys_.push_back({keys, passes}); }
+  void Hold(std::initializer_list<int> keys, int passes) { input_.Hold(keys, passes); }
 
   void Abandon(const std::string& waitingFor) {
     ADD_FAILURE() << "gave up waiting for " << waitingFor;
@@ -344,7 +260,7 @@ class GameProgram : public ::testing::Test {
   }
 
   // One pass of the script: a menu pass or a race frame.
-  void Pass() {
+  void Pass() override {
     tick_ += kPassMs;
     switch (stage_) {
       case Stage::kStarting:
@@ -357,7 +273,7 @@ class GameProgram : public ::testing::Test {
         stage_ = Stage::kMenu;
         break;
       case Stage::kMenu:
-        if (!keys_.empty()) break;
+        if (!input_.Empty()) break;
         if (!Take(kToDrive[choice_])) break;
         // Drive's Enter ends the menu in its pass: the race loads next.
         if (++choice_ == std::size(kToDrive)) stage_ = Stage::kLoading;
@@ -376,7 +292,7 @@ class GameProgram : public ::testing::Test {
         seen_.restartAtRace = FileBytes("Cfg/Restart.Cfg");
         seen_.profileAtRace = FileBytes("Saved/PlayerTeam.sav");
         seen_.loadingAtRace = FileBytes("Res/Start2_16.raw");
-        keys_.clear();
+        input_.Clear();
         // Race frames but the kept one draw nowhere: the race does not
         // depend on what is drawn.
         drawing_.On();
@@ -416,11 +332,11 @@ class GameProgram : public ::testing::Test {
         stage_ = Stage::kBack;
         break;
       case Stage::kBack:
-        if (!keys_.empty() || !Take(kBack)) break;
+        if (!input_.Empty() || !Take(kBack)) break;
         stage_ = Stage::kQuitting;
         break;
       case Stage::kQuitting:
-        if (keys_.empty() && seen_.screenAfterBack < 0) {
+        if (input_.Empty() && seen_.screenAfterBack < 0) {
           if (!Waited(MenuShows(SCREEN_MAIN), "the main menu after Back")) break;
           seen_.screenAfterBack = gFrontEnd->currentScreen;
           Hold({KEY_ESC}, kHoldPasses);
@@ -431,17 +347,17 @@ class GameProgram : public ::testing::Test {
         }
         // The question asks in a dialog of its own: Tab lights Yes, Enter
         // takes it.
-        if (StepStarts(KEY_ESC)) seen_.wallAtQuit = wall_;
-        if (StepStarts(KEY_TAB)) Shoot("quit-question");
+        if (input_.StepStarts(KEY_ESC)) seen_.wallAtQuit = wall_;
+        if (input_.StepStarts(KEY_TAB)) Shoot("quit-question");
         break;
       case Stage::kAbandoned:
         drawing_.Off();
-        keys_.clear();
+        input_.Clear();
         devices().keyboard.Hold({KEY_ESC});
         if (gEngine.loaded != 0) PostQuitMessage(1);
         return;
     }
-    PlayKeys();
+    input_.Play(devices());
   }
 
   // One step towards taking the choice's item, once its screen shows: Down
@@ -473,46 +389,15 @@ class GameProgram : public ::testing::Test {
     return true;
   }
 
-  // Real seconds since the start, for the log.
-  void Note(const char* what) {
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    std::printf("%6.1f s  %s\n", seconds, what);
-  }
-
-  // The key alone starts being held in this pass.
-  bool StepStarts(int key) const {
-    return !keys_.empty() && keys_.front().keys == std::vector<int>{key} &&
-           keys_.front().passes == kHoldPasses;
-  }
-
-  // The keyboard for this pass, from the queue of held keys.
-  void PlayKeys() {
-    if (keys_.empty()) {
-      devices().keyboard.Hold({});
-      return;
-    }
-    KeyStep& step = keys_.front();
-    std::memset(devices().keyboard.state, 0, sizeof devices().keyboard.state);
-    for (int key : step.keys) devices().keyboard.state[key] = KEY_DOWN_BIT;
-    if (--step.passes == 0) keys_.pop_front();
-  }
-
-  scripted::ScriptedSource& devices() { return source_.devices; }
-
-  static void OnKeyboardRead() {
-    if (current_ != nullptr) current_->Pass();
-  }
   // The joystick manager looks for joysticks once the menu object exists,
   // just before FrontEnd::Start shows the start picture.
-  static void OnJoystickScan() {
-    GameProgram* t = current_;
-    if (t != nullptr && gFrontEnd != nullptr && t->seen_.shots.empty()) t->Shoot("start");
+  void JoystickScan() override {
+    if (gFrontEnd != nullptr && seen_.shots.empty()) Shoot("start");
   }
   // While the start picture shows, the next frame is the legal picture;
   // while that shows, the first menu frame. A race being loaded marks its
   // loading picture.
-  void ShootBetweenFrames() {
+  void ClockRead() override {
     if (gFrontEnd == nullptr || ScreenshotMarked()) return;
     const size_t shots = seen_.shots.size();
     if (stage_ == Stage::kStarting && gFrontEnd->screens == nullptr) {
@@ -524,42 +409,16 @@ class GameProgram : public ::testing::Test {
       Shoot("loading");
     }
   }
-  static uint32_t Tick() {
-    if (current_ != nullptr) current_->ShootBetweenFrames();
-    return tick_;
-  }
-  static uint32_t Wall() {
-    if (current_ != nullptr) current_->ShootBetweenFrames();
-    return wall_ += kWallStepMs;
-  }
-
-  struct KeyStep {
-    std::vector<int> keys;
-    int passes;
-  };
-
-  std::unique_ptr<SampleDataCopy> copy_;
-  WatchedSource source_{&OnKeyboardRead, &OnJoystickScan};
   Bytes originalLoading_;
   std::map<std::string, Bytes> ghosts_;
   Stage stage_ = Stage::kStarting;
-  std::deque<KeyStep> keys_;
   int waited_ = 0;
   int downs_ = 0;
   size_t choice_ = 0;
   int running_ = 0;
   bool loadingShot_ = false;
-  DrawingNowhere drawing_;
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   Seen seen_;
-  static GameProgram* current_;
-  static uint32_t wall_;
-  static uint32_t tick_;
 };
-
-GameProgram* GameProgram::current_ = nullptr;
-uint32_t GameProgram::wall_ = 0;
-uint32_t GameProgram::tick_ = 0;
 
 // The screenshots in the order taken ("ts_0.tga", "ts_1.tga", ...).
 std::vector<Picture> Screenshots() {

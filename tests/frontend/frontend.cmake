@@ -156,3 +156,11 @@ grolvane_add_test(grolvane_menu_action_data_tests LABEL frontend DATA
 grolvane_add_test(grolvane_game_program_tests LABEL frontend DISPLAY DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameProgramTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
+
+# The game program walked end to end under X: WinMain in a scratch copy of
+# the sample data on the scripted keyboard and mouse, from a new profile
+# through a trophy, a championship restart, the options and the credits to
+# the quit; the hand-over file and the profile read back afterwards.
+grolvane_add_test(grolvane_game_walk_tests LABEL frontend DISPLAY DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameWalkTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

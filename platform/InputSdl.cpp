@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "platform/WindowEvents.h"
 
 namespace {
 
@@ -207,7 +208,8 @@ class SdlKeyboard final : public KeyboardDevice {
     const Uint8* keys = SDL_GetKeyboardState(&count);
     std::memset(state, 0, KEYBOARD_STATE_BYTES);
     for (const ScanCodePair& pair : kScanCodes) {
-      if (pair.sdl < count && keys[pair.sdl] != 0) state[pair.directInput] = KEY_DOWN_BIT;
+      const bool held = pair.sdl < count && keys[pair.sdl] != 0;
+      if (held || PlatformKeyTapped(pair.sdl)) state[pair.directInput] = KEY_DOWN_BIT;
     }
     return true;
   }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,9 @@ BeforeWindowFn gBeforeWindow = nullptr;
 PumpHookFn gPumpHook = nullptr;                          // the audio layer's drain
 std::vector<std::unique_ptr<PlatformWindow>> gWindows;  // live windows, oldest first
 PlatformWindow* gFocusWindow = nullptr;                 // nullptr = none of ours has focus
+// Keys pressed during the last pump, by SDL scan code: a key pressed and
+// released between two frames still shows as held for one frame.
+bool gTappedKeys[SDL_NUM_SCANCODES] = {};
 
 bool EnvFlagSet(const char* name) {
   const char* value = std::getenv(name);
@@ -97,10 +101,13 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
   }
 }
 
-// Keyboard and mouse events need nothing here: SDL keeps the device state
-// that the input code reads.
+// SDL keeps the device state that the input code reads; only presses are
+// remembered here, for the keys released again before the state is read.
 void HandleEvent(const SDL_Event& event) {
-  if (event.type == SDL_QUIT) {
+  if (event.type == SDL_KEYDOWN) {
+    const int code = event.key.keysym.scancode;
+    if (code >= 0 && code < SDL_NUM_SCANCODES) gTappedKeys[code] = true;
+  } else if (event.type == SDL_QUIT) {
     if (!gWindows.empty()) {
       PlatformDestroyWindow(gWindows.back().get());
     }
@@ -227,17 +234,30 @@ void* PlatformNativeWindow(WindowHandle window) { return LiveSdlWindow(window); 
 
 void PlatformSetPumpHook(PumpHookFn hook) { gPumpHook = hook; }
 
-void PlatformPumpEvents() {
+namespace {
+
+// The hook's work and every queued event; the taps of the pump before are
+// forgotten first when asked.
+void PumpEvents(bool forgetTaps) {
   if (gPumpHook != nullptr) {
     gPumpHook();
   }
   if (!gVideo) {
     return;
   }
+  if (forgetTaps) std::fill(std::begin(gTappedKeys), std::end(gTappedKeys), false);
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     HandleEvent(event);
   }
+}
+
+}  // namespace
+
+void PlatformPumpEvents() { PumpEvents(true); }
+
+bool PlatformKeyTapped(int sdlScanCode) {
+  return sdlScanCode >= 0 && sdlScanCode < SDL_NUM_SCANCODES && gTappedKeys[sdlScanCode];
 }
 
 bool PlatformWaitWindowEvent(uint32_t timeoutMs) {
@@ -245,10 +265,13 @@ bool PlatformWaitWindowEvent(uint32_t timeoutMs) {
     return false;
   }
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) != 0) {
+  const bool waited = SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) != 0;
+  if (waited) {
+    std::fill(std::begin(gTappedKeys), std::end(gTappedKeys), false);
     HandleEvent(event);
   }
-  PlatformPumpEvents();
+  // The waited event's tap stays with the ones behind it.
+  PumpEvents(!waited);
   return true;
 }
 

@@ -1,9 +1,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "platform/InputDevices.h"
 #include "platform/Platform.h"
+#include "platform/WindowEvents.h"
 
 namespace {
 
@@ -119,6 +122,47 @@ TEST_F(PlatformWindowTest, PumpingLeavesTheQueuedMessagesAlone) {
   ASSERT_TRUE(PeekMessage(&message));
   EXPECT_EQ(message.message, WM_USER + 2);
   EXPECT_TRUE(gProcCalls.empty());
+}
+
+// A key pressed and released between two frames (both events in one pump)
+// still reads as held until the next pump, whichever way the events came in.
+TEST_F(PlatformWindowTest, AKeyTappedBetweenTwoReadsIsHeldUntilTheNextPump) {
+  constexpr int kDirectInputDown = 0xD0;
+  WindowHandle window = PlatformCreateWindow("Grolvane", 640, 480);
+  ASSERT_NE(window, nullptr);
+  const uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(PlatformNativeWindow(window)));
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  focus.window.windowID = id;
+  ASSERT_EQ(SDL_PushEvent(&focus), 1);
+  std::unique_ptr<KeyboardDevice> keyboard = PlatformInputDevices().CreateKeyboard();
+  ASSERT_NE(keyboard, nullptr);
+  auto pushTap = [id] {
+    for (const uint32_t type : {uint32_t(SDL_KEYDOWN), uint32_t(SDL_KEYUP)}) {
+      SDL_Event key{};
+      key.type = type;
+      key.key.windowID = id;
+      key.key.keysym.scancode = SDL_SCANCODE_DOWN;
+      ASSERT_EQ(SDL_PushEvent(&key), 1);
+    }
+  };
+  uint8_t state[KEYBOARD_STATE_BYTES];
+  for (const bool waited : {false, true}) {
+    pushTap();
+    if (waited) {
+      ASSERT_TRUE(PlatformWaitWindowEvent(1000));
+    } else {
+      PlatformPumpEvents();
+    }
+    ASSERT_TRUE(keyboard->ReadState(state)) << waited;
+    EXPECT_EQ(state[kDirectInputDown], KEY_DOWN_BIT) << waited;
+    ASSERT_TRUE(keyboard->ReadState(state)) << waited;
+    EXPECT_EQ(state[kDirectInputDown], KEY_DOWN_BIT) << "read twice in one frame, waited " << waited;
+    PlatformPumpEvents();
+    ASSERT_TRUE(keyboard->ReadState(state)) << waited;
+    EXPECT_EQ(state[kDirectInputDown], 0) << waited;
+  }
 }
 
 }  // namespace

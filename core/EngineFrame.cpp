@@ -4,6 +4,7 @@
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/FrameClock.h"
+#include "core/Log.h"
 #include "race/GameLogic.h"
 #include "render/Camera.h"
 #include "render/Rasteriser.h"
@@ -59,6 +60,23 @@ void RenderCars(int count) {
   }
 }
 
+// The race phase and the local car's screen, logged when they change (from
+// the first frame of each race on).
+void LogRaceState() {
+  static int32_t loggedPhase = -1;
+  static int32_t loggedScreen = -1;
+  if (gFrameCounter == 0) loggedPhase = loggedScreen = -1;
+  if (gGameLogic.racePhase != loggedPhase) {
+    loggedPhase = gGameLogic.racePhase;
+    LogPrint("Race: phase %d\n", loggedPhase);
+  }
+  const int32_t screen = gCarList.count > 0 ? gCarList.cars[0]->screenMode : -1;
+  if (screen != loggedScreen) {
+    loggedScreen = screen;
+    LogPrint("Race: screen %d\n", loggedScreen);
+  }
+}
+
 }  // namespace
 
 void Engine::Frame() {
@@ -90,5 +108,6 @@ void Engine::Frame() {
   for (int i = count - 1; i >= 0; --i) gGameLogic.DrawTutorial(gCarList.cars[i]);
   gRasteriser.Flush(900);
   gRasteriser.FlushAndSwap();
+  LogRaceState();
   ++gFrameCounter;
 }

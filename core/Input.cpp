@@ -73,6 +73,8 @@ uint8_t InputManagger::PollKey() {
     }
   }
   if (lowest == lastPolledKey) return KEY_NONE;
+  // A key counts as pressed anew only after a poll that saw none held.
+  if (lowest == KEY_NONE && lastPolledKey > 0 && lastPolledKey < KEY_NONE) LogPrint("Input: keys released\n");
   lastPolledKey = lowest;
   return static_cast<uint8_t>(lowest);
 }

@@ -243,6 +243,7 @@ class Dialog {
   void SetCurrent(int item) {
     if (item == current_) return;
     current_ = item;
+    LogPrint("FrontEnd: dialog item %d lit\n", item);
     ShowButtons();
     CurrentChanged();
   }

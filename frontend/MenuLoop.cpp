@@ -145,6 +145,11 @@ void FrontEnd::NavigationStep() {
     UnhighlightItem(old);
   }
   if (cursor != MENU_ITEM_NONE && screen->items[cursor].highlighted == 0) HighlightItem(cursor);
+  if (cursor != old && cursor != MENU_ITEM_NONE) {
+    const MenuItem& it = screen->items[cursor];
+    LogPrint("FrontEnd: screen %d cursor on item %d (target %d) \"%s\"\n", currentScreen, cursor,
+             it.target, it.caption);
+  }
 }
 
 void FrontEnd::KeyCaptureStep(uint8_t blink, void* snapshotData) {

@@ -4,6 +4,7 @@
 // two buttons that guards leaving the race or the replay. Both draw from
 // the replay picture, which carries the HUD font at the atlas's texels.
 #include "core/Input.h"
+#include "core/Log.h"
 #include "frontend/ImageLoader.h"
 #include "hud/Hud.h"
 #include "render/Rasteriser.h"
@@ -161,6 +162,7 @@ void Hud::OpenQuestionBox(int message) {
   boxHeight = kBoxHeight;
   boxX = -boxWidth / 2;
   boxY = kBoxTop;
+  LogPrint("Hud: question %d open\n", message);
 }
 
 void Hud::BoxHover() {
@@ -188,6 +190,7 @@ void Hud::BoxHover() {
 }
 
 void Hud::BoxInput() {
+  const uint8_t hoverBefore = hoverItem;
   const bool dragging = hoverItem == BOX_TITLE && pressedItem == BOX_TITLE;
   if (gInputManagger.mouseChanged != 0 && dragging) {
     boxX = gInputManagger.mouseX + dragOffsetX;
@@ -215,6 +218,8 @@ void Hud::BoxInput() {
     }
     pressedItem = HUD_NO_ITEM;
   }
+  if (hoverItem != hoverBefore) LogPrint("Hud: question item %d lit\n", hoverItem);
+  if (boxState == 0) LogPrint("Hud: question closed (%s)\n", boxConfirmed != 0 ? "confirmed" : "cancelled");
 }
 
 void Hud::DrawBoxButton(int sprite, uint8_t item, float left, float bottom) {

@@ -194,7 +194,9 @@ void Hud::WorkItems(const ItemButton* buttons, int count, uint8_t absent) {
       if (b.x < px && px < b.x + w && b.y < py && py < b.y + b.hitHeight) hoverItem = b.item;
     }
   } else {
-    hoverItem = MoveHover(hoverItem, lastKey, absent);
+    const uint8_t moved = MoveHover(hoverItem, lastKey, absent);
+    if (moved != hoverItem) LogPrint("Hud: item %d lit\n", moved);
+    hoverItem = moved;
   }
   // The pressed picture shows only while the pointer moves or clicks on it.
   for (int k = 0; k < count; ++k) {

@@ -73,6 +73,7 @@ bool WriteScreenshot(int width, int height) {
     LogPrint("Screenshot: %s not saved: %s\n", name.c_str(), std::strerror(errno));
     return false;
   }
+  LogPrint("Screenshot: %s written\n", name.c_str());
   ++gScreenshotCounter;
   return true;
 }

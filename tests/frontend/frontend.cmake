@@ -164,3 +164,14 @@ grolvane_add_test(grolvane_game_program_tests LABEL frontend DISPLAY DATA
 grolvane_add_test(grolvane_game_walk_tests LABEL frontend DISPLAY DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GameWalkTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The shipped program under its own Xvfb in a scratch copy of the sample
+# data, keys typed by xdotool, from the title screen into a trophy race and
+# back to the quit; the menu's screenshot kept as shipped-program-menu.tga.
+grolvane_add_test(grolvane_shipped_program_tests LABEL frontend DATA TIMEOUT 1800
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShippedProgramTest.cpp
+  LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
+target_compile_definitions(grolvane_shipped_program_tests PRIVATE
+  GROLVANE_GAME_PROGRAM="$<TARGET_FILE:Grolvane_gl>")
+add_dependencies(grolvane_shipped_program_tests Grolvane_gl)
+

@@ -175,3 +175,9 @@ target_compile_definitions(grolvane_shipped_program_tests PRIVATE
   GROLVANE_GAME_PROGRAM="$<TARGET_FILE:Grolvane_gl>")
 add_dependencies(grolvane_shipped_program_tests Grolvane_gl)
 
+# Figure, look and outfit steps on the menu through the race set-up's bytes
+# to the figure folders and textures a two-seater fixture car loads, on an
+# OpenGL context in a scratch folder.
+grolvane_add_test(grolvane_outfit_race_tests LABEL frontend DISPLAY
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/OutfitRaceTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

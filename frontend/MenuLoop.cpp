@@ -76,6 +76,15 @@ bool RaceableRecord(const FrontEnd& menu, const serverinfo& record) {
   return true;
 }
 
+// Item `item` of the screen in its picture base + offset (hover 1, pressed
+// 2). Only picture items change their sprite: a text item's quads are its
+// letters, which a sprite would turn into a piece of the menu sheet.
+void ShowItemPicture(FrontEnd& menu, const MenuScreen& screen, int item, int offset) {
+  if (item < 0 || item >= screen.PictureItemCount() || item >= MENU_ITEM_CAPACITY) return;
+  const MenuItem& it = screen.items[item];
+  menu.SetQuadSprite(it.sprite + offset, it.firstQuad);
+}
+
 }  // namespace
 
 void FrontEnd::QueuePointer() {
@@ -234,7 +243,7 @@ void FrontEnd::LobbyExchange() {
 void FrontEnd::ActivateTarget(int item, int target) {
   MenuScreen* screen = Screen();
   if (target > 128) {
-    if (target < TARGET_NONE) SetQuadSprite(screen->items[item].sprite + 1, screen->items[item].firstQuad);
+    if (target < TARGET_NONE) ShowItemPicture(*this, *screen, item, 1);
     ActivateButton();
   } else if (item == screen->pressed) {
     ConfirmScreen();
@@ -289,7 +298,7 @@ void FrontEnd::HandlePointer() {
         currentScreen = screen->parent;
         BuildScreen();
       } else {
-        if (target > 128 && target < TARGET_NONE) SetQuadSprite(screen->items[c].sprite + 2, screen->items[c].firstQuad);
+        if (target > 128 && target < TARGET_NONE) ShowItemPicture(*this, *screen, c, 2);
         if (keyCode == KEY_ENTER) ActivateTarget(c, target);
       }
     } else if (!press && gInputManagger.buttonDown == 0) {

@@ -397,6 +397,37 @@ TEST_F(MenuLoopTest, AClickReleasedOutsideTheItemDoesNothingEvenWhenThePointerCo
   EXPECT_EQ(frontEnd_->quads[gInputManagger.pointerQuad].x, 1.0f);
 }
 
+// A text item's quads are its letters: Enter on one with an action, or a
+// click on it, runs the action and lights it white, and leaves its letters'
+// sprites as they were built.
+TEST_F(MenuLoopTest, ATextItemWithAnActionKeepsItsLetters) {
+  Pass over;  // from the pointer's start to the middle of item 2
+  over.dx = 140;
+  over.dy = 10;
+  const struct {
+    const char* name;
+    std::vector<Pass> passes;
+  } cases[] = {
+      {"Enter", {Keys({KEY_ENTER}), Pass()}},
+      {"a click", {over, Mouse(0, 1), Mouse(0, 0), Pass()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen(0).items[2].target = 141;
+    PlacePointer(0, 0);
+    Build(0);
+    if (c.passes.size() == 2) Screen().cursor = 2;
+    const MenuItem& item = Screen().items[2];
+    const int built = frontEnd_->quads[item.firstQuad].sprite;
+    menu_doubles::Reset();
+    Run(c.passes);
+    EXPECT_EQ(menu_doubles::Count("ActivateButton 0 2"), 1);
+    EXPECT_EQ(item.highlighted, 1);
+    EXPECT_EQ(frontEnd_->quads[item.firstQuad].sprite, built);
+    Screen().pressed = MENU_ITEM_NONE;
+  }
+}
+
 struct EnterCase {
   const char* name;
   int screen;

@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -60,11 +59,6 @@ constexpr int kRunningFrames = 3;     // frames of the running race, the last on
 constexpr int kRacingCountdown = 4;   // the start countdown's end: racing
 constexpr int kTitleTop = 415;        // the loading picture's title rows
 constexpr int kTitleBottom = 456;
-
-Bytes FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A 640 x 480 picture, red-green-blue, top row first.
 struct Picture {

@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -80,11 +79,6 @@ constexpr int kRaceLimit = 600;       // frames a race may take to run
 constexpr int kRacingCountdown = 4;   // the start countdown's end: racing
 constexpr uint32_t kCreditsMs = 3 * 6000;  // three pictures, 6 s each
 constexpr char kTeam[] = "MOOR CREW";  // typed: the key names are capitals
-
-Bytes FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 CarManagger* LocalCar() { return gCarList.count > 0 ? gCarList.cars[0] : nullptr; }
 
@@ -475,11 +469,37 @@ class GameWalk : public ScriptedProgram {
       profileAtQuit_ = gFrontEnd->ProfileBytes();
       for (int code : {FIELD_UNITS, FIELD_VIEW, FIELD_GEARBOX}) optionsAtQuit_.push_back(OptionOf(code));
       vehicleAtQuit_ = gFrontEnd->currentSingleVehicle;
+      eventAtQuit_ = EventChoice(*gFrontEnd);
+    });
+    // Quit answered no (Escape) keeps the menu and Quit's letters; then yes.
+    Do("Quit's letters", [this] { quitLetters_ = LetterSprites(SCREEN_MAIN, "Quit"); });
+    TakeCaption(SCREEN_MAIN, "Quit");
+    Do("no", [this] { Press(KEY_ESC); });
+    Add("still the main menu", [this] {
+      if (!MenuShows(SCREEN_MAIN)) return false;
+      quitLettersAfterNo_ = LetterSprites(SCREEN_MAIN, "Quit");
+      return true;
     });
     TakeCaption(SCREEN_MAIN, "Quit");
     Do("quit question", [this] { AnswerYes(); });
   }
 
+  // The chosen terrain and its event, weather and time.
+  static std::vector<int32_t> EventChoice(const FrontEnd& fe) {
+    const TerrainRecord& terrain = fe.terrains[fe.currentSingleTerrain];
+    return {fe.currentSingleTerrain, terrain.currentTrack, terrain.currentWeather, terrain.currentTime};
+  }
+  // The sprites of the quads of the text item with that caption.
+  static std::vector<int32_t> LetterSprites(int screen, const char* caption) {
+    const MenuScreen& s = gFrontEnd->screens[screen];
+    for (int i = s.PictureItemCount(); i < s.ItemCount() && i < MENU_ITEM_CAPACITY; ++i) {
+      if (std::strcmp(s.items[i].caption, caption) != 0) continue;
+      std::vector<int32_t> sprites;
+      for (int q = s.items[i].firstQuad; q < s.items[i].endQuad; ++q) sprites.push_back(gFrontEnd->quads[q].sprite);
+      return sprites;
+    }
+    return {};
+  }
   static const TerrainRecord& CurrentTerrain() {
     return gFrontEnd->terrains[gFrontEnd->currentSingleTerrain];
   }
@@ -531,6 +551,9 @@ class GameWalk : public ScriptedProgram {
   Bytes profileAtQuit_;
   std::vector<int32_t> optionsAtQuit_;
   int32_t vehicleAtQuit_ = -1;
+  std::vector<int32_t> eventAtQuit_;
+  std::vector<int32_t> quitLetters_;
+  std::vector<int32_t> quitLettersAfterNo_;
 };
 
 TEST_F(GameWalk, NewProfileTrophyChampionshipOptionsCreditsAndQuit) {
@@ -584,6 +607,10 @@ TEST_F(GameWalk, NewProfileTrophyChampionshipOptionsCreditsAndQuit) {
   // The credits showed their three pictures by the wall clock.
   EXPECT_GE(creditsMs_, kCreditsMs);
 
+  // Quit answered no left its letters as they were.
+  EXPECT_FALSE(quitLetters_.empty());
+  EXPECT_EQ(quitLettersAfterNo_, quitLetters_);
+
   // The hand-over file and the profile hold the menu's state at the quit,
   // and a fresh menu reads back the typed team, the vehicle, the settings
   // and the binding.
@@ -596,10 +623,16 @@ TEST_F(GameWalk, NewProfileTrophyChampionshipOptionsCreditsAndQuit) {
   EXPECT_STREQ(next->teamName, kTeam);
   EXPECT_EQ(next->newProfile, 0);
   EXPECT_EQ(next->currentSingleVehicle, vehicleAtQuit_);
+  EXPECT_EQ(EventChoice(*next), eventAtQuit_);
   std::vector<int32_t> options;
   for (int code : {FIELD_UNITS, FIELD_VIEW, FIELD_GEARBOX}) options.push_back(OptionOf(code));
   EXPECT_EQ(options, optionsAtQuit_);
   EXPECT_EQ(KeyCodes(), bindingsAfter_);
+  EXPECT_EQ(next->RestartBytes(), restartAtQuit_) << "the hand-over file read back whole";
+  EXPECT_EQ(next->ProfileBytes(), profileAtQuit_) << "the profile read back whole";
+  std::printf("profile %s, screens after the races %d %d\n", profilePath_.c_str(),
+              screensAfterRace_.empty() ? -1 : screensAfterRace_[0],
+              screensAfterRace_.size() < 2 ? -1 : screensAfterRace_[1]);
   gFrontEnd = nullptr;
 }
 

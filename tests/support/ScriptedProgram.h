@@ -9,8 +9,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,12 @@
 #include "render/NullPolygonSink.h"
 #include "support/SampleDataCopy.h"
 #include "support/ScriptedPlayer.h"
+
+// A whole file's bytes; none when it cannot be read.
+inline std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class ScriptedProgram : public ::testing::Test {
  protected:

@@ -81,6 +81,7 @@ bool ImageLoader::ReadRaw32(const char* path, int large) {
 }
 
 int ImageLoader::LoadTexture(const char* path, int large, int texelFormat) {
+  replacedScreen.clear();
   if (!ReadRaw32(path, large)) return -1;
   const int side = large != 0 ? RAW32_LARGE_SIDE : RAW32_SMALL_SIDE;
   if (texelFormat == TEXEL_ALPHA_MASK) InvertAlpha(workBuffer, side * side);
@@ -91,6 +92,7 @@ int ImageLoader::LoadTexture(const char* path, int large, int texelFormat) {
 }
 
 bool ImageLoader::LoadTextureInto(const char* path, int large, int texelFormat, int texture) {
+  replacedScreen.clear();
   if (texture < 0 || !ReadRaw32(path, large)) return false;
   const int side = large != 0 ? RAW32_LARGE_SIDE : RAW32_SMALL_SIDE;
   gRasteriser.UpdateTexture(texelFormat, workBuffer, texture, side, side);
@@ -100,6 +102,7 @@ bool ImageLoader::LoadTextureInto(const char* path, int large, int texelFormat, 
 
 bool ImageLoader::LoadRouteMap(const char* picturePath, int texelFormat, int texture,
                                const char* trackConfigPath) {
+  replacedScreen.clear();
   if (texture < 0 || !ReadRaw32(picturePath, 1)) return false;
   int32_t points[ROUTE_MAP_POINTS][2];
   const int32_t count = ReadRouteTable(trackConfigPath, points, ROUTE_MAP_POINTS);
@@ -245,6 +248,12 @@ bool ImageLoader::DecodeTga(int expand) {
 }
 
 int ImageLoader::LoadScreenTga(const char* path, int texelFormat, int firstSlot) {
+  const bool replace = firstSlot >= SCREEN_SLOT_REPLACE;
+  if (replace && !replacedScreen.empty() && replacedScreen == path && replacedFormat == texelFormat &&
+      replacedSlot == firstSlot) {
+    return firstSlot + SCREEN_TILE_COUNT;
+  }
+  replacedScreen.clear();
   if (!ReadTga(path, 1)) {
     if (!gFatalPending) PictureFatal("Picture file not usable", path);
     return firstSlot + SCREEN_TILE_COUNT;
@@ -294,6 +303,11 @@ int ImageLoader::LoadScreenTga(const char* path, int texelFormat, int firstSlot)
   }
   FreeWorkBuffer();
   FreePixelData();
+  if (replace) {
+    replacedScreen = path;
+    replacedFormat = texelFormat;
+    replacedSlot = firstSlot;
+  }
   return firstSlot + SCREEN_TILE_COUNT;
 }
 

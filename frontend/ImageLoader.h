@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class DataFile;
 
@@ -73,7 +74,10 @@ class ImageLoader {
   // first + 4 of textureSlots (only those inside the table; a failed creation
   // is never stored); 128 + t replaces the pixels of textures t .. t + 4.
   // Returns first slot + 5; a picture that cannot be read or is not 640 x 480
-  // is fatal, naming the file, and touches no texture.
+  // is fatal, naming the file, and touches no texture. The picture this
+  // loader last put into existing textures is not read again when asked for
+  // the same textures and format with no other picture or raw texture loaded
+  // by it in between (a menu screen built again keeps its background).
   int LoadScreenTga(const char* path, int texelFormat, int firstSlot);
   // Reads a TGA of type 2 (true colour) or 10 (run-length encoded true
   // colour), 24 or 32 bits a pixel, sides 1 .. 4096, into pixelData, width,
@@ -108,6 +112,12 @@ class ImageLoader {
   int32_t width = 0;              // of the last TGA read
   int32_t height = 0;
   int32_t bitsPerPixel = 0;       // 24 or 32
+  // What the last LoadScreenTga into existing textures put there: the path
+  // ("" when none, or when another picture or texture was loaded since), its
+  // texel format and first slot.
+  std::string replacedScreen;
+  int replacedFormat = 0;
+  int replacedSlot = 0;
   // The rasteriser texture index each texture slot stands for; the front end
   // numbers its menu textures by slot (0..4 the background tiles, then the
   // menu sheets) and the sprite layer looks them up here.

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "core/Log.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MenuScreen.h"
+#include "platform/Platform.h"
 #include "race/net/NetLink.h"
 #include "support/TempFolder.h"
 #include "terrain/DrawRecorder.h"
@@ -561,6 +563,25 @@ TEST_F(MenuDrawTest, InformationPagesHeadTheirPagesAndModelPagesKeepTurning) {
   EXPECT_EQ(fe_->quadCount, 3);
   EXPECT_EQ(fe_->foregroundMark, 2);
   EXPECT_EQ(fe_->quads[2].sprite, 6);
+}
+
+// A screen built again keeps the background it put into the textures; the
+// picture is read again once another one was loaded in between.
+TEST_F(MenuDrawTest, AScreenBuiltAgainKeepsItsBackgroundUntilAnotherPictureIsLoaded) {
+  folder_.Write("Menu/Other.tga", image_fixtures::GradientTga(0));
+  Prepare(3, 0);
+  std::snprintf(Prepare(5, 0).background, sizeof(MenuScreen::background), "Menu/Other.tga");
+  Build(3);
+  ASSERT_FALSE(gFatalPending);
+  std::filesystem::remove("Menu/Test.tga");
+  Build(3);
+  EXPECT_FALSE(gFatalPending) << "the background was read again";
+  Build(5);
+  ASSERT_FALSE(gFatalPending);
+  Build(3);
+  EXPECT_TRUE(gFatalPending) << "the missing background was not read again";
+  gFatalPending = false;
+  PlatformResetMessages();
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// The command channel of a network race: game commands arrive exactly once
+// on every machine that should see them, while the "CX" messages under them
+// may be lost, repeated or reordered. Each command gets a sequence number
+// (1, 5, 9, ... per sender), is kept until every receiver has acknowledged
+// it and is resent every 300 ms to the receivers still missing it. Every
+// received command is acknowledged to its sender alone; repeats are dropped
+// by (sender, sequence).
+//
+// The host's commands go to every client, a client's to the host. One
+// channel per peer; the program's is gCommandChannel, reset for every race
+// by ResetCommandChannel. Nothing is allocated after construction.
+#pragma once
+
+#include <cstdint>
+
+class NetMessageLayer;
+struct serverinfo;
+extern NetMessageLayer gNetMessageLayer;
+extern serverinfo gNetGameInfo;
+
+// The first byte of every command. Player and value are little-endian int32
+// at bytes 1 and 5.
+enum GameCommand : uint8_t {
+  CMD_RESET_CAR = 16,         // 9 bytes: player, start gate
+  CMD_START_GAME = 17,        // 1
+  CMD_INACTIVATE_CAR = 18,    // 9: player, 1
+  CMD_END_GAME_REQUEST = 19,  // 1
+  CMD_FRAGGED = 20,           // 5: player
+  CMD_NEW_POINT = 21,         // 5: point
+  CMD_IM_DEAD = 23,           // 9: player, 1 (a client names only itself)
+  CMD_IM_READY = 24,          // 1
+  CMD_RESET_ME = 25,          // 9: player, start gate (a client names only itself)
+  CMD_END_OF_GAME = 26,       // 1
+  CMD_RACE_POSITION = 27,     // 9: player, position
+  CMD_SET_SCORE = 31,         // 9: player, score
+  CMD_POINT_TAKEN = 32,       // 9: player, point
+};
+
+enum : int {
+  COMMAND_MAX_BYTES = 9,      // the longest command
+  COMMAND_HEADER = 6,         // sequence (int32), send slot (uint8), n (uint8)
+  COMMAND_RING = 256,         // send slots and receive entries
+  COMMAND_RESEND_MS = 300,
+  COMMAND_PLAYER_AT = 1,      // int32 player of the commands that carry one
+  COMMAND_VALUE_AT = 5,       // int32 start gate, point, position or score
+  COMMAND_START_GATES = 4,
+};
+
+// The length of a command by its id, 0 for an id that is not a command.
+int GameCommandLength(int id);
+// The int32 at offset of a command's bytes.
+int32_t GameCommandWord(const uint8_t* bytes, int offset);
+
+// Why a received "CX" message was dropped; each has its counter.
+enum CommandDropReason : int {
+  COMMAND_DROP_SHORT = 0,    // payload shorter than COMMAND_HEADER
+  COMMAND_DROP_SEQUENCE,     // sequence 0 or INT_MIN
+  COMMAND_DROP_PAST_PAYLOAD, // n runs past the payload that arrived
+  COMMAND_DROP_UNKNOWN_ID,
+  COMMAND_DROP_LENGTH,       // n is not the id's length
+  COMMAND_DROP_PAYLOAD,      // a player, gate or point out of range
+  COMMAND_DROP_IMPOSTOR,     // a client naming another player in CMD_IM_DEAD or CMD_RESET_ME
+  COMMAND_DROP_RING_FULL,    // no free receive entry: dropped unacknowledged
+  COMMAND_DROP_REASONS
+};
+
+// What a command's payload may name. Reset takes the players from the lobby
+// record's occupied slots and leaves the point ranges unknown (only the
+// tables' own bounds apply); the rules narrow them once the event is loaded.
+struct CommandLimits {
+  uint8_t players = 0;         // bit p: player p takes part (human or bot)
+  int32_t pointPostEnd = -1;   // CMD_NEW_POINT: posts 8 .. pointPostEnd - 1; -1 = unknown
+  int32_t catchupPoints = -1;  // CMD_POINT_TAKEN: points 0 .. catchupPoints - 1; -1 = unknown
+};
+
+// One command as the command routines read it.
+struct ReceivedCommand {
+  uint8_t bytes[COMMAND_MAX_BYTES];  // bytes[0] is the GameCommand id
+  int n;                             // its length
+  int sender;                        // the sender's player slot (0 = the host)
+};
+
+class CommandChannel {
+ public:
+  // The message layer that carries the "CX" messages and the lobby record
+  // that says who takes part (the program's instance uses the globals).
+  explicit CommandChannel(NetMessageLayer* layer = &gNetMessageLayer,
+                          serverinfo* game = &gNetGameInfo)
+      : layer_(layer), game_(game) {}
+
+  // Empties both rings and the counters for a new race; isHost says whether
+  // this peer is the host (its commands go to every client).
+  void Reset(bool isHost);
+  // Queues and sends one command (bytes[0] the id, n its length); now is the
+  // local car's frame clock in ms. False, and nothing sent, for a command
+  // that is not in the table or has the wrong length.
+  bool Send(const uint8_t* bytes, int n, int32_t now);
+  // Once a frame before the command routines: takes every waiting "CX"
+  // message (acknowledgements and commands), then resends what is still
+  // unacknowledged after COMMAND_RESEND_MS to those missing it.
+  void Pump(int32_t now);
+  // The next received command not read yet, each once: true with it in out.
+  bool Read(ReceivedCommand* out);
+
+  CommandLimits limits;
+  uint32_t dropCount[COMMAND_DROP_REASONS] = {};
+  uint32_t repeats = 0;  // commands received again and acknowledged again
+
+ private:
+  struct SendSlot {
+    uint8_t state;    // 0 free, 1 waiting for acknowledgements, 3 acknowledged
+    uint8_t waiting;  // bit p: player slot p has not acknowledged yet
+    int32_t sentAt;   // frame clock of the last send, ms
+    uint8_t message[COMMAND_HEADER + COMMAND_MAX_BYTES];
+  };
+  struct ReceiveEntry {
+    uint8_t bytes[COMMAND_MAX_BYTES];
+    uint8_t n;
+    uint8_t sender;
+  };
+  // Sequences seen per sender: a window of the last WINDOW sequence numbers
+  // below the highest one (a sender's unacknowledged commands all lie in it,
+  // since its send ring holds COMMAND_RING commands 4 apart).
+  enum : int { PEERS = 4, WINDOW = COMMAND_RING * 4, WINDOW_WORDS = WINDOW / 64 };
+  struct SeenWindow {
+    int32_t highest;  // 0 = nothing seen
+    uint64_t bits[WINDOW_WORDS];  // bit (seq mod WINDOW) for seq in (highest - WINDOW, highest]
+  };
+
+  void TakeMessage(const uint8_t* payload, int length, int sender);
+  void TakeAcknowledgement(const uint8_t* payload, int sender);
+  CommandDropReason Check(const uint8_t* payload, int length, int sender) const;
+  bool PayloadValid(const uint8_t* command, int sender) const;
+  bool PlayerValid(int32_t player) const;
+  // True when (sender, sequence) was seen before; marks it seen otherwise.
+  bool Repeat(int sender, int32_t sequence);
+  // Sends a slot's message to the peers in mask (the host when a client).
+  void SendSlotTo(const SendSlot& slot, uint8_t mask);
+  void SendTo(int peer, const uint8_t* payload, int length);
+
+  NetMessageLayer* layer_;
+  serverinfo* game_;
+  bool isHost_ = false;
+
+  SendSlot sendRing_[COMMAND_RING] = {};
+  int nextSlot_ = 0;
+  int32_t nextSequence_ = 1;
+  int32_t floorSequence_ = 1;
+  ReceiveEntry receiveRing_[COMMAND_RING] = {};
+  int writeIndex_ = 0;
+  int readIndex_ = 0;
+  SeenWindow seen_[PEERS] = {};
+};
+
+extern CommandChannel gCommandChannel;

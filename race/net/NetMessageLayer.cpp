@@ -70,8 +70,8 @@ void NetMessageLayer::Reset() {
   std::memset(dropCount, 0, sizeof dropCount);
 }
 
-void NetMessageLayer::Send(bool toClients, const char tag[2], int n, const void* payload) {
-  if (n < 0 || n > NET_MESSAGE_PAYLOAD) return;
+int NetMessageLayer::Build(const char tag[2], int n, const void* payload) {
+  if (n < 0 || n > NET_MESSAGE_PAYLOAD) return -1;
   // The whole buffer is cleared: the receiver counts the bytes past the
   // message as 0, so stale bytes of a longer message would fail the checksum.
   std::memset(sendBuffer_, 0, sizeof sendBuffer_);
@@ -79,23 +79,43 @@ void NetMessageLayer::Send(bool toClients, const char tag[2], int n, const void*
   sendBuffer_[1] = static_cast<uint8_t>(tag[1]);
   if (n > 0) std::memcpy(sendBuffer_ + NET_MESSAGE_HEADER, payload, n);
   Seal(sendBuffer_, NET_MESSAGE_HEADER + n);
+  return NET_MESSAGE_HEADER + n;
+}
+
+void NetMessageLayer::Send(bool toClients, const char tag[2], int n, const void* payload) {
+  const int length = Build(tag, n, payload);
+  if (length < 0) return;
   if (!toClients) {
-    link_->SendToServer(sendBuffer_, NET_MESSAGE_HEADER + n);
+    link_->SendToServer(sendBuffer_, length);
     return;
   }
   for (int slot = 1; slot < NET_PLAYER_SLOTS; ++slot) {
     if (!ClientSlotOccupied(*game_, slot)) continue;
     link_->SetDestination(game_->players[slot].address);
-    link_->SendToPeer(sendBuffer_, NET_MESSAGE_HEADER + n);
+    link_->SendToPeer(sendBuffer_, length);
   }
 }
 
+bool NetMessageLayer::SendTo(int slot, const char tag[2], int n, const void* payload) {
+  if (slot < 1 || slot >= NET_PLAYER_SLOTS || !ClientSlotOccupied(*game_, slot)) return false;
+  const int length = Build(tag, n, payload);
+  if (length < 0) return false;
+  link_->SetDestination(game_->players[slot].address);
+  link_->SendToPeer(sendBuffer_, length);
+  return true;
+}
+
 uint32_t NetMessageLayer::Receive(bool isHost, const char tag[2], int n, void* out,
-                                  int* senderSlot) {
+                                  int* senderSlot, int* payloadLength) {
   if (n < 0 || n > NET_MESSAGE_PAYLOAD) return 0;
   uint8_t message[NET_MESSAGE_SIZE];
-  const uint32_t tick = ReceiveRaw(isHost, tag, message, NET_MESSAGE_HEADER + n, senderSlot);
-  if (tick != 0 && n > 0) std::memcpy(out, message + NET_MESSAGE_HEADER, n);
+  int budget = NET_POLL_LIMIT;
+  int length = 0;
+  const uint32_t tick =
+      Poll(isHost, tag, message, NET_MESSAGE_HEADER + n, senderSlot, &budget, &length);
+  if (tick == 0) return 0;
+  if (n > 0) std::memcpy(out, message + NET_MESSAGE_HEADER, n);
+  if (payloadLength != nullptr) *payloadLength = length - NET_MESSAGE_HEADER;
   return tick;
 }
 
@@ -165,13 +185,15 @@ int NetMessageLayer::TakeDatagram(bool isHost) {
   slotArrival_[slot] = ++arrivalCounter_;
   slotTick_[slot] = GetTickCount();
   slotSender_[slot] = senderSlot;
+  slotLength_[slot] = length;
   return slot;
 }
 
-void NetMessageLayer::Deliver(int slot, void* out, int size, int* senderSlot) {
+void NetMessageLayer::Deliver(int slot, void* out, int size, int* senderSlot, int* length) {
   const int copied = size < 0 ? 0 : (size > NET_MESSAGE_SIZE ? NET_MESSAGE_SIZE : size);
   std::memcpy(out, slots_[slot], copied);
   if (senderSlot != nullptr) *senderSlot = slotSender_[slot];
+  if (length != nullptr) *length = slotLength_[slot];
   slotFull_[slot] = false;
 }
 
@@ -182,7 +204,7 @@ uint32_t NetMessageLayer::ReceiveRaw(bool isHost, const char tag[2], void* out, 
 }
 
 uint32_t NetMessageLayer::Poll(bool isHost, const char tag[2], void* out, int size,
-                               int* senderSlot, int* budget) {
+                               int* senderSlot, int* budget, int* length) {
   int found = -1;
   for (int slot = 0; slot < MESSAGE_SLOTS; ++slot) {
     if (slotFull_[slot] && TagIs(slots_[slot], tag) &&
@@ -197,7 +219,7 @@ uint32_t NetMessageLayer::Poll(bool isHost, const char tag[2], void* out, int si
   }
   if (found < 0) return 0;
   const uint32_t tick = slotTick_[found];
-  Deliver(found, out, size, senderSlot);
+  Deliver(found, out, size, senderSlot, length);
   // A tick of 0 would read as nothing received.
   return tick != 0 ? tick : 1;
 }

@@ -59,10 +59,15 @@ class NetMessageLayer {
   // Sends tag + payload (n <= NET_MESSAGE_PAYLOAD bytes) as n + 8 bytes: the
   // host to every occupied client slot, a client to its host.
   void Send(bool toClients, const char tag[2], int n, const void* payload);
+  // Host: sends tag + payload to the one client slot (1-3); false, and
+  // nothing sent, when it is not an occupied client slot.
+  bool SendTo(int slot, const char tag[2], int n, const void* payload);
   // The oldest waiting message with the tag: its n payload bytes to out and
   // its receive tick, or 0 when none is there. The sender's slot goes to
-  // *senderSlot when given (0 on a client: the host).
-  uint32_t Receive(bool isHost, const char tag[2], int n, void* out, int* senderSlot = nullptr);
+  // *senderSlot when given (0 on a client: the host), the payload bytes the
+  // datagram carried to *payloadLength when given.
+  uint32_t Receive(bool isHost, const char tag[2], int n, void* out, int* senderSlot = nullptr,
+                   int* payloadLength = nullptr);
   // As Receive, with the message's first size bytes (header included).
   uint32_t ReceiveRaw(bool isHost, const char tag[2], void* out, int size,
                       int* senderSlot = nullptr);
@@ -94,10 +99,13 @@ class NetMessageLayer {
   enum : int { TAKE_NONE = -1, TAKE_DROPPED = -2 };
   int TakeDatagram(bool isHost);
   // ReceiveRaw reading at most *budget datagrams from the socket, counted down.
-  uint32_t Poll(bool isHost, const char tag[2], void* out, int size, int* senderSlot, int* budget);
+  uint32_t Poll(bool isHost, const char tag[2], void* out, int size, int* senderSlot, int* budget,
+                int* length = nullptr);
   int SenderSlot(bool isHost, const uint8_t address[16]) const;
   int FreeMessageSlot();
-  void Deliver(int slot, void* out, int size, int* senderSlot);
+  void Deliver(int slot, void* out, int size, int* senderSlot, int* length);
+  // Builds tag + payload in the send buffer; its length, or -1 when n is out of range.
+  int Build(const char tag[2], int n, const void* payload);
 
   NetLink* link_;
   serverinfo* game_;
@@ -109,6 +117,7 @@ class NetMessageLayer {
   uint32_t slotArrival_[MESSAGE_SLOTS] = {};
   uint32_t slotTick_[MESSAGE_SLOTS] = {};
   int slotSender_[MESSAGE_SLOTS] = {};
+  int slotLength_[MESSAGE_SLOTS] = {};  // the datagram's length, bytes
   uint32_t arrivalCounter_ = 0;
 
   uint8_t pool_[STATE_POOL][NET_CAR_STATE_SIZE] = {};

@@ -10,6 +10,7 @@
 #include "core/GameConfig.h"
 #include "core/Input.h"
 #include "race/GameLogic.h"
+#include "race/net/CommandChannel.h"
 #include "race/net/NetLink.h"
 #include "render/Camera.h"
 #include "render/Rasteriser.h"
@@ -38,3 +39,4 @@ SoundManager gSoundManager;                    // 13
 InputManagger gInputManagger;                  // 14
 DisplaySettings gDisplaySettings;              // 15
 NetLink gNetLink;                              // 16
+CommandChannel gCommandChannel;                // 17: reset by every race

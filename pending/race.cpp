@@ -1,7 +1,7 @@
 // Placeholders for the multiplayer rules (modes 6-10: set-up, start, step
 // rules, NetFrame, Respawn, the network link, the lobby
-// record gNetGameInfo), the announcer's speech tables, the computer drivers
-// and the command channel's reset. Nothing is said, driven or sent.
+// record gNetGameInfo), the announcer's speech tables and the computer
+// drivers. Nothing is said, driven or sent.
 
 #include "pending/Pending.h"
 #include "race/GameLogic.h"
@@ -24,8 +24,6 @@ void SpeechPicker::PlayJudge() {}
 
 void AiDriver::LoadConfig(const char*) {}
 void AiDriver::ResetTarget(CarManagger*) {}
-
-void ResetCommandChannel() {}
 
 NetLink::NetLink() = default;
 NetLink::~NetLink() = default;

@@ -130,12 +130,14 @@ class CommandChannel {
   void TakeMessage(const uint8_t* payload, int length, int sender);
   void TakeAcknowledgement(const uint8_t* payload, int sender);
   CommandDropReason Check(const uint8_t* payload, int length, int sender) const;
-  bool PayloadValid(const uint8_t* command, int sender) const;
-  bool PlayerValid(int32_t player) const;
-  // True when (sender, sequence) was seen before; marks it seen otherwise.
-  bool Repeat(int sender, int32_t sequence);
-  // Sends a slot's message to the peers in mask (the host when a client).
-  void SendSlotTo(const SendSlot& slot, uint8_t mask);
+  bool PayloadValid(const uint8_t* command) const;
+  // True when (sender, sequence) was taken before.
+  bool Seen(int sender, int32_t sequence) const;
+  void MarkSeen(int sender, int32_t sequence);
+  // Sends a slot's message to the clients in mask (a client: to its host)
+  // and waits for those it reached.
+  void SendSlotTo(SendSlot& slot, uint8_t mask);
+  // An acknowledgement back to the command's sender alone.
   void SendTo(int peer, const uint8_t* payload, int length);
 
   NetMessageLayer* layer_;

@@ -35,14 +35,8 @@ void WriteU32(uint8_t* bytes, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-// A sealed datagram: tag, checksum over 512 bytes, payload.
 std::vector<uint8_t> Sealed(const char tag[2], std::vector<uint8_t> payload) {
-  uint8_t message[NET_MESSAGE_SIZE] = {};
-  message[0] = static_cast<uint8_t>(tag[0]);
-  message[1] = static_cast<uint8_t>(tag[1]);
-  std::memcpy(message + 8, payload.data(), payload.size());
-  WriteU32(message + 2, NetChecksum(message));
-  return {message, message + 8 + payload.size()};
+  return SealedDatagram(tag, payload);
 }
 
 std::vector<uint8_t> SealedState(uint8_t player, uint32_t stamp) {

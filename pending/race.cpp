@@ -1,7 +1,6 @@
 // Placeholders for the multiplayer rules (modes 6-10: set-up, start, step
 // rules, NetFrame, Respawn, the network link, the lobby
-// record gNetGameInfo), the announcer's speech tables and the computer
-// drivers. Nothing is said, driven or sent.
+// record gNetGameInfo). Nothing is sent.
 
 #include "pending/Pending.h"
 #include "race/GameLogic.h"
@@ -16,14 +15,6 @@ void GameLogic::NetFrame(CarManagger*) {}
 void GameLogic::Respawn() {}
 void GameLogic::SendEndOfGame() {}
 
-void SpeechPicker::InitNavigator() {}
-void SpeechPicker::InitJudge() {}
-void SpeechPicker::PlayNavigator(int, int) {}
-void SpeechPicker::QueueJudge(int) {}
-void SpeechPicker::PlayJudge() {}
-
-void AiDriver::LoadConfig(const char*) {}
-void AiDriver::ResetTarget(CarManagger*) {}
 
 NetLink::NetLink() = default;
 NetLink::~NetLink() = default;

@@ -6,6 +6,7 @@
 
 #include "core/CfgList.h"
 #include "core/Vec3.h"
+#include "race/AiDriver.h"
 #include "race/CheckpointRecord.h"
 #include "race/CheckpointTracker.h"
 #include "terrain/TerrainObjectManagger.h"
@@ -29,17 +30,55 @@ enum GameMode : int {
   MODE_COUNT = 11,
 };
 
-// The navigator's and the judge's speech tables.
+enum : int32_t {
+  NAVIGATOR_GROUPS = 7,  // call types 1 to 7, type 7's group before type 6's
+  JUDGE_GROUPS = 7,
+  SPEECH_NO_GATE = -9,   // a last-gate value after set-up
+};
+
+// Where the navigator's phrases lie in the race sound set: group k holds the
+// phrases of one call type from first[k] to first[k] + spread[k] (spread =
+// group size - 1); first[NAVIGATOR_GROUPS] is one past the last group.
+struct NavigatorTable {
+  int32_t base = 0;   // first navigator sound: gRaceSoundCount + gJudgeSoundCount
+  int32_t first[NAVIGATOR_GROUPS + 1] = {};
+  int32_t spread[NAVIGATOR_GROUPS] = {};
+  int32_t lastNearGate = SPEECH_NO_GATE;  // the gate of the last near call
+  int32_t lastFarGate = SPEECH_NO_GATE;   // the gate of the last far call
+  int32_t loaded = 0;  // navigator phrases the sound list holds
+};
+
+// Where the judge's phrases lie: group k from first[k] to first[k] + spread[k].
+struct JudgeTable {
+  int32_t queued = 0;  // the sound to play next; 0 = none
+  int32_t base = 0;    // first judge sound: gRaceSoundCount
+  int32_t first[JUDGE_GROUPS] = {};
+  int32_t spread[JUDGE_GROUPS] = {};
+  int32_t lastGate = SPEECH_NO_GATE;  // the current gate at the last event
+  int32_t loaded = 0;  // judge phrases the sound list holds
+};
+
+// The navigator's and the judge's speech: each call type or judge event owns
+// a group of consecutive phrases of the race sound set, and a phrase is drawn
+// from it with RandomFloat. Silent in a replay.
 class SpeechPicker {
  public:
+  // Builds the table from the sound counts of the loaded race set.
   void InitNavigator();
+  // Builds the table; nothing queued.
   void InitJudge();
   // distanceClass: 0 = the gate is near, 1 = the previous gate is passed and
-  // this one still far. Each class speaks at most once per gate.
+  // this one still far. Each class speaks at most once per gate, also when
+  // the call type (1 to 7) has no phrase.
   void PlayNavigator(int callType, int distanceClass);
+  // Events JUDGE_POST_HIT, JUDGE_FINISH and JUDGE_RUN_OVER queue a comment;
+  // a queued wreck comment is never replaced.
   void QueueJudge(int event);
   // Plays the queued judge comment, if any.
   void PlayJudge();
+
+  NavigatorTable navigator;
+  JudgeTable judge;
 };
 
 // Modes 0, 2 and 5 share every single-player rule.
@@ -49,14 +88,6 @@ inline bool IsRaceMode(int mode) {
 inline bool IsMultiplayerMode(int mode) {
   return mode >= MODE_KING_OF_THE_HILL && mode < MODE_COUNT;
 }
-
-// The computer drivers of a multi-car race.
-struct AiDriver {
-  // Reads the event's driver configuration and navigation file.
-  static void LoadConfig(const char* eventConfigPath);
-  // The car hunts nobody (its hunted-car index is -1).
-  static void ResetTarget(CarManagger* car);
-};
 
 // Empties the game-command rings and counters of the command channel.
 void ResetCommandChannel();

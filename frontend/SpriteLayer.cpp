@@ -16,6 +16,9 @@ namespace {
 constexpr int kGlyphLastCode = GLYPH_FIRST_CODE + GLYPHS_PER_SET - 1;  // 163
 constexpr int kSpaceCode = 32;
 constexpr float kSplashDepth = 11.0f;
+constexpr uint8_t OPAQUE_ALPHA = 255;  // any other alpha is drawn translucent
+constexpr int FLUSH_MENU = 1;
+constexpr int RENDER_MODE_MENU_2D = 2;
 
 uint8_t Byte(int value) {
   return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
@@ -211,17 +214,72 @@ void SpriteLayer::FlushQuads(int first, int end) {
   gSoundManager.CommitVoices();
   if (first < 0) first = 0;
   if (end > quadCount) end = quadCount;
-  for (int i = first; i < end; ++i) {
-    const SpriteQuad& quad = quads[i];
-    SpriteRecord& record = sprites[quad.sprite];
-    record.x = quad.x;
-    record.y = quad.y;
-    record.width = quad.w;
-    record.height = quad.h;
-    const bool slotKnown = record.slot >= 0 && record.slot < IMAGE_SLOT_COUNT;
-    DrawSprite(quad.sprite, slotKnown ? textureSlots[record.slot] : -1, quad.depth, quad.r, quad.g,
-               quad.b, quad.a);
+  // Painter's order: a greater depth lies in front, so the quads go from the
+  // least depth up, the opaque ones of a depth before its translucent ones.
+  // Each such group is flushed on a cleared depth buffer before the next:
+  // the rasteriser batches triangles by texture and draws a batch either
+  // opaque or translucent, so one flush must not hold both kinds of a
+  // sheet (a dialog's translucent box beside its opaque title bar would
+  // vanish), and what is drawn later must cover what lies behind it. The
+  // groups are found again each round: a frame holds a handful of depths,
+  // and nothing is allocated.
+  bool drawn = false;
+  bool started = false;
+  float depth = 0.0f;
+  bool opaque = true;  // the kind of the group drawn last
+  for (;;) {
+    bool found = false;
+    float nextDepth = 0.0f;
+    bool nextOpaque = true;
+    for (int i = first; i < end; ++i) {
+      const SpriteQuad& quad = quads[i];
+      const bool quadOpaque = quad.a == OPAQUE_ALPHA;
+      // Groups after the last one drawn: a greater depth, or the
+      // translucent group of the same depth after its opaque one.
+      const bool after =
+          !started || quad.depth > depth || (quad.depth == depth && opaque && !quadOpaque);
+      if (!after) continue;
+      const bool before = !found || quad.depth < nextDepth ||
+                          (quad.depth == nextDepth && quadOpaque && !nextOpaque);
+      if (!before) continue;
+      found = true;
+      nextDepth = quad.depth;
+      nextOpaque = quadOpaque;
+    }
+    if (!found) break;
+    if (drawn) {
+      gRasteriser.Flush(FLUSH_MENU);
+      gRasteriser.SetRenderMode(RENDER_MODE_MENU_2D);  // clears the depth buffer
+    }
+    for (int i = first; i < end; ++i) {
+      const SpriteQuad& quad = quads[i];
+      if (quad.depth == nextDepth && (quad.a == OPAQUE_ALPHA) == nextOpaque) DrawQuadOf(i);
+    }
+    drawn = true;
+    started = true;
+    depth = nextDepth;
+    opaque = nextOpaque;
   }
+  // Each sprite's default place is that of its last quad in the list, in
+  // whatever order the quads were drawn.
+  for (int i = first; i < end; ++i) PlaceSprite(quads[i]);
+}
+
+void SpriteLayer::PlaceSprite(const SpriteQuad& quad) {
+  SpriteRecord& record = sprites[quad.sprite];
+  record.x = quad.x;
+  record.y = quad.y;
+  record.width = quad.w;
+  record.height = quad.h;
+}
+
+void SpriteLayer::DrawQuadOf(int index) {
+  const SpriteQuad& quad = quads[index];
+  PlaceSprite(quad);
+  const SpriteRecord& record = sprites[quad.sprite];
+  const bool slotKnown = record.slot >= 0 && record.slot < IMAGE_SLOT_COUNT;
+  DrawSprite(quad.sprite, slotKnown ? textureSlots[record.slot] : -1, quad.depth, quad.r, quad.g,
+             quad.b, quad.a);
 }
 
 void SpriteLayer::DrawSprite(int sprite, int texture, float depth, int red, int green, int blue,

@@ -103,8 +103,11 @@ class SpriteLayer : public ImageLoader {
   void SetQuadColour(int red, int green, int blue, int alpha, int quad);
   // Reaps and commits the sound voices (the modal menu loops run without
   // the main loop), then draws quads first .. end-1 (clamped to the queued
-  // ones). Each quad's place and size are copied into its sprite's record
-  // first, so the sprite's default place follows the last quad drawn with it.
+  // ones) in the menu's 2D render mode, back to front: by depth from the
+  // least (a greater depth is in front), at each depth the opaque quads
+  // before the translucent ones, each group flushed over a cleared depth
+  // buffer. Each quad's place and size are copied into its sprite's record,
+  // so the sprite's default place follows the last quad of the range.
   void FlushQuads(int first, int end);
   // Draws one sprite record as two triangles with the texture index given:
   // opaque with alpha 255, else translucent.
@@ -147,6 +150,10 @@ class SpriteLayer : public ImageLoader {
   int8_t charMapCount = 0;
 
  private:
+  // A quad's place and size into its sprite's record.
+  void PlaceSprite(const SpriteQuad& quad);
+  // Quad `index` drawn with its sprite's texture.
+  void DrawQuadOf(int index);
   // The value of key Txt<key> into a record; false (fatal) when malformed.
   bool ReadSpriteLine(const char* path, int key, const char* value, SpriteRecord* record);
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,51 @@ TEST_F(SpriteLayerTest, FlushDrawsTwoTrianglesPerQuad) {
       }
     }
   }
+}
+
+// A dialog over a screen, queued in the order a dialog queues it: the
+// quads reach the screen back to front whatever their order in the list,
+// opaque before translucent at one depth, and the translucent box is drawn
+// translucent although its sheet also carries the opaque title bar. The
+// sprite's default place is still its last quad's in the list.
+TEST_F(SpriteLayerTest, FlushDrawsBackToFrontOpaqueBeforeTranslucentAtEachDepth) {
+  RecordingRasteriser recorder;
+  gPolygonManager->menuMode = 1;
+  auto layer = Layer();
+  const struct {
+    int sprite;  // 0 on slot 5, 1 on slot 8
+    float depth;
+    int alpha;
+  } queued[] = {
+      {1, 16.0f, 255},  // title bar
+      {1, 15.0f, 40},   // box, on the title bar's sheet
+      {0, 14.0f, 254},  // caption
+      {1, 14.0f, 255},  // frame
+      {0, 19.0f, 255},  // pointer
+      {1, 15.0f, 40},   // box, second half
+  };
+  for (size_t i = 0; i < std::size(queued); ++i) {
+    layer->PushRectColoured(float(10 * i), 20, 30, 40, queued[i].sprite, queued[i].depth, 1, 2, 3,
+                            queued[i].alpha);
+  }
+  layer->FlushQuads(0, layer->quadCount);
+  const std::vector<RecordedTriangle> t = recorder.Take();
+  const struct {
+    float x, depth;
+    int alpha;
+  } drawn[] = {{30, 14, 255}, {20, 14, 254}, {10, 15, 40}, {50, 15, 40}, {0, 16, 255}, {40, 19, 255}};
+  ASSERT_EQ(t.size(), 2 * std::size(drawn));
+  for (size_t k = 0; k < std::size(drawn); ++k) {
+    SCOPED_TRACE(k);
+    for (int half = 0; half < 2; ++half) {
+      const auto& corner = t[2 * k + half].corner[half == 0 ? 0 : 2];
+      EXPECT_FLOAT_EQ(corner.x, drawn[k].x);
+      EXPECT_FLOAT_EQ(corner.z, drawn[k].depth);
+      EXPECT_EQ(corner.a, drawn[k].alpha);
+    }
+  }
+  EXPECT_FLOAT_EQ(layer->sprites[1].x, 50.0f);
+  EXPECT_FLOAT_EQ(layer->sprites[0].x, 40.0f);
 }
 
 TEST_F(SpriteLayerTest, FlushClampsAndMovesTheSpritesDefaultPlace) {

@@ -129,6 +129,9 @@ class ScreenBuilder {
 
   // Each default button at its sprite's place; its caption placed by the
   // alignment code. A button going nowhere (255) is grey and unselectable.
+  // The main menu, the root of every route, has nowhere to go back to: its
+  // Back button is not drawn (no quads: a quad of no size would become the
+  // sprite's default size) and cannot be selected.
   void DefaultButtons() {
     for (int i = 0; i < s_.defaultButtons; ++i) {
       MenuItem& item = s_.items[i];
@@ -139,6 +142,13 @@ class ScreenBuilder {
       item.height = sprite.height;
       item.highlighted = 0;
       item.firstQuad = fe_.quadCount;
+      if (number_ == SCREEN_MAIN && item.target == TARGET_PARENT) {
+        item.width = 0.0f;
+        item.height = 0.0f;
+        item.selectable = 0;
+        item.endQuad = fe_.quadCount;
+        continue;
+      }
       fe_.PushSprite(item.sprite, BUTTON_DEPTH);
       uint8_t ink = 255;
       if (item.target == TARGET_NONE) {

@@ -282,6 +282,37 @@ TEST_F(MenuDrawTest, AMenuStacksItsRowsUnderTheTitleAndGreysAButtonGoingNowhere)
   ExpectValuesRedrawnInPlace();
 }
 
+// The main menu is where every route starts: the same button set's Back
+// has nowhere to go there and is not drawn, while Go and the rows are.
+TEST_F(MenuDrawTest, TheMainMenuDrawsNoBackButton) {
+  MenuScreen& s = Prepare(0, 0, 254);
+  std::snprintf(s.items[2].caption, sizeof s.items[2].caption, "Alpha");
+  s.items[2].target = 5;
+  s.textItems = 1;
+  Build(0);
+
+  const MenuItem& back = s.items[0];
+  EXPECT_EQ(back.selectable, 0);
+  EXPECT_EQ(back.firstQuad, back.endQuad);
+  EXPECT_FLOAT_EQ(back.width, 0.0f);
+  EXPECT_EQ(CountSprite(7), 0);
+  EXPECT_EQ(FindText("Back", 2, Sprite(7).x + 8, Sprite(7).y + 4), -1);
+  const MenuItem& go = s.items[1];
+  EXPECT_EQ(go.firstQuad, back.endQuad);
+  EXPECT_EQ(fe_->quads[go.firstQuad].sprite, 11);
+  EXPECT_EQ(go.selectable, 1);
+  EXPECT_EQ(s.items[2].selectable, 1);
+  // The sprite keeps its own place and size for the screens that draw it
+  // (drawing a quad moves its sprite's default place to the quad's).
+  const float width = Sprite(7).width, height = Sprite(7).height;
+  fe_->FlushQuads(0, fe_->quadCount);
+  Prepare(3, 0, 254);
+  Build(3);
+  EXPECT_EQ(fe_->quads[fe_->screens[3].items[0].firstQuad].sprite, 7);
+  EXPECT_EQ(fe_->screens[3].items[0].selectable, 1);
+  ExpectQuad(fe_->screens[3].items[0].firstQuad, width, height, 13.0f);
+}
+
 TEST_F(MenuDrawTest, ChampionshipRowsAndListedProfilesKeepTheirChoice) {
   struct Case {
     int screen;

@@ -233,7 +233,7 @@ TEST(MenuPicturesData, TheSampleLoadingPictureCarriesTheLoadingTitle) {
   const auto frontEnd = std::make_unique<FrontEnd>();
   ASSERT_EQ(frontEnd->ReadMenuSprites("Cfg\\MenuTxts.cfg"), 71);
   ASSERT_TRUE(frontEnd->ReadGlyphSets("Cfg\\Chars.cfg"));
-  ASSERT_STREQ(frontEnd->loadingTitle, "Loading");
+  ASSERT_STREQ(frontEnd->loadingTitle, "Loading the event - get ready to drive");
   frontEnd->WriteLoadingPicture(0);
   ASSERT_FALSE(gFatalPending);
 
@@ -262,7 +262,7 @@ TEST(MenuPicturesData, TheSampleLoadingPictureCarriesTheLoadingTitle) {
   }
   EXPECT_EQ(changedOutside, 0);
   EXPECT_GT(white, 50);
-  const int width = frontEnd->TextWidth("Loading", 3);
+  const int width = frontEnd->TextWidth(frontEnd->loadingTitle, 3);
   EXPECT_GE(first, 320 - width / 2);
   EXPECT_LE(last, 320 - width / 2 + width);
   EXPECT_GT(last - first, width / 2);
@@ -385,8 +385,19 @@ double AreaLevel(const uint8_t* rgba, int x0, int y0, int x1, int y1) {
 TEST(MenuArtBackgrounds, EveryFamilyHasItsSceneInEveryStorage) {
   gFatalPending = false;
   int runLength = 0, topDown = 0, bottomUp = 0;
-  for (const char* family : {"main", "options", "event", "vehicle", "network", "tables", "info"}) {
-    const std::string path = std::string("Menu\\") + family + ".tga";
+  // Each family with a spot of its panel, where its screens draw (the
+  // model pages have none).
+  const struct {
+    const char* name;
+    int x0, y0, x1, y1;
+  } families[] = {
+      {"main", 300, 320, 340, 360},    {"options", 300, 320, 340, 360}, {"event", 300, 320, 340, 360},
+      {"drive", 100, 320, 140, 360},   {"garage", 300, 320, 340, 360},  {"vehicle", 300, 320, 340, 360},
+      {"showroom", 0, 0, 0, 0},        {"crew", 460, 320, 500, 360},    {"network", 300, 320, 340, 360},
+      {"tables", 300, 320, 340, 360},  {"info", 100, 320, 140, 360},
+  };
+  for (const auto& family : families) {
+    const std::string path = std::string("Menu\\") + family.name + ".tga";
     const Bytes file = ReadAll(path.c_str());
     ASSERT_GT(file.size(), 18u) << path;
     runLength += file[2] == 10;
@@ -401,7 +412,9 @@ TEST(MenuArtBackgrounds, EveryFamilyHasItsSceneInEveryStorage) {
     EXPECT_GT(AreaLevel(p, 0, 2, 640, 20), 200.0) << path << ": the title strip";
     EXPECT_GT(AreaLevel(p, 0, 458, 640, 476), 200.0) << path << ": the version strip";
     // The panel under the items is darker than the scene's sky beside it.
-    EXPECT_LT(AreaLevel(p, 300, 320, 340, 360), 60.0) << path << ": the panel";
+    if (family.x1 > family.x0) {
+      EXPECT_LT(AreaLevel(p, family.x0, family.y0, family.x1, family.y1), 60.0) << path << ": the panel";
+    }
     std::set<uint32_t> colours;
     for (int i = 0; i < 640 * 480; i += 97) colours.insert(uint32_t(p[i * 4]) << 16 | p[i * 4 + 1] << 8 | p[i * 4 + 2]);
     EXPECT_GT(colours.size(), 200u) << path << ": a painted scene";

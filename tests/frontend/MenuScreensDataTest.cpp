@@ -38,7 +38,9 @@ class MenuScreensData : public ::testing::Test {
 };
 
 TEST_F(MenuScreensData, EveryScreenLoadsWholeWithTitleAndBackground) {
-  const std::set<std::string> families = {"main", "options", "event", "vehicle", "network", "tables", "info"};
+  const std::set<std::string> families = {"main",     "options", "event",   "drive",
+                                          "garage",   "vehicle", "crew",    "network",
+                                          "showroom", "tables",  "info"};
   for (int n = 0; n < MENU_SCREEN_COUNT; ++n) {
     SCOPED_TRACE(n);
     const MenuScreen& s = screens_[n];

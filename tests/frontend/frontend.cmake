@@ -181,3 +181,11 @@ add_dependencies(grolvane_shipped_program_tests Grolvane_gl)
 grolvane_add_test(grolvane_outfit_race_tests LABEL frontend DISPLAY
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/OutfitRaceTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+
+# The screen gallery under X: every screen of the generated Cfg\Menu.cfg,
+# each dialog and a credits picture drawn through the menu frame in a
+# scratch copy of the sample data, kept as menu-screen-NN.tga,
+# menu-dialog-<kind>.tga and menu-credits.tga.
+grolvane_add_test(grolvane_menu_gallery_tests LABEL frontend DISPLAY DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuGalleryTest.cpp
+  LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})

@@ -1,12 +1,13 @@
 // The menu screens' backgrounds and the credit pictures. Each screen family
-// has its own 640 x 480 scene, "Menu/<family>.tga" for main, options, event,
-// vehicle, network, tables and info: sky, far ridges, rolling dunes and an
-// off-roader on a dirt track, in the family's light (dawn, noon, dusk),
-// with darkened panels where the family's layouts put their items, a pale
-// title strip at the top (the screen title is drawn in black) and a pale
-// strip at the bottom for the version line. The main background is stored
-// run-length encoded, the options one top-down, the others bottom-up, so
-// the sample data exercises every way the picture reader takes them.
+// has its own 640 x 480 scene, "Menu/<family>.tga" for main, options,
+// event, drive, garage, vehicle, crew, network, tables and info: sky, far
+// ridges, rolling dunes and an off-roader on a dirt track, in the family's
+// light (dawn, noon, dusk), with darkened panels where the family's layouts
+// put their items, a pale title strip at the top (the screen title is drawn
+// in black) and a pale strip at the bottom for the version line. The main
+// background is stored run-length encoded, the options one top-down, the
+// others bottom-up, so the sample data exercises every way the picture
+// reader takes them.
 //
 // The credits, "Menu/about_002.tga" and "Menu/about_003.tga", follow the
 // title picture "Menu/about_001.tga": the team by role over a dusk scene.
@@ -221,16 +222,28 @@ std::vector<uint8_t> TgaRunLength(const std::vector<uint8_t>& rgb) {
   return tga;
 }
 
+// The panels follow the layouts: menu rows stand about the middle from
+// y 30 (nine rows) down to the button band, field lists and two columns span
+// the width, the vehicle preview turns in the open sky above the fields
+// under it, the figures' preview left of the fields in the second column,
+// information pages fill the first column; the model pages have the whole
+// scene.
 std::vector<Family> Families() {
+  const Panel rows = {150, 26, 490, 410};
+  const Panel wide = {12, 30, 628, 404};
+  const Panel leftColumn = {12, 30, 318, 404};
   return {
-      {"Menu/main.tga", &kDawn, 11, 500, true, {{150, 60, 490, 400}}},
-      {"Menu/options.tga", &kNoon, 23, 560, true, {{12, 30, 628, 404}}},
-      // The previews turn in the open sky above the fields.
-      {"Menu/event.tga", &kDusk, 37, -1, false, {{60, 150, 612, 404}}},
-      {"Menu/vehicle.tga", &kNoon, 41, -1, false, {{60, 150, 612, 404}}},
-      {"Menu/network.tga", &kDusk, 53, 540, true, {{12, 30, 628, 404}}},
-      {"Menu/tables.tga", &kDawn, 67, 570, true, {{80, 40, 580, 380}}},
-      {"Menu/info.tga", &kNoon, 79, 120, false, {{100, 40, 540, 400}}},
+      {"Menu/main.tga", &kDawn, 11, 540, true, {rows}},
+      {"Menu/options.tga", &kNoon, 23, 560, true, {wide}},
+      {"Menu/event.tga", &kNoon, 37, 100, false, {{200, 26, 440, 410}}},
+      {"Menu/drive.tga", &kDusk, 43, 500, true, {{12, 176, 318, 404}}},
+      {"Menu/garage.tga", &kNoon, 47, -1, false, {wide}},
+      {"Menu/vehicle.tga", &kNoon, 41, -1, false, {{12, 186, 628, 404}}},
+      {"Menu/showroom.tga", &kNoon, 31, -1, false, {}},
+      {"Menu/crew.tga", &kDawn, 59, -1, false, {{322, 30, 628, 404}}},
+      {"Menu/network.tga", &kDusk, 53, 540, true, {wide}},
+      {"Menu/tables.tga", &kDawn, 67, 570, true, {{40, 30, 600, 404}}},
+      {"Menu/info.tga", &kNoon, 79, 500, true, {leftColumn}},
   };
 }
 

@@ -152,7 +152,7 @@ const char kMenuTexts[] =
     "Text0=Name of your network game:\r\n"
     "Text1=Your name:\r\n"
     "Text2=Save the replay as:\r\n"
-    "Text3=Do you really want to quit?\r\n"
+    "Text3=Do you really want to leave the game? Your team is kept.\r\n"
     "Text4=Are you sure?\r\n"
     "Text5=Name of your team:\r\n"
     "Text6=Name of the driver:\r\n"
@@ -180,7 +180,7 @@ const char kMenuTexts[] =
     "Buttons=Yes,No,OK,Cancel,Open\r\n"
     "[Version]\r\n"
     "Version=Grolvane 1.0\r\n"
-    "Loading=Loading\r\n"
+    "Loading=Loading the event - get ready to drive\r\n"
     "[Credit]\r\n"
     "TGANum=3\r\n";
 

@@ -9,8 +9,11 @@
 // network game's settings (13) and vehicle (14), the garage (31), the replay
 // page (32), the help menu (33) and its pages (34..39).
 //
-// Backgrounds by family: "Menu/<family>.tga" for main, options, event,
-// vehicle, network, tables and info.
+// Backgrounds by family, "Menu/<family>.tga", each with its panel where its
+// screens' layouts draw: main (menus), options, event (menus), drive (the
+// event and network choices under the vehicle preview), garage, vehicle
+// (under the preview), showroom (the model pages, open scenery), crew (right
+// of the figures), network, tables and info (the left column).
 //
 // List entries hold no commas; every line stays within the 511 characters
 // the configuration reader takes. Labels of the two-column and option lists
@@ -57,9 +60,15 @@ struct ScreenSection {
   const char* text;
   const char* next;
   const char* info = nullptr;
-  const char* work = nullptr;
+  std::string work{};  // option field ids; empty: not written
   const char* more = nullptr;  // further lines (Empty, ReadyText)
 };
+
+// Fields left empty (id 255: no label, nothing drawn) before a screen's
+// own: the first column's top rows, where the vehicle preview turns, and
+// the whole first column, which leaves the figures' preview its room.
+const std::string kUnderPreview = "255,255,255,255,255,";
+const std::string kRightColumn = "255,255,255,255,255,255,255,255,255,255,255,255,";
 
 // Layout types.
 enum : int { MENU = 0, FIELDS = 1, COLUMNS = 2, TABLES = 3, OPTIONS = 4, PAGE = 5 };
@@ -85,43 +94,42 @@ const ScreenSection kScreens[] = {
      "Host a game,Join a game,Name of the game,Your name", "5,6,256,257",
      "Open a game for others to join,Look for games on the network,"
      "The name others see your game by,The name others see you by"},
-    {4, COLUMNS, "event", "Event", "Vehicle,Paint,Terrain,Event,Weather,Time", "126",
-     nullptr, "149,151,160,161,162,163"},
+    {4, COLUMNS, "drive", "Event", "Vehicle,Paint,Terrain,Event,Weather,Time", "126",
+     nullptr, kUnderPreview + "149,151,160,161,162,163"},
     {5, MENU, "network", "Host a game",
      "King of the hill,Off-road rally,Destruction,First to point,Catch-up", "13,13,13,13,13",
      "Hold the hill longest,Race round the gates,Wreck the others,Reach the point first,"
      "Catch the car in front"},
-    {6, COLUMNS, "network", "Join a game", "Name,Vehicle,Engine,Paint,Outfit,Colour", "20", nullptr,
-     "194,193,150,151,159,196"},
+    {6, COLUMNS, "drive", "Join a game", "Name,Vehicle,Engine,Paint,Outfit,Colour", "20", nullptr,
+     kUnderPreview + "194,193,150,151,159,196"},
     {7, FIELDS, "options", "Driving",
      "Realism,Expert set-up,Body dents,Ghost car,Spare switch,Manual gearbox,Force feedback", "253",
      nullptr, "0,1,2,3,4,5,64"},
     {8, MENU, "options", "Options", "Display,Game and sound,Controls,Driving", "17,18,19,7",
      "Screen size and detail,Units music and sound effects,Keys for every control,"
      "Realism and driving aids"},
-    {9, FIELDS, "vehicle", "Car set-up",
+    {9, FIELDS, "garage", "Car set-up",
      "Engine,Paint,Gearbox,Rear springs,Front springs,Front differential,Rear differential,Tyres,"
      "Handling,Top speed,Grip",
      "10", nullptr, "22,23,24,25,29,26,27,28,260,261,262"},
-    {10, FIELDS, "vehicle", "Car data",
-     "Vehicle,Terrain,Weight,Torque,Power,Handling,Top speed,Grip", "26", nullptr,
-     "21,256,257,258,259,260,261,262"},
-    {11, COLUMNS, "vehicle", "Driver and outfit",
+    {10, FIELDS, "vehicle", "Car data", "Vehicle,Terrain,Weight,Torque,Power", "26", nullptr,
+     kUnderPreview + "21,256,257,258,259"},
+    {11, COLUMNS, "crew", "Driver and outfit",
      "Team,Driver,Co-driver,Outfit,The driver:,Figure,Look,Colour,The co-driver:,Figure,Look,"
      "Colour",
-     "253", nullptr, "158,194,198,159,512,195,197,196,512,199,201,200"},
+     "253", nullptr, kRightColumn + "158,194,198,159,512,195,197,196,512,199,201,200"},
     {12, MENU, "network", "Waiting for the host", "Ready or not", "128",
      "Tell the host whether you are ready to race"},
     {13, COLUMNS, "network", "Game settings", "Game,Server,Players,Laps,Spare,Frags,Seats", "14",
      nullptr, "184,185,188,189,190,191,204"},
-    {14, COLUMNS, "network", "Network vehicle", "Event,Weather,Vehicle,Engine,Paint,Colour", "21",
-     nullptr, "186,187,193,150,151,196"},
+    {14, COLUMNS, "drive", "Network vehicle", "Event,Weather,Vehicle,Engine,Paint,Colour", "21",
+     nullptr, kUnderPreview + "186,187,193,150,151,196"},
     {15, MENU, "main", "Load a profile",
      "Empty,Empty,Empty,Empty,Empty,Empty,Empty,Empty,Delete a profile",
      "11,11,11,11,11,11,11,11,158",
      "Load this team,Load this team,Load this team,Load this team,Load this team,Load this team,"
      "Load this team,Load this team,Remove saved teams",
-     nullptr, "Empty=Empty\n"},
+     "", "Empty=Empty\n"},
     {16, TABLES, "tables", "Best times", "Best times,Driver,Vehicle,Points,Terrain,Event", nullptr,
      nullptr, "512,512,512,512,255,255,255,255,255,255,74,75"},
     {17, OPTIONS, "options", "Display", "Screen,View,Extra,Ground,Objects,Effects,Texture,Filter,Colours",
@@ -135,31 +143,32 @@ const ScreenSection kScreens[] = {
      nullptr, nullptr,
      "164,165,166,167,168,169,170,171,172,173,174,175,176,177,178,179,180,181,182,183"},
     {20, MENU, "network", "Games found", "Empty,Empty,Empty,Empty,Empty", "12,12,12,12,12",
-     "Join this game,Join this game,Join this game,Join this game,Join this game", nullptr,
+     "Join this game,Join this game,Join this game,Join this game,Join this game", "",
      "Empty=Empty\n"},
     {21, TABLES, "network", "Your network game", "Game:,Terrain:,Player,Vehicle,Ready,Players",
-     "126", nullptr, nullptr, "ReadyText=Ready,Not ready\n"},
-    {23, COLUMNS, "main", "New profile", "Team,Driver,Co-driver", "11", nullptr, "158,194,198"},
+     "126", nullptr, "", "ReadyText=Ready,Not ready\n"},
+    {23, COLUMNS, "crew", "New profile", "Team,Driver,Co-driver", "11", nullptr,
+     kRightColumn + "158,194,198"},
     {24, TABLES, "tables", "Championship", "Standings,Driver,Points", "4"},
     {25, TABLES, "tables", "Championship complete", "Final standings,Driver,Points", "22"},
-    {26, PAGE, "vehicle", "Showroom", "Your vehicle", "253"},
+    {26, PAGE, "showroom", "Showroom", "Your vehicle", "253"},
     {27, PAGE, "tables", "Championship lost", "The final is lost,The championship starts again",
      "4"},
-    {28, MENU, "event", "Championship", "Continue the championship,Start it again", "4,4",
+    {28, MENU, "event", "Championship", "Next trophy,Start it again", "4,4",
      "Race the next trophy,Begin again from the first trophy"},
-    {29, PAGE, "vehicle", "Your team", "Driver and co-driver", "253"},
+    {29, PAGE, "showroom", "Your team", "Driver and co-driver", "253"},
     {30, MENU, "main", "Delete a profile", "Empty,Empty,Empty,Empty,Empty,Empty,Empty,Empty,Done",
      "30,30,30,30,30,30,30,30,1",
      "Delete this team,Delete this team,Delete this team,Delete this team,Delete this team,"
      "Delete this team,Delete this team,Delete this team,Back to the profiles",
-     nullptr, "Empty=Empty\n"},
-    {31, MENU, "vehicle", "Garage", "Car set-up,Car data,Driver and outfit,Showroom,Your team",
+     "", "Empty=Empty\n"},
+    {31, MENU, "garage", "Garage", "Car set-up,Car data,Driver and outfit,Showroom,Your team",
      "137,138,139,26,29",
      "Engine gearbox springs and tyres,What the vehicle is made of,Names figures and outfits,"
      "The vehicle turning,The crew turning"},
-    {32, COLUMNS, "event", "Watch a replay",
+    {32, COLUMNS, "info", "Watch a replay",
      "The replay is chosen.,Drive plays it back,from the start.", "126", nullptr, "512,512,512"},
-    {33, MENU, "info", "Help",
+    {33, MENU, "main", "Help",
      "Driving,Events,Championships,Network games,Controls,About the game,Read from the start",
      "162,163,164,165,166,167,252",
      "Steering throttle and the gearbox,The kinds of single-player event,"
@@ -236,7 +245,7 @@ std::string MenuScreenSections(const std::string& championships) {
       out += "[Menu" + std::to_string(number) + "]\n";
       out += "DefaultButtons=" + std::to_string(s.layout) + "\n";
       Line(&out, "Info", s.info);
-      Line(&out, "Work", s.work);
+      if (!s.work.empty()) Line(&out, "Work", s.work.c_str());
       Line(&out, "Next", s.next);
       Line(&out, "Text", s.text);
       if (s.more != nullptr) out += s.more;

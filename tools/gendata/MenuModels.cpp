@@ -42,7 +42,10 @@ constexpr Region kWhole = {0.0f, 0.0f, 1.0f, 1.0f};
 const char* const kCarFolders[] = {"car/Desert_Fox/single/menuobj", "car/Desert_Fox/multi/menuobj"};
 const char* const kLooks[] = {"Bare", "Cap", "Band", "Helmet"};  // the DirName entries of Cfg/Driver.cfg
 constexpr char kTerrainFolder[] = "terrain/single/highmoor/";
-constexpr float kVehicleScale = 1.0f / 3.0f;  // of the race's size
+// Of the race's size: the vehicle turns in the sky above the fields of its
+// screens (rows below y 176 of the 640 x 480 screen), the plinth as well.
+constexpr float kVehicleScale = 0.2f;
+constexpr float kPlinthScale = 0.25f;
 constexpr float kFigureScale = 2.0f / 3.0f;   // the figures' view is closer
 
 // The menu's texture of a body face number, and where its picture lies.
@@ -201,7 +204,7 @@ bool WriteMenuModels(DataTree& tree) {
     }
   }
   const std::string terrain = kTerrainFolder;
-  return WriteMeshDirectory(tree, terrain + "MenuObj", PreviewAxes(PlinthModel(), kVehicleScale), MeshFileOrder::XZY) &&
+  return WriteMeshDirectory(tree, terrain + "MenuObj", PreviewAxes(PlinthModel(), kPlinthScale), MeshFileOrder::XZY) &&
          tree.MakeFolder(terrain + "textures") &&
          tree.WriteFile(terrain + "textures/High_Moor.32a", MapPicture());
 }

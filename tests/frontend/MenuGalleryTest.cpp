@@ -1,0 +1,283 @@
+// The sample menus as a player sees them, under X: the front end started
+// in a scratch copy of the sample data, then every screen 0..39 of the
+// generated Cfg\Menu.cfg built and drawn through the menu frame at 640 x 480
+// (background, turning preview, quads), each modal dialog (message, yes/no,
+// text input, file chooser) over the main menu and the first credits
+// picture. Each frame is the screenshot the frame's own swap takes, kept as
+// menu-screen-NN.tga, menu-dialog-<kind>.tga and menu-credits.tga. Each must
+// show a picture, not a flat colour, and ink in its title strip: the
+// screen's title over its background, the dialog's caption on its title
+// bar, the credits picture's heading.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../core/ScriptedInput.h"
+#include "../render/GlTestSupport.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "core/Main.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/MenuScreen.h"
+#include "platform/Platform.h"
+#include "render/Rasteriser.h"
+#include "support/SampleDataCopy.h"
+#include "support/ScreenPictures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using screen_pictures::KeepPicture;
+using screen_pictures::Picture;
+using screen_pictures::ReadArt;
+using screen_pictures::ReadScreenshot;
+
+constexpr int KEY_ESC = 1;
+constexpr int kShowroom = 26;  // the model pages of the sample menus
+constexpr int kTeamPage = 29;
+constexpr int kPreviewAngle = 30;         // degrees: every preview shown from the same side
+constexpr int kDialogPassLimit = 50;      // passes a dialog may take to close on Escape
+constexpr double kFlatDeviation = 12.0;   // a picture's channels vary by more than this
+constexpr int kInkDifference = 90;        // a pixel of ink differs from what lies under it
+constexpr int kInkPixels = 60;            // ink enough for a caption of a few letters
+
+// Each read of the wall clock: the start pictures and the credits pass in a
+// few hundred reads.
+uint32_t gWallClock = 0;
+uint32_t WallClock() { return gWallClock += 50; }
+
+// Pixels from the top left, right and bottom excluded.
+struct Box {
+  int left, top, right, bottom;
+};
+
+// The screens' title, drawn centred in 320 units at y -237.
+constexpr Box kScreenTitle{160, 2, 480, 26};
+
+// The standard deviation of all colour bytes.
+double Deviation(const Picture& p) {
+  double sum = 0, squares = 0;
+  for (uint8_t c : p.rgb) {
+    sum += c;
+    squares += double(c) * c;
+  }
+  const double n = double(p.rgb.size());
+  return std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n)));
+}
+
+int Difference(const uint8_t* a, const uint8_t* b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// Pixels of the box that differ clearly from the same pixels of `under`.
+int InkOver(const Picture& p, const Picture& under, const Box& box) {
+  int ink = 0;
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) ink += Difference(p.At(x, y), under.At(x, y)) > kInkDifference;
+  }
+  return ink;
+}
+
+// Pixels of the box that stand out from the box's mean colour.
+int InkWithin(const Picture& p, const Box& box) {
+  double mean[3] = {0, 0, 0};
+  const double n = double(box.right - box.left) * (box.bottom - box.top);
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) {
+      for (int i = 0; i < 3; ++i) mean[i] += p.At(x, y)[i] / n;
+    }
+  }
+  const uint8_t meanColour[3] = {uint8_t(mean[0]), uint8_t(mean[1]), uint8_t(mean[2])};
+  int ink = 0;
+  for (int y = box.top; y < box.bottom; ++y) {
+    for (int x = box.left; x < box.right; ++x) ink += Difference(p.At(x, y), meanColour) > kInkDifference;
+  }
+  return ink;
+}
+
+class MenuGalleryTest : public gl_test::DisplayTest {
+ protected:
+  void SetUp() override {
+    gl_test::DisplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    copy_ = std::make_unique<SampleDataCopy>("menu_gallery");
+    PlatformResetMessages();
+    gWallClock = 0;
+    PlatformSetWallClockSource(&WallClock);
+    gInputManagger.Release();
+    gInputManagger = InputManagger();
+    gInputManagger.Init();
+    frontEnd_ = std::make_unique<FrontEnd>();
+    gFrontEnd = frontEnd_.get();
+    ASSERT_FALSE(gFatalPending);
+    ASSERT_EQ(frontEnd_->Start(), 1);
+    ASSERT_FALSE(gFatalPending);
+    current_ = this;
+  }
+  void TearDown() override {
+    PlatformSetPumpHook(nullptr);
+    current_ = nullptr;
+    if (frontEnd_ != nullptr) frontEnd_->Leave(0);
+    gFrontEnd = nullptr;
+    frontEnd_.reset();
+    gInputManagger.Release();
+    gInputManagger = InputManagger();
+    PlatformSetWallClockSource(nullptr);
+    copy_.reset();
+    gl_test::DisplayTest::TearDown();
+  }
+
+  // Opens screen n as a button of the menu would, without its confirm. The
+  // model pages turn what the preview last held: the vehicle on the
+  // showroom, the driver on the team's page, as after the player chose them.
+  void Open(int n) {
+    FrontEnd& f = *frontEnd_;
+    f.quadCount = f.screens[f.currentScreen].items[0].firstQuad;
+    f.currentScreen = n;
+    f.previewModelLoaded = 0;
+    f.previewSkinLoaded = 0;
+    if (n == kShowroom) f.ShowCarPreview(f.currentSingleVehicle);
+    if (n == kTeamPage) f.ShowFigurePreviews();
+    f.BuildScreen();
+    f.previewAngle = kPreviewAngle;
+  }
+
+  // The screenshot the next swap writes, in the scratch folder; a screenshot
+  // that did not come is an invalid picture.
+  Picture Shot() {
+    for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("ts_", 0) != 0) continue;
+      const Picture picture = ReadScreenshot(entry.path());
+      fs::remove(entry.path());
+      return picture;
+    }
+    return {};
+  }
+
+  Picture Presented() {
+    gRasteriser.Screenshot();
+    frontEnd_->DrawMenuFrame();
+    return Shot();
+  }
+
+  // Runs a dialog over the current screen: its first frame is kept, then
+  // Escape answers it.
+  Picture Dialog(const std::function<void()>& run) {
+    passes_ = 0;
+    source_.keyboard.Hold({});
+    gInputManagger.PollKey();
+    PlatformSetPumpHook(&Pump);
+    run();
+    PlatformSetPumpHook(nullptr);
+    source_.keyboard.Hold({});
+    gInputManagger.PollKey();
+    EXPECT_LT(passes_, kDialogPassLimit) << "the dialog did not close";
+    return Shot();
+  }
+
+  // The dialog's passes: the first marks the screenshot its frame takes,
+  // the second holds Escape; a dialog that stays open past the limit is
+  // closed as a closed window would close it.
+  static void Pump() {
+    MenuGalleryTest* t = current_;
+    if (t == nullptr) return;
+    ++t->passes_;
+    if (t->passes_ == 1) gRasteriser.Screenshot();
+    if (t->passes_ == 2) t->source_.keyboard.Hold({KEY_ESC});
+    if (t->passes_ == 3) t->source_.keyboard.Hold({});
+    if (t->passes_ >= kDialogPassLimit) gFatalPending = true;
+  }
+
+  // Not flat, and ink in the title strip against what lies under it.
+  static void ExpectShown(const Picture& p, const Picture& under, const Box& title) {
+    ASSERT_TRUE(p.Valid()) << "no screenshot was taken";
+    EXPECT_GT(Deviation(p), kFlatDeviation);
+    ASSERT_TRUE(under.Valid());
+    EXPECT_GT(InkOver(p, under, title), kInkPixels);
+  }
+
+  static MenuGalleryTest* current_;
+  scripted::ScriptedSource source_;  // before the input manager opens its devices
+  std::unique_ptr<SampleDataCopy> copy_;
+  std::unique_ptr<FrontEnd> frontEnd_;
+  int passes_ = 0;
+};
+
+MenuGalleryTest* MenuGalleryTest::current_ = nullptr;
+
+TEST_F(MenuGalleryTest, EveryScreenShowsItsTitleOverItsBackground) {
+  FrontEnd& f = *frontEnd_;
+  for (int n = 0; n < MENU_SCREEN_COUNT; ++n) {
+    SCOPED_TRACE("screen " + std::to_string(n));
+    Open(n);
+    ASSERT_FALSE(gFatalPending);
+    const Picture frame = Presented();
+    char name[32];
+    std::snprintf(name, sizeof name, "menu-screen-%02d", n);
+    KeepPicture(name, frame);
+    ExpectShown(frame, ReadArt(f.screens[n].background), kScreenTitle);
+  }
+}
+
+TEST_F(MenuGalleryTest, EveryDialogShowsItsCaptionOverTheMainMenu) {
+  FrontEnd& f = *frontEnd_;
+  f.SaveProfile("Saved\\Moor Rovers.sav");
+  f.SaveProfile("Saved\\Tarn Team.sav");
+  f.SaveProfile("Saved\\Cairn Crew.sav");
+  const Picture menu = Presented();
+  ASSERT_TRUE(menu.Valid());
+  char line[NAME_SIZE] = "Rover";
+  char chosen[PATH_SIZE] = {};
+  // Each box's title bar, from the box's top left corner: a message or
+  // question box is 80 high round the centre, the text input 100, the
+  // chooser 210; all are at least 200 wide.
+  struct Case {
+    const char* name;
+    Box title;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"message", {230, 200, 410, 218}, [&f] { f.ShowMessage(1); }},
+      {"question", {230, 200, 410, 218}, [&f] {
+         f.questionKind = 1;
+         f.AskYesNo(f.getTexts[3]);
+       }},
+      {"text-input", {230, 190, 410, 208}, [&f, &line] { f.InputText(f.getTexts[5], line, 11); }},
+      {"file-chooser", {176, 135, 464, 153},
+       [&f, &chosen] { f.ChooseFile("Saved\\", "*.sav", chosen, sizeof chosen); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture frame = Dialog(c.run);
+    ASSERT_FALSE(gFatalPending);
+    KeepPicture(std::string("menu-dialog-") + c.name, frame);
+    ExpectShown(frame, menu, c.title);
+  }
+  // Escape answered every one: nothing was taken over.
+  EXPECT_STREQ(line, "Rover");
+  EXPECT_STREQ(chosen, "");
+}
+
+TEST_F(MenuGalleryTest, TheCreditsShowTheirFirstPicture) {
+  FrontEnd& f = *frontEnd_;
+  ASSERT_GE(f.creditPictureCount, 1);
+  gRasteriser.Screenshot();
+  f.ShowCredits();
+  const Picture frame = Shot();
+  ASSERT_TRUE(frame.Valid());
+  KeepPicture("menu-credits", frame);
+  EXPECT_GT(Deviation(frame), kFlatDeviation);
+  EXPECT_GT(InkWithin(frame, {120, 20, 520, 80}), kInkPixels);
+  EXPECT_EQ(f.quitRequested, 0);
+}
+
+}  // namespace

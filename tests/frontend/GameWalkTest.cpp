@@ -5,9 +5,10 @@
 // clicks the arrows of vehicle, terrain, event, weather and time on the
 // event screen, drives, and leaves the running race through the pause menu
 // and its question; then takes the championship, starts it again (the
-// restart question answered yes), drives and leaves once more; steps a
-// setting on every options page and captures a key on the controls page;
-// watches the credits and quits from the main menu with exit code 0. The
+// restart question answered yes), drives and leaves once more; steps every
+// setting of the display, game-and-sound and driving pages and captures a
+// key on the controls page; watches the credits, answers Quit no, then yes,
+// and the program ends with exit code 0. The
 // hand-over file and the profile then hold what was chosen, and a fresh
 // menu reads them back.
 //
@@ -71,7 +72,14 @@ enum : int {
   FIELD_VIEW = 136,
   FIELD_HORN = 180,
   FIELD_GEARBOX = 5,
+  FIELD_CD = 145,
+  FIELD_DENTS = 2,
+  FIELD_FORCE_FEEDBACK = 64,
 };
+// The settings of the display, game-and-sound and driving pages.
+const std::vector<int> kDisplayFields = {135, FIELD_VIEW, 137, 138, 139, 140, 141, 142, 143};
+const std::vector<int> kSoundFields = {FIELD_UNITS, 144, FIELD_CD, 146, 147, 148, 205, 206};
+const std::vector<int> kDrivingFields = {0, 1, FIELD_DENTS, 3, 4, FIELD_GEARBOX, FIELD_FORCE_FEEDBACK};
 constexpr uint32_t kPassMs = 100;     // the tick, each pass
 constexpr int kHoldPasses = 3;        // a key or the button stays down this long
 constexpr int kWaitLimit = 300;       // passes a step may wait
@@ -215,17 +223,15 @@ class GameWalk : public ScriptedProgram {
     const int left = ArrowOf(s, fieldCode, false);
     return Steps(s, left) ? left : -1;
   }
-  // Down to the stepping arrow of the field, then Enter.
+  // Down to the stepping arrow of the field, then Enter; nothing when
+  // neither arrow can step.
   void TakeArrow(int screen, int fieldCode) {
     auto arrow = std::make_shared<int>(-1);
     Add(std::to_string(screen) + ": arrow of field " + std::to_string(fieldCode), [=] {
       if (!MenuShows(screen)) return false;
       const MenuScreen& s = gFrontEnd->screens[screen];
       if (*arrow < 0) *arrow = SteppingArrow(s, fieldCode);
-      if (*arrow < 0) {
-        ADD_FAILURE() << "field " << fieldCode << " of screen " << screen << " cannot step";
-        return true;
-      }
+      if (*arrow < 0) return true;  // both arrows at their ends: nothing to press
       if (s.cursor != *arrow) {
         Press(KEY_DOWN);
         return false;
@@ -235,15 +241,18 @@ class GameWalk : public ScriptedProgram {
     });
   }
 
-  // A setting stepped by keys on its arrow: the value changes.
-  void StepSetting(int screen, int fieldCode) {
-    auto before = std::make_shared<int32_t>(0);
-    Do("before " + std::to_string(fieldCode), [=] { *before = OptionOf(fieldCode); });
-    TakeArrow(screen, fieldCode);
-    Do("stepped " + std::to_string(fieldCode), [=] {
-      EXPECT_NE(OptionOf(fieldCode), *before) << "field " << fieldCode << " on screen " << screen;
-      stepped_.push_back(fieldCode);
-    });
+  // Each setting stepped by keys on its arrow, noted as stepped when its
+  // value changed; the CD switch's failure message is answered OK.
+  void StepSettings(int screen, const std::vector<int>& fieldCodes) {
+    for (int fieldCode : fieldCodes) {
+      auto before = std::make_shared<int32_t>(0);
+      Do("before " + std::to_string(fieldCode), [=] { *before = OptionOf(fieldCode); });
+      TakeArrow(screen, fieldCode);
+      if (fieldCode == FIELD_CD) Do("message OK", [this] { AnswerYes(); });
+      Do("stepped " + std::to_string(fieldCode), [=] {
+        (OptionOf(fieldCode) != *before ? stepped_ : unchanged_).push_back(fieldCode);
+      });
+    }
   }
 
   // A click on the field's arrow that can step (the right one when neither
@@ -433,13 +442,13 @@ class GameWalk : public ScriptedProgram {
     RaceAndLeave();
     BackToMain();
 
-    // Options: a setting of every page stepped, a key captured.
+    // Options: every setting of three pages stepped, a key captured.
     TakeCaption(SCREEN_MAIN, "Options");
     TakeCaption(SCREEN_OPTIONS, "Display");
-    StepSetting(SCREEN_DISPLAY, FIELD_VIEW);
+    StepSettings(SCREEN_DISPLAY, kDisplayFields);
     TakeTarget(SCREEN_DISPLAY, TARGET_PARENT);
     TakeCaption(SCREEN_OPTIONS, "Game and sound");
-    StepSetting(SCREEN_GAME_AND_SOUND, FIELD_UNITS);
+    StepSettings(SCREEN_GAME_AND_SOUND, kSoundFields);
     TakeTarget(SCREEN_GAME_AND_SOUND, TARGET_PARENT);
     TakeCaption(SCREEN_OPTIONS, "Controls");
     Do("bindings", [this] { bindingsBefore_ = KeyCodes(); });
@@ -453,7 +462,7 @@ class GameWalk : public ScriptedProgram {
     });
     TakeTarget(SCREEN_KEYS, TARGET_PARENT);
     TakeCaption(SCREEN_OPTIONS, "Driving");
-    StepSetting(SCREEN_DRIVING, FIELD_GEARBOX);
+    StepSettings(SCREEN_DRIVING, kDrivingFields);
     BackToMain();
 
     // The credits, then Quit answered yes.
@@ -467,7 +476,7 @@ class GameWalk : public ScriptedProgram {
     Do("what the menu holds", [this] {
       restartAtQuit_ = gFrontEnd->RestartBytes();
       profileAtQuit_ = gFrontEnd->ProfileBytes();
-      for (int code : {FIELD_UNITS, FIELD_VIEW, FIELD_GEARBOX}) optionsAtQuit_.push_back(OptionOf(code));
+      optionsAtQuit_ = Settings();
       vehicleAtQuit_ = gFrontEnd->currentSingleVehicle;
       eventAtQuit_ = EventChoice(*gFrontEnd);
     });
@@ -484,6 +493,14 @@ class GameWalk : public ScriptedProgram {
     Do("quit question", [this] { AnswerYes(); });
   }
 
+  // The values of every setting of the three pages, in order.
+  static std::vector<int32_t> Settings() {
+    std::vector<int32_t> values;
+    for (const std::vector<int>* page : {&kDisplayFields, &kSoundFields, &kDrivingFields}) {
+      for (int code : *page) values.push_back(OptionOf(code));
+    }
+    return values;
+  }
   // The chosen terrain and its event, weather and time.
   static std::vector<int32_t> EventChoice(const FrontEnd& fe) {
     const TerrainRecord& terrain = fe.terrains[fe.currentSingleTerrain];
@@ -538,6 +555,7 @@ class GameWalk : public ScriptedProgram {
   std::vector<int> clicked_;      // fields a click stepped
   std::vector<int> endsClicked_;  // fields clicked at both ends
   std::vector<int> stepped_;      // settings stepped by keys
+  std::vector<int> unchanged_;    // settings whose step changed nothing
   std::vector<Chosen> chosen_;
   std::vector<Loaded> loaded_;
   std::vector<int> screensAfterRace_;
@@ -599,7 +617,10 @@ TEST_F(GameWalk, NewProfileTrophyChampionshipOptionsCreditsAndQuit) {
   EXPECT_EQ(screensAfterRace_.size(), 2u);
 
   // Options: each page's setting stepped, one key captured on its binding.
-  EXPECT_EQ(stepped_, (std::vector<int>{FIELD_VIEW, FIELD_UNITS, FIELD_GEARBOX}));
+  for (int code : unchanged_) std::printf("field %d unchanged by its step\n", code);
+  EXPECT_EQ(unchanged_, (std::vector<int>{FIELD_CD, FIELD_DENTS}));
+  EXPECT_EQ(stepped_.size() + unchanged_.size(),
+            kDisplayFields.size() + kSoundFields.size() + kDrivingFields.size());
   ASSERT_EQ(bindingsAfter_.size(), bindingsBefore_.size());
   EXPECT_NE(bindingsAfter_, bindingsBefore_);
   EXPECT_EQ(std::count(bindingsAfter_.begin(), bindingsAfter_.end(), KEY_J), 1);
@@ -624,9 +645,7 @@ TEST_F(GameWalk, NewProfileTrophyChampionshipOptionsCreditsAndQuit) {
   EXPECT_EQ(next->newProfile, 0);
   EXPECT_EQ(next->currentSingleVehicle, vehicleAtQuit_);
   EXPECT_EQ(EventChoice(*next), eventAtQuit_);
-  std::vector<int32_t> options;
-  for (int code : {FIELD_UNITS, FIELD_VIEW, FIELD_GEARBOX}) options.push_back(OptionOf(code));
-  EXPECT_EQ(options, optionsAtQuit_);
+  EXPECT_EQ(Settings(), optionsAtQuit_);
   EXPECT_EQ(KeyCodes(), bindingsAfter_);
   EXPECT_EQ(next->RestartBytes(), restartAtQuit_) << "the hand-over file read back whole";
   EXPECT_EQ(next->ProfileBytes(), profileAtQuit_) << "the profile read back whole";

@@ -5,12 +5,12 @@
 // clicks the arrows of vehicle, terrain, event, weather and time on the
 // event screen, drives, and leaves the running race through the pause menu
 // and its question; then takes the championship, starts it again (the
-// restart question answered yes), drives and leaves once more; steps every
-// setting of the display, game-and-sound and driving pages and captures a
-// key on the controls page; watches the credits, answers Quit no, then yes,
-// and the program ends with exit code 0. The
-// hand-over file and the profile then hold what was chosen, and a fresh
-// menu reads them back.
+// restart question answered yes), clicks Drive and leaves once more;
+// steps every setting of the display, game-and-sound and driving pages and
+// captures a key on the controls page; watches the credits, answers Quit
+// no, then yes, and the program ends with exit code 0. The hand-over file
+// and the profile then hold what was chosen, and a fresh menu reads them
+// back.
 //
 // The script is a list of steps, each waiting on the game's state (screen,
 // cursor, race loaded, race phase, pause menu) with a pass limit; a pass is
@@ -271,9 +271,7 @@ class GameWalk : public ScriptedProgram {
         return true;
       }
       *before = value();
-      const MenuItem& it = s.items[arrow];
-      // Menu space, as the pointer moves in it.
-      input_.Click(int(it.x + it.width / 2), int(it.y + it.height / 2), kHoldPasses);
+      ClickOn(s.items[arrow]);
       return true;
     });
     Do("clicked field " + std::to_string(fieldCode), [=] {
@@ -285,6 +283,11 @@ class GameWalk : public ScriptedProgram {
         endsClicked_.push_back(fieldCode);
       }
     });
+  }
+
+  // A click in the middle of the item (menu space, as the pointer moves in it).
+  void ClickOn(const MenuItem& item) {
+    input_.Click(int(item.x + item.width / 2), int(item.y + item.height / 2), kHoldPasses);
   }
 
   // Back (127) until the main menu shows.
@@ -316,7 +319,7 @@ class GameWalk : public ScriptedProgram {
   // ---- the race
 
   // Drive on the event screen, noting what it had chosen.
-  void Drive(std::vector<Chosen>* chosen) {
+  void Drive(std::vector<Chosen>* chosen, bool byMouse) {
     Do("choices", [chosen] {
       const FrontEnd& fe = *gFrontEnd;
       const TerrainRecord& terrain = fe.terrains[fe.currentSingleTerrain];
@@ -328,7 +331,21 @@ class GameWalk : public ScriptedProgram {
       c.mode = fe.gameMode;
       chosen->push_back(c);
     });
-    TakeTarget(SCREEN_EVENT, TARGET_START_RACE);
+    if (!byMouse) {
+      TakeTarget(SCREEN_EVENT, TARGET_START_RACE);
+      return;
+    }
+    Add("click Drive", [this] {
+      if (!MenuShows(SCREEN_EVENT)) return false;
+      const MenuScreen& s = gFrontEnd->screens[SCREEN_EVENT];
+      for (int i = 0; i < s.ItemCount() && i < MENU_ITEM_CAPACITY; ++i) {
+        if (s.items[i].target != TARGET_START_RACE) continue;
+        taken_.push_back(std::string("4:") + s.items[i].caption + " (click)");
+        ClickOn(s.items[i]);
+        return true;
+      }
+      return false;
+    });
   }
 
   // The race loads and runs; Escape opens the pause menu, Down lights leave,
@@ -424,7 +441,7 @@ class GameWalk : public ScriptedProgram {
     ClickArrow(SCREEN_EVENT, FIELD_EVENT, [] { return CurrentTerrain().currentTrack; });
     ClickArrow(SCREEN_EVENT, FIELD_WEATHER, [] { return CurrentTerrain().currentWeather; });
     ClickArrow(SCREEN_EVENT, FIELD_TIME, [] { return CurrentTerrain().currentTime; });
-    Drive(&chosen_);
+    Drive(&chosen_, false);
     RaceAndLeave();
 
     // The championship, started again, driven and left.
@@ -438,7 +455,7 @@ class GameWalk : public ScriptedProgram {
       stageAfterRestart_ = fe.championships[fe.championship].stage;
       return true;
     });
-    Drive(&chosen_);
+    Drive(&chosen_, true);
     RaceAndLeave();
     BackToMain();
 
@@ -583,7 +600,13 @@ TEST_F(GameWalk, NewProfileTrophyChampionshipOptionsCreditsAndQuit) {
   EXPECT_EQ(next_, steps_.size()) << "every step of the walk was taken";
   EXPECT_EQ(gFrontEnd, nullptr);
   EXPECT_EQ(gEngine.loaded, 0);
-  for (const std::string& item : taken_) std::printf("took %s\n", item.c_str());
+  const std::vector<std::string> route = {
+      "0:Profiles", "1:New profile", "23:Continue", "11:Back", "23:Back", "1:Back",
+      "0:Single player", "2:Trophy", "4:Drive", "2:Championship", "22:Highmoor Cup",
+      "28:Start it again", "4:Drive (click)", "2:Back", "0:Options", "8:Display", "17:Back",
+      "8:Game and sound", "18:Back", "8:Controls", "19:Back", "8:Driving", "7:Back", "8:Back",
+      "0:Credits", "0:Quit", "0:Quit"};
+  EXPECT_EQ(taken_, route);
   std::printf("%d race frames\n", raceFrames_);
 
   // The new profile: typed, saved on Continue, no longer new.

@@ -138,10 +138,15 @@ class GameWalk : public ScriptedProgram {
   void Pass() override {
     tick_ += kPassMs;
     if (abandoned_) {
+      // Out as fast as possible: a race is quit, a dialog escaped, the
+      // menu's quit question answered yes, over and over.
       drawing_.Off();
-      input_.Clear();
-      devices().keyboard.Hold({KEY_ESC});
       if (gEngine.loaded != 0) PostQuitMessage(1);
+      if (input_.Empty()) {
+        Press(KEY_ESC);
+        AnswerYes();
+      }
+      input_.Play(devices());
       return;
     }
     while (input_.Empty() && next_ < steps_.size()) {
@@ -154,12 +159,13 @@ class GameWalk : public ScriptedProgram {
       waited_ = 0;
       ++next_;
     }
-    if (!abandoned_) input_.Play(devices());
+    input_.Play(devices());
   }
 
   void Abandon(const std::string& waitingFor) {
     ADD_FAILURE() << "gave up at \"" << waitingFor << "\"";
     abandoned_ = true;
+    input_.Clear();
   }
 
   void Add(const std::string& name, std::function<bool()> done, int limit = kWaitLimit) {

@@ -180,8 +180,6 @@ class Child {
     }
   }
 
-  bool Running() const { return pid_ > 0; }
-
  private:
   pid_t pid_ = -1;
   std::optional<int> code_;

@@ -76,9 +76,14 @@ class UdpTransport : public NetTransport {
 
   int Receive(NetSocket socket, uint32_t waitMs, void* buffer, size_t capacity,
               NetAddress* from) override {
-    pollfd waiting{socket, POLLIN, 0};
-    if (poll(&waiting, 1, static_cast<int>(waitMs)) <= 0 || (waiting.revents & POLLIN) == 0) {
-      return -1;
+    // A wait of 0 (every receive of the race) needs no poll: the socket is
+    // non-blocking, so an empty queue is one failed recvfrom, one system
+    // call instead of two.
+    if (waitMs > 0) {
+      pollfd waiting{socket, POLLIN, 0};
+      if (poll(&waiting, 1, static_cast<int>(waitMs)) <= 0 || (waiting.revents & POLLIN) == 0) {
+        return -1;
+      }
     }
     sockaddr_in remote{};
     socklen_t remoteLength = sizeof remote;

@@ -16,6 +16,7 @@ grolvane_add_test(grolvane_net_message_tests LABEL race
   LIBS ${net_message_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
 # The command channel of a host and three clients in one process over the
 # in-memory transport, with the fault injector where datagrams get lost.
+grolvane_pending_except(net_command_pending netlink)
 grolvane_add_test(grolvane_net_command_tests LABEL race
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CommandChannelTest.cpp ${CMAKE_CURRENT_LIST_DIR}/NetLinkDouble.cpp
-  LIBS ${net_message_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+  LIBS ${net_command_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")

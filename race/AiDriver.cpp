@@ -101,6 +101,7 @@ AiCourse AiDriver::ChooseCourse(float px, float pz, float fx, float fz) {
   // The heading angle: (cos heading, sin heading) is the forward direction.
   // A car on its nose or tail has none and keeps its (zero) direction.
   const bool hasHeading = forward > 0.0f && std::isfinite(forward);
+  const float limit = c.maxTurn > 0.0f ? c.maxTurn : 0.0f;  // no turn at all below 0
   const float heading = hasHeading ? std::atan2(fz, fx) : 0.0f;
   if (hasHeading && distance > 0.0f && std::isfinite(distance)) {
     // The angle to the target, exact also straight ahead (a clamped acos
@@ -108,7 +109,6 @@ AiCourse AiDriver::ChooseCourse(float px, float pz, float fx, float fz) {
     const float cross = (toX * fz - toZ * fx) / (distance * forward);
     const float dot = (toX * fx + toZ * fz) / (distance * forward);
     const float angle = std::atan2(std::fabs(cross), dot);
-    const float limit = c.maxTurn > 0.0f ? c.maxTurn : 0.0f;
     course.turn = std::clamp(cross < 0.0f ? angle : -angle, -limit, limit);
   }
   const auto direction = [&](float turn, float* dx, float* dz) {
@@ -120,7 +120,7 @@ AiCourse AiDriver::ChooseCourse(float px, float pz, float fx, float fz) {
   const float obstacle = ObstacleDistance(px, pz, course.dx, course.dz, h0, distance);
   if (c.avoid != 0 && obstacle != kFree) {
     const float share = (c.lookAhead - obstacle) / c.lookAhead;
-    const float swerve = share * share * c.maxTurn;
+    const float swerve = share * share * limit;
     float leftX, leftZ, rightX, rightZ;
     direction(swerve, &rightX, &rightZ);
     direction(-swerve, &leftX, &leftZ);

@@ -7,3 +7,14 @@ grolvane_add_test(grolvane_race_speech_tests LABEL race
 grolvane_add_test(grolvane_race_ai_tests LABEL race
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/AiDriverTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+# The network terrain's shipped driver parameters, rally path and next-hop
+# table.
+grolvane_add_test(grolvane_race_ai_data_tests LABEL race DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AiDataTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+# The sample event raced with the real race sounds on the loopback device:
+# the navigator's calls and the judge's comments, "announcer-run.wav".
+grolvane_add_test(grolvane_race_announcer_run_tests LABEL race DISPLAY DATA TIMEOUT 900
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AnnouncerRunTest.cpp ${CMAKE_SOURCE_DIR}/tests/audio/MixSupport.cpp
+  LIBS ${GROLVANE_GAME_LINK})
+target_include_directories(grolvane_race_announcer_run_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/audio)

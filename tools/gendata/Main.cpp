@@ -24,7 +24,7 @@ bool (*const kModules[])(DataTree&) = {
     WriteObjects, WriteGroundMap, WriteSpline, WriteFfbEffects, WriteCurves, WriteCarSetup,
     WriteCarModel, WriteGhost, WriteSounds, WriteTutorial, WriteMusic, WriteHud,
     WriteMenuCatalogue, WriteMenuPictures, WriteMenuModels, WriteLauncherTexts,
-    WriteCatalogueBreadth};
+    WriteCatalogueBreadth, WriteAiData};
 
 int Usage() {
   std::fprintf(stderr, "usage: grolvane_gendata <outdir> [--pack]\n");

@@ -56,6 +56,11 @@ std::string Crlf(const std::string& text);
 // "terrain/multi/moorcross/", made from the sample car and terrain: written
 // after them.
 bool WriteCatalogueBreadth(DataTree& tree);
+// The computer drivers' parameters and navigation files of the network
+// terrain: "terrain/multi/moorcross/AI/Ai_config.cfg", the rally's path
+// "moorrally.pth" and the beacon run's points with their next-hop table
+// "beaconrun.nav".
+bool WriteAiData(DataTree& tree);
 
 // The launcher's "texts.ini" and "readme-eng.txt".
 bool WriteLauncherTexts(DataTree& tree);

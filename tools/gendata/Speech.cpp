@@ -14,7 +14,9 @@ namespace {
 constexpr int kSpeechRate = 22050;  // Hz, what the game plays speech at
 
 // Judge groups in order: remarks (7), gate post hit (5), one spare remark,
-// an empty group, encouragement (2), finish (3), wrecked or out (2).
+// an empty group, encouragement (2), finish (3), wrecked or out (2). The
+// announcer never draws a group's last phrase, so the first of the last
+// group must fit both a wreck and leaving the course.
 const char* const kJudgePhrases[] = {
     "Steady now.", "Keep it clean.", "Nice line.", "Watch the ruts.", "Easy on the throttle.",
     "Good pace.", "Mind the rocks.",
@@ -23,7 +25,7 @@ const char* const kJudgePhrases[] = {
     "Hold it there.",
     "Push on!", "Well done so far.",
     "Finished! Well driven.", "That is the finish.", "Over the line, good run.",
-    "You are out.", "Wrecked. That is the end of the run.",
+    "That is the end of your run.", "Wrecked. You are out.",
 };
 
 // Navigator groups in order of call type: gate ahead (2), left (3), right

@@ -41,8 +41,8 @@ void StepBot(benchmark::State& state, Ground ground) {
   config.lookAhead = 30.0f;
   config.maxTurn = 40.0f * 0.017453292f;
   config.speedFactor = 1.0f;
-  config.maxSpeed = 160.0f;
-  config.fullMove = 0.1f;
+  config.maxSpeed = 140.0f;
+  config.fullMove = 0.08f;
   config.obstacleRise = 5.0f;
   config.stuckLimit = 0.9f;
   config.reverseSteps = 150;

@@ -18,3 +18,8 @@ grolvane_add_test(grolvane_race_announcer_run_tests LABEL race DISPLAY DATA TIME
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/AnnouncerRunTest.cpp ${CMAKE_SOURCE_DIR}/tests/audio/MixSupport.cpp
   LIBS ${GROLVANE_GAME_LINK})
 target_include_directories(grolvane_race_announcer_run_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/audio)
+# The computer driver laps the sample course on its own against the scripted
+# driver's time.
+grolvane_add_test(grolvane_race_ai_course_tests LABEL race DISPLAY DATA TIMEOUT 900
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AiCourseTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

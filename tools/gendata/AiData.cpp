@@ -38,9 +38,9 @@ const char kConfig[] =
     "; Throttle factor and the steering point's advance (cells).\r\n"
     "MAXSEBESSEG=1.0\r\n"
     "; Speed scale of throttle and brake, as the HUD shows speed.\r\n"
-    "MAXSPEED=160\r\n"
+    "MAXSPEED=140\r\n"
     "; Cells a step that count as full movement.\r\n"
-    "MAXUT=0.1\r\n"
+    "MAXUT=0.08\r\n"
     "; Height steps per cell of distance that make an obstacle.\r\n"
     "BAJ_EMELKEDES=5\r\n"
     "ERO_ALSO_HATAR=0\r\n"
@@ -52,7 +52,7 @@ const char kConfig[] =
     "USE_KORLAT=0\r\n"
     "; The beacon run crosses open ground between its points.\r\n"
     "BEACON_V0_USE_NAVY_POINTS=1\r\n"
-    "BEACON_V0_MAXUT=0.08\r\n";
+    "BEACON_V0_MAXUT=0.06\r\n";
 
 void PutI32(std::vector<uint8_t>* out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(value >> (8 * i)));

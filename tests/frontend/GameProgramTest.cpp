@@ -518,7 +518,9 @@ TEST_F(GameProgram, ShowsThePicturesAndTheMenuRacesReturnsAndQuits) {
   const Picture legal = ReadArt("Menu/Legal.tga");
   const Picture mainArt = ReadArt("Menu/main.tga");
   const Picture eventArt = ReadArt("Menu/event.tga");
-  ASSERT_TRUE(start.Valid() && legal.Valid() && mainArt.Valid() && eventArt.Valid());
+  const Picture driveArt = ReadArt("Menu/drive.tga");
+  ASSERT_TRUE(start.Valid() && legal.Valid() && mainArt.Valid() && eventArt.Valid() &&
+              driveArt.Valid());
   EXPECT_LT(MeanDifference(frame["start"], start), 6.0);
   EXPECT_LT(MeanDifference(frame["legal"], legal), 6.0);
   EXPECT_LT(MeanDifference(frame["loading"], loading, 0, kLoadingBarTop), 6.0);
@@ -531,7 +533,7 @@ TEST_F(GameProgram, ShowsThePicturesAndTheMenuRacesReturnsAndQuits) {
       {"menu", &mainArt, &eventArt},
       {"menu-single-player", &mainArt, &eventArt},
       {"single-player-trophy", &eventArt, &mainArt},
-      {"event-drive", &eventArt, &mainArt},
+      {"event-drive", &driveArt, &mainArt},
       {"menu-again", &eventArt, &mainArt},
       {"single-player-back", &eventArt, &mainArt},
       {"quit-question", &mainArt, &eventArt},

@@ -23,6 +23,10 @@
 namespace {
 
 constexpr char kFolder[] = "terrain/multi/moorcross/AI";
+// The single-player terrain's events are raced with computer drivers too when
+// a host picks them for a network game: there the drivers chase the gates the
+// rules put the marker on, with no route of their own.
+constexpr char kSingleFolder[] = "terrain/single/highmoor/AI";
 constexpr float kPathSpacing = 4.0f;    // cells between path points
 constexpr int kTableSide = 100;         // the next-hop table's rows and columns
 constexpr uint8_t kNoHop = 255;
@@ -176,7 +180,14 @@ bool WriteAiData(DataTree& tree) {
     return false;
   }
   const std::vector<uint8_t> hops = NextHops(beacons);
-  return tree.WriteFile(std::string(kFolder) + "/Ai_config.cfg",
+  std::string single(kConfig, sizeof kConfig - 1);
+  single = single.substr(0, single.find("USE_NAVY_POINTS=2"));
+  single.replace(single.find("Moor Cross"), 10, "High Moor");
+  single += "USE_NAVY_POINTS=0\r\nUSE_KORLAT=0\r\n";
+  return tree.MakeFolder(kSingleFolder) &&
+         tree.WriteFile(std::string(kSingleFolder) + "/Ai_config.cfg",
+                        std::vector<uint8_t>(single.begin(), single.end())) &&
+         tree.WriteFile(std::string(kFolder) + "/Ai_config.cfg",
                         std::vector<uint8_t>(kConfig, kConfig + sizeof kConfig - 1)) &&
          tree.WriteFile(std::string(kFolder) + "/moorrally.pth", NavigationFile(RallyPath(), nullptr)) &&
          tree.WriteFile(std::string(kFolder) + "/beaconrun.nav", NavigationFile(beacons, &hops));

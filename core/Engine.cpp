@@ -86,10 +86,17 @@ class ProgressBar {
 // A player slot from the lobby record, usable as an index of GameConfig.players.
 bool ValidSlot(int slot) { return slot >= 0 && slot < kPlayerSlots; }
 
-int LobbyPlayerCount() {
-  const int count = gNetGameInfo.actualNumberOfPlayers;
-  if (count < 0) return 0;
-  return count > kPlayerSlots ? kPlayerSlots : count;
+// A lobby slot holds a player when it carries its own number (a free one
+// 255); the lobby's count is not trusted to say which.
+bool SlotOccupied(int slot) { return gNetGameInfo.players[slot].playerId == slot; }
+
+// The local player's slot: the host's is 0.
+int LocalSlot() { return gGameConfig.isHost != 0 ? 0 : gGameConfig.localSlot; }
+
+int OccupiedOrLocal() {
+  int count = 0;
+  for (int slot = 0; slot < kPlayerSlots; ++slot) count += SlotOccupied(slot) || slot == LocalSlot() ? 1 : 0;
+  return count;
 }
 
 const char* WidthForHeight(int height, char* buffer, size_t size) {
@@ -128,11 +135,13 @@ void SetRaceDisplay() {
   }
 }
 
-// Two computer-driven players after the lobby's players, on every load; no
-// entry is written past the four slots.
+// Two computer-driven players in the first free slots, on every load: never
+// over a human (a slot freed mid-table stays the only gap) and never past the
+// four slots.
 void AppendComputerPlayers() {
-  const int first = LobbyPlayerCount();
-  for (int slot = first; slot < first + 2 && slot < kPlayerSlots; ++slot) {
+  int added = 0;
+  for (int slot = 0; slot < kPlayerSlots && added < 2; ++slot) {
+    if (SlotOccupied(slot) || slot == LocalSlot()) continue;
     gNetGameInfo.players[slot].playerId = static_cast<uint8_t>(slot);
     GameConfigPlayer& player = gGameConfig.players[slot];
     player.isComputer = 1;
@@ -140,8 +149,9 @@ void AppendComputerPlayers() {
     CopyName(player.carName, gGameConfig.carName);
     CopyName(player.colourName, gGameConfig.colourName);
     CopyName(player.engineName, gGameConfig.engineName);
+    ++added;
   }
-  gNetGameInfo.actualNumberOfPlayers = first + 2 < kPlayerSlots ? first + 2 : kPlayerSlots;
+  gNetGameInfo.actualNumberOfPlayers = OccupiedOrLocal();
   LogPrint("serverinfo.actualNumberOfPlayers=%d\n", gNetGameInfo.actualNumberOfPlayers);
   gBotCount = 0;
 }
@@ -179,25 +189,23 @@ void LoadSingleCar(const char* carName, ParticleSystem* particles) {
   car->physics.isLocal = 1;
 }
 
-// Player index of each car: the local player is always car 0 and, on a
-// client, the host is car 1. Slots that are not valid player indices are -1.
-void ComputePlayerOrder(int playerCount, int slots[kPlayerSlots]) {
-  const int local = gGameConfig.localSlot;
+// Player slot of each car, from the occupied slots: the local player is
+// always car 0 and, on a client, the host is car 1; the others follow in slot
+// order. Returns the number of cars; without a valid local slot none.
+int ComputePlayerOrder(int slots[kPlayerSlots]) {
+  const int local = LocalSlot();
   for (int i = 0; i < kPlayerSlots; ++i) slots[i] = -1;
-  for (int i = 0; i < playerCount; ++i) {
-    int slot;
-    if (gGameConfig.isHost != 0) {
-      slot = i == 0 ? 0 : gNetGameInfo.players[i].playerId;
-    } else if (i == 0) {
-      slot = local;
-    } else if (i == 1) {
-      slot = 0;
-    } else {
-      slot = gNetGameInfo.players[i <= local ? i - 1 : i].playerId;
-    }
-    slots[i] = ValidSlot(slot) ? slot : -1;
-    if (gGameConfig.players[i].isComputer != 0) ++gBotCount;
+  if (!ValidSlot(local)) return 0;
+  int count = 0;
+  slots[count++] = local;
+  if (local != 0) slots[count++] = 0;
+  for (int slot = 1; slot < kPlayerSlots; ++slot) {
+    if (slot != local && SlotOccupied(slot)) slots[count++] = slot;
   }
+  for (int i = 0; i < count; ++i) {
+    if (gGameConfig.players[slots[i]].isComputer != 0) ++gBotCount;
+  }
+  return count;
 }
 
 void LoadOtherCar(int slot, ParticleSystem* particles) {
@@ -214,20 +222,17 @@ void LoadOtherCar(int slot, ParticleSystem* particles) {
 
 void LoadNetworkCars(const char* carName, ParticleSystem* particles) {
   gCarCount = 0;
-  const int playerCount = LobbyPlayerCount();
   int slots[kPlayerSlots];
-  ComputePlayerOrder(playerCount, slots);
+  const int playerCount = ComputePlayerOrder(slots);
   // Without a valid own slot there is no car 0 to race with.
-  if (slots[0] < 0) return;
+  if (playerCount == 0) return;
   CarManagger* own = AddCar(carName, slots[0]);
   if (own == nullptr) return;
   own->Init(carName, particles, 1);
   // The other cars get the automatic gearbox.
   const uint8_t manualGearbox = gGameConfig.manualGearbox;
   gGameConfig.manualGearbox = 0;
-  for (int i = 1; i < playerCount && !gFatalPending; ++i) {
-    if (slots[i] >= 0) LoadOtherCar(slots[i], particles);
-  }
+  for (int i = 1; i < playerCount && !gFatalPending; ++i) LoadOtherCar(slots[i], particles);
   gGameConfig.manualGearbox = manualGearbox;
   for (int i = 0; i < gCarList.count; ++i) {
     for (int j = 0; j < gCarList.count; ++j) {

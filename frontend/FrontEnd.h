@@ -407,6 +407,11 @@ class FrontEnd : public SpriteLayer {
   // Sends the local player's record to the game; with fill the player's
   // choices are written into it first (an option change sends it unchanged).
   void UpdatePlayerRecord(bool fill);
+  // A host's lobby record this machine can race: its event and weather and
+  // every occupied slot's choices inside the catalogue, and a network mode.
+  bool RaceableRecord(const serverinfo& record) const;
+  // A player record's vehicle, engine, paint and outfit colour exist here.
+  bool KnownChoices(const ClientRequest& record) const;
 
   // A championship that can be raced: unlocked and with at least one trophy.
   bool ChampionshipAvailable(int index) const;
@@ -626,6 +631,11 @@ class FrontEnd : public SpriteLayer {
   void NavigationStep();
   void KeyCaptureStep(uint8_t blink, void* joystickSnapshot);
   void LobbyExchange();
+  // The first network track (terrains in order, tracks in order) whose type
+  // is the mode; with resetTracks every terrain passed gets track 0.
+  bool FindNetworkTrack(uint8_t mode, int32_t* terrain, int32_t* track, bool resetTracks);
+  // The local player's name, network vehicle, outfit colour, paint and engine.
+  void FillLocalChoices(ClientRequest& record) const;
   // Highlight and un-highlight of item i of the current screen.
   void HighlightItem(int item);
   void UnhighlightItem(int item);

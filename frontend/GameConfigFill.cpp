@@ -125,6 +125,8 @@ void FrontEnd::FillGameConfig() {
       CopyName(player.carName, carName.c_str());
       CopyName(player.colourName, PaintFolder(v, record.paint));
       CopyUnderscored(player.engineName, EngineName(v, record.engine));
+      // The lobby's players are people; the load adds the computer players.
+      player.isComputer = 0;
     }
   }
 

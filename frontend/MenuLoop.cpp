@@ -35,10 +35,6 @@ constexpr int STORE_CAPTURED_KEY = 247;  // ChangeOption's direction
 constexpr int SCREEN_NO_PARENT = 30;     // opens others without becoming their parent
 constexpr int MESSAGE_GAME_CLOSED = 3;
 
-// Lobby commands of the host (serverinfo::command).
-enum : uint8_t { SERVER_START_GAME = 4, SERVER_CLOSING = 5, SERVER_TABLE_CHANGED = 6 };
-constexpr uint8_t FREE_PLAYER_SLOT = 255;  // ClientRequest::playerId of an empty slot
-
 // Both joysticks' states when the loop started or last scanned for a key.
 struct JoystickSnapshot {
   JoystickState device[JOYSTICK_DEVICES];
@@ -56,22 +52,25 @@ bool AxisCrossed(int32_t now, int32_t before) {
   return false;
 }
 
-// A host's lobby record this machine can race: its event and weather and
-// every occupied player slot's vehicle, engine and paint inside the
-// catalogue, and a game mode of the network games.
-bool RaceableRecord(const FrontEnd& menu, const serverinfo& record) {
-  const int32_t lastTerrain = menu.singleTerrainCount + menu.lastNetTerrain;
+}  // namespace
+
+bool FrontEnd::KnownChoices(const ClientRequest& player) const {
+  if (player.vehicle > lastVehicle || player.vehicle >= VEHICLE_CAPACITY) return false;
+  const VehicleRecord& vehicle = vehicles[player.vehicle];
+  return player.engine <= vehicle.lastEngine && player.engine < ENGINE_CAPACITY &&
+         player.paint <= vehicle.lastPaint && player.paint < PAINT_CAPACITY &&
+         player.outfitColour < OUTFIT_COLOUR_CAPACITY;
+}
+
+bool FrontEnd::RaceableRecord(const serverinfo& record) const {
+  const int32_t lastTerrain = singleTerrainCount + lastNetTerrain;
   if (record.terrain > lastTerrain || record.terrain >= TERRAIN_CAPACITY) return false;
-  const TerrainRecord& terrain = menu.terrains[record.terrain];
+  const TerrainRecord& terrain = terrains[record.terrain];
   if (record.track > terrain.lastTrack || record.track >= TRACK_CAPACITY) return false;
   if (record.weather > terrain.lastWeather || record.weather >= WEATHER_CAPACITY) return false;
   if (!IsMultiplayerMode(record.gameMode)) return false;
   for (const ClientRequest& player : record.players) {
-    if (player.playerId == FREE_PLAYER_SLOT) continue;
-    if (player.vehicle > menu.lastVehicle || player.vehicle >= VEHICLE_CAPACITY) return false;
-    const VehicleRecord& vehicle = menu.vehicles[player.vehicle];
-    if (player.engine > vehicle.lastEngine || player.engine >= ENGINE_CAPACITY) return false;
-    if (player.paint > vehicle.lastPaint || player.paint >= PAINT_CAPACITY) return false;
+    if (player.playerId != LOBBY_FREE_SLOT && !KnownChoices(player)) return false;
   }
   return true;
 }
@@ -214,13 +213,15 @@ void FrontEnd::LobbyExchange() {
   if (localPlayerId < 0 || clientOpen == 0) return;
   serverinfo received;
   if (!gNetLink.ClientReceive(&received) || received.addressedSlot != localPlayerId) return;
+  // Once joined, only the host's records count.
+  if (std::memcmp(received.hostAddress, gNetGameInfo.hostAddress, sizeof received.hostAddress) != 0) return;
   const bool localReady = localPlayerId < 4 && received.players[localPlayerId].ready != 0;
   uint8_t command = received.command;
   // A start that leaves this player out closes the game for it.
   if (command == SERVER_START_GAME && !localReady) command = SERVER_CLOSING;
   // A record naming what this machine lacks cannot be raced here: dropped.
   if ((command == SERVER_START_GAME || command == SERVER_TABLE_CHANGED) &&
-      !RaceableRecord(*this, received)) {
+      !RaceableRecord(received)) {
     LogPrint("FrontEnd: the host's record names no event, mode or car of this catalogue, dropped\n");
     return;
   }

@@ -1,12 +1,8 @@
 // Placeholders for the multiplayer rules (modes 6-10: set-up, start, step
-// rules, NetFrame, Respawn, the network link, the lobby
-// record gNetGameInfo). Nothing is sent.
+// rules, NetFrame, Respawn). Nothing is sent.
 
 #include "pending/Pending.h"
 #include "race/GameLogic.h"
-#include "race/net/NetLink.h"
-
-serverinfo gNetGameInfo;
 
 void GameLogic::InitMultiplayer() { PENDING_NOTICE("multiplayer rules"); }
 void GameLogic::StartMultiplayer(CarManagger*) {}
@@ -15,6 +11,3 @@ void GameLogic::NetFrame(CarManagger*) {}
 void GameLogic::Respawn() {}
 void GameLogic::SendEndOfGame() {}
 
-
-NetLink::NetLink() = default;
-NetLink::~NetLink() = default;

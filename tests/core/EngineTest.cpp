@@ -184,7 +184,8 @@ TEST_F(EngineTest, RepeatedSingleCarLoadsNeverWritePastTheFourPlayers) {
     gEngine.Unload();
   }
   EXPECT_EQ(gNetGameInfo.actualNumberOfPlayers, 4);
-  for (int slot = 0; slot < 4; ++slot) {
+  // Slot 0 is the local player's; the computer players fill the others.
+  for (int slot = 1; slot < 4; ++slot) {
     EXPECT_EQ(gGameConfig.players[slot].isComputer, 1);
     EXPECT_STREQ(gGameConfig.players[slot].name, "Ann");
     EXPECT_EQ(gNetGameInfo.players[slot].playerId, slot);
@@ -194,7 +195,7 @@ TEST_F(EngineTest, RepeatedSingleCarLoadsNeverWritePastTheFourPlayers) {
 TEST_F(EngineTest, ComputerPlayerNamesAreCutToTheirFields) {
   std::memset(gGameConfig.carName, 'c', sizeof gGameConfig.carName - 1);
   Load();
-  EXPECT_EQ(std::strlen(gGameConfig.players[0].carName), sizeof gGameConfig.players[0].carName - 1);
+  EXPECT_EQ(std::strlen(gGameConfig.players[1].carName), sizeof gGameConfig.players[1].carName - 1);
 }
 
 TEST_F(EngineTest, NetworkPlayerOrder) {
@@ -210,7 +211,8 @@ TEST_F(EngineTest, NetworkPlayerOrder) {
       {"host with one client", 1, 0, 2, {0, 1}, {"0", "1", "2", "3"}},
       {"client in slot 2", 0, 2, 2, {0, 1}, {"2", "0", "1", "3"}},
       {"client in slot 1", 0, 1, 2, {0, 1}, {"1", "0", "2", "3"}},
-      {"client alone with host", 0, 1, 1, {0, 0}, {"1", "0", "2"}},
+      {"client alone with host: two computer players in the free slots", 0, 1, 1, {0, 0},
+       {"1", "0", "2", "3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -255,6 +257,26 @@ TEST_F(EngineTest, NetworkLoadGivesOtherCarsTheirOwnSetupAndAnAutomaticGearbox) 
   EXPECT_GE(doubles::IndexOf("SoundManager::Init(Car\\Desert_Fox/multi\\Engines\\2.5P_4L\\Sounds\\,2)"), 0);
 }
 
+TEST_F(EngineTest, AGapInTheLobbyKeepsEveryPlayerAndTakesTheComputerPlayer) {
+  // Slot 2 was freed by a logout: slot 3 still races, as a person, and the
+  // computer player goes into slot 2 only.
+  CopyName(gGameConfig.carName, "Desert_Fox/multi");
+  gGameConfig.multiCar = 1;
+  gGameConfig.isHost = 1;
+  gNetGameInfo.actualNumberOfPlayers = 3;
+  const uint8_t ids[4] = {0, 1, 255, 3};
+  for (int slot = 0; slot < 4; ++slot) {
+    gNetGameInfo.players[slot].playerId = ids[slot];
+    gGameConfig.players[slot].isComputer = 0;
+  }
+  Load();
+  EXPECT_EQ(NetIds(), (std::vector<std::string>{"0", "1", "2", "3"}));
+  EXPECT_EQ(gGameConfig.players[3].isComputer, 0);
+  EXPECT_EQ(gGameConfig.players[2].isComputer, 1);
+  EXPECT_EQ(gNetGameInfo.actualNumberOfPlayers, 4);
+  gEngine.Unload();
+}
+
 TEST_F(EngineTest, BadNetworkSlotsCreateNoCar) {
   CopyName(gGameConfig.carName, "Desert_Fox/multi");
   gGameConfig.multiCar = 1;
@@ -262,7 +284,8 @@ TEST_F(EngineTest, BadNetworkSlotsCreateNoCar) {
   gNetGameInfo.actualNumberOfPlayers = 2;
   gNetGameInfo.players[1].playerId = 255;  // a free slot
   Load();
-  EXPECT_EQ(NetIds(), (std::vector<std::string>{"0", "2", "3"}));
+  // The free slot takes a computer player.
+  EXPECT_EQ(NetIds(), (std::vector<std::string>{"0", "1", "2"}));
   EXPECT_EQ(gCarCount, 3);
   gEngine.Unload();
 

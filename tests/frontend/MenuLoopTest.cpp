@@ -570,6 +570,10 @@ TEST_F(LobbyClientTest, ARecordNamingWhatThisMachineLacksIsDropped) {
       {"a single-player mode", [](serverinfo* r) { r->gameMode = MODE_TROPHY; }, false},
       {"a mode past the modes", [](serverinfo* r) { r->gameMode = MODE_COUNT; }, false},
       {"a vehicle past the catalogue", [](serverinfo* r) { r->players[3].vehicle = 2; }, false},
+      {"an outfit colour past the outfits'",
+       [](serverinfo* r) { r->players[2].outfitColour = OUTFIT_COLOUR_CAPACITY; }, false},
+      {"from another sender than the host",
+       [](serverinfo* r) { NetWriteAddressRecord({0x7F000009u, 27512}, r->hostAddress); }, false},
       {"an engine past the vehicle's",
        [](serverinfo* r) {
          r->players[0].vehicle = 1;

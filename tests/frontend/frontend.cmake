@@ -71,9 +71,8 @@ grolvane_add_test(grolvane_game_config_fill_tests LABEL frontend
 # recording doubles of the screen operations and the lobby link, in scratch
 # folders.
 set(menu_loop_pending ${GROLVANE_PENDING})
-list(REMOVE_ITEM menu_loop_pending grolvane_pending_netlink grolvane_pending_lobby)
 grolvane_add_test(grolvane_menu_loop_tests LABEL frontend
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuLoopTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuLoopTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuLobbyDoubles.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MenuActionDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuOptionDoubles.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
 
@@ -81,7 +80,7 @@ grolvane_add_test(grolvane_menu_loop_tests LABEL frontend
 # test-built screens with scripted dialogs and lobby, profiles and replays in
 # scratch folders.
 grolvane_add_test(grolvane_menu_action_tests LABEL frontend
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuActionsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuActionsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuLobbyDoubles.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MenuOptionDoubles.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
 
@@ -106,7 +105,7 @@ grolvane_add_test(grolvane_menu_preview_map_tests LABEL frontend DISPLAY
 # recording doubles of the screen operations and of the MP3 player library,
 # in scratch folders.
 grolvane_add_test(grolvane_menu_option_tests LABEL frontend
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuOptionsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuOptionsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuLobbyDoubles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../audio/FakeMp3Library.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
 
@@ -116,7 +115,7 @@ grolvane_add_test(grolvane_menu_option_tests LABEL frontend
 # and the re-entry after it; screens and lobby link as in the menu loop
 # tests, in scratch copies of the data's writable folders.
 grolvane_add_test(grolvane_menu_race_tests LABEL frontend DISPLAY DATA TIMEOUT 900
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuRaceTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuRaceTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuLobbyDoubles.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MenuActionDoubles.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
 
@@ -146,7 +145,7 @@ grolvane_add_test(grolvane_menu_preview_display_tests LABEL frontend DISPLAY DAT
 # The replay chooser takes a replay of every sample event, in a scratch copy
 # of the sample data.
 grolvane_add_test(grolvane_menu_action_data_tests LABEL frontend DATA
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuActionsDataTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuActionsDataTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuLobbyDoubles.cpp
   LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
 
 # The game program under X: WinMain in a scratch copy of the sample data,
@@ -189,3 +188,10 @@ grolvane_add_test(grolvane_outfit_race_tests LABEL frontend DISPLAY
 grolvane_add_test(grolvane_menu_gallery_tests LABEL frontend DISPLAY DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuGalleryTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
+
+# The lobby screens through the real link over the in-memory transport: host,
+# find, join, ready, the table and the start, with the dialogs recorded.
+grolvane_add_test(grolvane_lobby_screen_tests LABEL frontend
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/LobbyScreensTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/MenuOptionDoubles.cpp
+  LIBS ${GROLVANE_GAME_LINK})

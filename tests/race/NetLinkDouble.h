@@ -1,6 +1,6 @@
-// The network link as the message layer tests see it: each NetLink owns one
-// socket of the test's transport (PlatformNet()) and a client knows its
-// host's address; the lobby operations do nothing.
+// Several peers' links in one test process: each NetLink sends and receives
+// through one socket of the test's transport (PlatformNet()), and a client
+// knows its host's address.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 // The socket the link's raw sends and receives use (server socket on a host,
 // client socket on a client) and, for a client, its host.
 void NetLinkDoubleBind(NetLink* link, NetSocket socket, const NetAddress& host);
+// Nothing to forget: each link keeps its own socket.
 void NetLinkDoubleForgetAll();
 
 // A datagram as the message layer sends it: the tag, the checksum over 512

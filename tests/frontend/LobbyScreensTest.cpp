@@ -1,0 +1,320 @@
+// The lobby screens through the real link over the in-memory transport: the
+// front end hosts (screen 5), its lobby exchange takes clients' logins and
+// changes and shows them in the table (screen 21), and the start reaches
+// every client; and the front end as a client finds a host (screen 6), lists
+// it (screen 20), joins it, marks itself ready (screen 12) and hears the
+// table. The peers are links of the test; a host of the test answers while
+// the front end's bounded loops wait. Scratch folder, small catalogue.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MenuDoubles.h"
+#include "ProfileFixtures.h"
+#include "audio/SoundManager.h"
+#include "core/Engine.h"
+#include "core/GameConfig.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "core/ScriptedInput.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/MenuScreen.h"
+#include "race/GameLogic.h"
+#include "race/net/NetLink.h"
+#include "support/MemoryTransport.h"
+
+namespace {
+
+constexpr NetAddress kHost{0x7F000001u, 27512};
+constexpr NetAddress kClient1{0x7F000002u, 27512};
+constexpr NetAddress kClient2{0x7F000003u, 27512};
+constexpr int OWN_ROWS = 9;
+constexpr int CATCHUP_ROW = 4;  // screen 5's rows: hill, rally, destruction, first to point, catchup
+
+// The in-memory transport with a peer that runs whenever a socket is read
+// empty, as another machine would between the front end's receives.
+class PeerTransport : public MemoryTransport {
+ public:
+  int Receive(NetSocket socket, uint32_t waitMs, void* buffer, size_t capacity, NetAddress* from) override {
+    if (Waiting(socket) == 0 && peer && !inPeer_) {
+      inPeer_ = true;
+      peer();
+      inPeer_ = false;
+    }
+    return MemoryTransport::Receive(socket, waitMs, buffer, capacity, from);
+  }
+  std::function<void()> peer;
+
+ private:
+  bool inPeer_ = false;
+};
+
+serverinfo NewGame(const char* name) {
+  serverinfo game = {};
+  std::strcpy(game.gameName, name);
+  std::strcpy(game.gameName2, name);
+  game.maxPlayers = 4;
+  game.rallyLaps = 16;
+  game.fragLimit = 50;
+  for (ClientRequest& player : game.players) player.playerId = LOBBY_FREE_SLOT;
+  return game;
+}
+
+class LobbyScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gFatalPending = false;
+    menu_doubles::Reset();
+    profile_fixture::WriteTree(folder_);
+    gGameConfig = GameConfig{};
+    gNetGameInfo = NewGame("");
+    gSoundEnabled = 0;
+    PlatformSetNetTransport(&memory_);
+    gInputManagger.Init();
+    fe_ = std::make_unique<FrontEnd>();
+    fe_->spriteCount = 20;
+    fe_->screens = new MenuScreen[MENU_SCREEN_COUNT];
+    for (int s = 0; s < MENU_SCREEN_COUNT; ++s) LayOut(&fe_->screens[s]);
+    std::strcpy(fe_->playerName, "Zed");
+    CopyName(fe_->netGameName, "Pit Party");
+    gGameConfig.multiCar = 1;
+    menu_doubles::Reset();
+    current_ = this;
+    PlatformSetPumpHook(&Pump);
+    PlatformSetTickSource(&Tick);
+  }
+  void TearDown() override {
+    PlatformSetPumpHook(nullptr);
+    PlatformSetTickSource(nullptr);
+    current_ = nullptr;
+    gInputManagger.Release();
+    fe_->Leave(0);
+    fe_.reset();
+    serverinfo table = gNetLink.GetServerPacket();
+    gNetLink.CloseServer(table);
+    gNetLink.CloseClient();
+    PlatformSetNetTransport(nullptr);
+    gGameConfig = GameConfig{};
+    unsetenv("GROLVANE_NET_ANNOUNCE");
+  }
+
+  static void LayOut(MenuScreen* screen) {
+    screen->defaultButtons = 1;
+    screen->textItems = OWN_ROWS;
+    screen->items[0].target = 127;
+    screen->items[0].selectable = 1;
+    for (int i = 1; i <= OWN_ROWS; ++i) {
+      screen->items[i].target = 4;
+      screen->items[i].selectable = 1;
+    }
+    std::strcpy(screen->emptyText, "Empty");
+    std::strcpy(screen->readyTexts[0], "Ready");
+    std::strcpy(screen->readyTexts[1], "Wait");
+    std::strcpy(screen->fields[0].label, "Game");
+    std::strcpy(screen->fields[1].label, "Terrain");
+  }
+
+  bool Confirm(int s, int row) {
+    fe_->currentScreen = s;
+    fe_->screens[s].cursor = uint8_t(fe_->screens[s].defaultButtons + row);
+    return fe_->ConfirmScreen();
+  }
+
+  // Runs the menu loop for the passes, 40 ms apart, each running `each`
+  // first; the loop is ended by the quit word afterwards.
+  void RunLoop(int passes, std::function<void(int)> each) {
+    passes_ = passes;
+    pass_ = 0;
+    each_ = std::move(each);
+    fe_->Run();
+  }
+  static void Pump() {
+    LobbyScreensTest* t = current_;
+    if (t == nullptr || !t->each_) return;
+    tick_ += 40;
+    if (t->pass_ >= t->passes_) {
+      t->fe_->quitRequested = 1;
+      return;
+    }
+    t->each_(t->pass_++);
+  }
+  static uint32_t Tick() { return tick_; }
+
+  // A client link of the test at the address, its host set.
+  std::unique_ptr<NetLink> OpenClient(const NetAddress& address) {
+    auto link = std::make_unique<NetLink>();
+    link->SetBindAddress(address);
+    EXPECT_TRUE(link->OpenClient());
+    uint8_t hostRecord[16];
+    NetWriteAddressRecord(kHost, hostRecord);
+    link->SetServerAddress(hostRecord);
+    return link;
+  }
+  static void Send(NetLink& link, uint8_t code, uint8_t slot, const char* name, uint8_t ready = 0) {
+    ClientRequest request = {};
+    request.requestCode = code;
+    request.playerId = slot;
+    request.ready = ready;
+    std::strcpy(request.name, name);
+    EXPECT_TRUE(link.SendRequest(request));
+  }
+  static std::vector<serverinfo> Heard(NetLink& link) {
+    std::vector<serverinfo> records;
+    serverinfo record;
+    while (link.ClientReceive(&record)) records.push_back(record);
+    return records;
+  }
+
+  TempFolder folder_{"lobby_screens", TempFolder::ENTER};
+  scripted::ScriptedSource source_;
+  PeerTransport memory_;
+  std::unique_ptr<FrontEnd> fe_;
+  int passes_ = 0;
+  int pass_ = 0;
+  std::function<void(int)> each_;
+  static LobbyScreensTest* current_;
+  static uint32_t tick_;
+};
+
+LobbyScreensTest* LobbyScreensTest::current_ = nullptr;
+uint32_t LobbyScreensTest::tick_ = 1000;
+
+TEST_F(LobbyScreensTest, TheHostsLobbyTakesClientsShowsThemAndStartsThem) {
+  gNetLink.SetBindAddress(kHost);
+  ASSERT_TRUE(Confirm(SCREEN_HOST_MODE, CATCHUP_ROW));
+  ASSERT_EQ(fe_->isHost, 1);
+  EXPECT_EQ(fe_->localPlayerId, 0);
+  // The first network track of the mode: Gamma's pit.
+  EXPECT_EQ(gNetGameInfo.terrain, fe_->singleTerrainCount);
+  EXPECT_EQ(gNetGameInfo.track, 0);
+  EXPECT_EQ(gNetGameInfo.gameMode, MODE_CATCHUP);
+  EXPECT_STREQ(gNetGameInfo.gameName, "Pit Party");
+  EXPECT_STREQ(gNetGameInfo.players[0].name, "Zed");
+  EXPECT_EQ(gNetGameInfo.actualNumberOfPlayers, 1);
+
+  auto ann = OpenClient(kClient1);
+  auto bob = OpenClient(kClient2);
+  RunLoop(8, [&](int pass) {
+    if (pass == 0) Send(*ann, REQUEST_LOGIN, LOBBY_FREE_SLOT, "Ann");
+    if (pass == 2) Send(*bob, REQUEST_LOGIN, LOBBY_FREE_SLOT, "Bob");
+    if (pass == 4) Send(*ann, REQUEST_LOGOUT, 1, "Ann");
+    if (pass == 6) Send(*bob, REQUEST_CHANGED_DATA, 2, "Bob", 1);
+  });
+  // Ann left from slot 1; Bob keeps slot 2, ready.
+  EXPECT_EQ(gNetGameInfo.actualNumberOfPlayers, 2);
+  EXPECT_EQ(gNetGameInfo.players[1].playerId, LOBBY_FREE_SLOT);
+  EXPECT_EQ(gNetGameInfo.players[2].playerId, 2);
+  EXPECT_EQ(gNetGameInfo.players[2].ready, 1);
+  EXPECT_EQ(fe_->isHost, 0) << "leaving the loop without a start closes the game";
+  const std::vector<serverinfo> bobHeard = Heard(*bob);
+  ASSERT_FALSE(bobHeard.empty());
+  EXPECT_EQ(bobHeard.front().command, SERVER_LOGIN_ACCEPTED);
+  EXPECT_EQ(bobHeard.front().addressedSlot, 2);
+  EXPECT_EQ(bobHeard.back().command, SERVER_CLOSING);
+}
+
+TEST_F(LobbyScreensTest, TheTableShowsTheOccupiedSlotsAndTheStartReachesEachClient) {
+  gNetLink.SetBindAddress(kHost);
+  ASSERT_TRUE(Confirm(SCREEN_HOST_MODE, CATCHUP_ROW));
+  auto ann = OpenClient(kClient1);
+  auto bob = OpenClient(kClient2);
+  Send(*ann, REQUEST_LOGIN, LOBBY_FREE_SLOT, "Ann");
+  Send(*bob, REQUEST_LOGIN, LOBBY_FREE_SLOT, "Bob");
+  Send(*ann, REQUEST_LOGOUT, 1, "Ann");
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(gNetLink.ServerReceive());
+  gNetGameInfo = gNetLink.GetServerPacket();
+  Heard(*ann);
+  Heard(*bob);
+
+  // Two rows: the host and Bob, whose slot (2) follows the freed one.
+  fe_->currentScreen = SCREEN_LOBBY;
+  const int before = fe_->quadCount;
+  fe_->DrawLobbyTable();
+  const int twoRows = fe_->quadCount - before;
+  gNetGameInfo.players[2].playerId = LOBBY_FREE_SLOT;
+  const int mark = fe_->quadCount;
+  fe_->DrawLobbyTable();
+  const int oneRow = fe_->quadCount - mark;
+  // "Bob" + "Desert Fox" + "Wait": 3 + 9 + 4 glyphs (the blank draws none or one).
+  EXPECT_GE(twoRows - oneRow, 16);
+  EXPECT_LE(twoRows - oneRow, 17);
+  gNetGameInfo = gNetLink.GetServerPacket();
+
+  EXPECT_TRUE(Confirm(SCREEN_LOBBY, 0));
+  const std::vector<serverinfo> start = Heard(*bob);
+  ASSERT_EQ(start.size(), 2u);
+  for (const serverinfo& record : start) {
+    EXPECT_EQ(record.command, SERVER_START_GAME);
+    EXPECT_EQ(record.addressedSlot, 2);
+  }
+  EXPECT_TRUE(Heard(*ann).empty());
+}
+
+TEST_F(LobbyScreensTest, TheClientFindsJoinsGetsReadyAndHearsTheTable) {
+  setenv("GROLVANE_NET_ANNOUNCE", "127.0.0.2", 1);
+  NetLink host;
+  host.SetBindAddress(kHost);
+  ASSERT_TRUE(host.OpenServer());
+  serverinfo game = NewGame("Pit Party");
+  game.terrain = static_cast<uint8_t>(fe_->singleTerrainCount);
+  game.track = 0;
+  game.gameMode = MODE_CATCHUP;
+  host.SetServerPacket(game);
+  ClientRequest entry = {};
+  entry.requestCode = REQUEST_HOST_ENTRY;
+  std::strcpy(entry.name, "Hal");
+  ASSERT_TRUE(host.HandleRequest(entry));
+  // The host announces and answers whenever the front end finds nothing
+  // waiting: heard many times in one search, it is listed once.
+  memory_.peer = [&] {
+    host.EnableBroadcast(true);
+    host.SendServerInfo(host.GetServerPacket());
+    host.EnableBroadcast(false);
+    host.ServerReceive();
+  };
+
+  // Announcements go to the game's port on each target.
+  gNetLink.SetBindAddress({kClient1.ipv4, 0});
+  ASSERT_TRUE(Confirm(SCREEN_JOIN, 0));
+  EXPECT_EQ(fe_->clientOpen, 1);
+  EXPECT_EQ(fe_->serverCount, 1);
+  const MenuScreen& list = fe_->screens[SCREEN_SERVERS];
+  EXPECT_STREQ(list.items[1].caption, "Pit Party");
+  EXPECT_EQ(list.items[1].selectable, 1);
+  EXPECT_STREQ(list.items[2].caption, "Empty");
+  EXPECT_EQ(list.items[2].selectable, 0);
+
+  ASSERT_TRUE(Confirm(SCREEN_SERVERS, 0));
+  EXPECT_EQ(fe_->localPlayerId, 1);
+  EXPECT_EQ(fe_->gameMode, MODE_CATCHUP);
+  EXPECT_STREQ(host.GetServerPacket().players[1].name, "Zed");
+
+  ASSERT_TRUE(Confirm(SCREEN_READY, 0));
+  EXPECT_EQ(host.GetServerPacket().players[1].ready, 1);
+  EXPECT_EQ(gNetGameInfo.players[1].ready, 1) << "the host's table came back";
+  EXPECT_STREQ(gNetGameInfo.players[0].name, "Hal");
+  EXPECT_EQ(menu_doubles::Count("ShowMessage 0"), 0);
+  memory_.peer = nullptr;
+  host.CloseServer(game);
+}
+
+TEST_F(LobbyScreensTest, NoServerSocketShowsMessage2AndASearchFindsNothing) {
+  // Another socket holds the host's address.
+  ASSERT_NE(memory_.Open(kHost), NET_NO_SOCKET);
+  gNetLink.SetBindAddress(kHost);
+  EXPECT_FALSE(Confirm(SCREEN_HOST_MODE, CATCHUP_ROW));
+  EXPECT_EQ(fe_->isHost, 0);
+  EXPECT_EQ(menu_doubles::Count("ShowMessage 2"), 1);
+
+  gNetLink.SetBindAddress(kClient1);
+  EXPECT_FALSE(Confirm(SCREEN_JOIN, 0));
+  EXPECT_EQ(fe_->serverCount, 0);
+  EXPECT_EQ(menu_doubles::Count("ShowMessage 1"), 1);
+}
+
+}  // namespace

@@ -16,11 +16,11 @@ namespace {
 
 const char kServerTag[11] = "TRAILSCOUT";
 const char kClientTag[9] = "TSCLIENT";
-constexpr float kUnusedValue = 0.1f;  // the host writes it; nobody reads it
 constexpr int kRallyMin = 1, kRallyMax = 32;       // the option's range
 constexpr int kFragMin = 10, kFragMax = 100;       // the option's range
 constexpr int kReceiveCapacity = 512;              // more than either record
 constexpr uint32_t kStartCopyGapMs = 10;           // between the two start records
+constexpr int kAnnounceTargets = 8;                // more are not announced to
 
 // Little-endian fields at fixed offsets of a record being written or read.
 struct Bytes {
@@ -249,8 +249,8 @@ void NetLink::SendServerInfo(const serverinfo& info) {
     SendRecord(server_, destination_, outgoing_);
     return;
   }
-  NetAddress targets[8];
-  const int count = NetAnnounceTargets(targets, 8);
+  NetAddress targets[kAnnounceTargets];
+  const int count = NetAnnounceTargets(targets, kAnnounceTargets);
   for (int i = 0; i < count; ++i) SendRecord(server_, targets[i], outgoing_);
 }
 
@@ -297,10 +297,11 @@ bool NetLink::HandleRequest(const ClientRequest& request) {
 }
 
 void NetLink::Drop(LobbyDropReason reason) {
-  ++lobbyDrops[reason];
   static const char* const kReasons[LOBBY_DROP_REASONS] = {"size", "tag", "name", "range",
                                                           "code", "slot", "choice"};
-  LogPrint("NetLink: lobby datagram dropped (%s)\n", kReasons[reason]);
+  // Said once per reason: a host hears its own broadcast announcements every
+  // 30 ms, each dropped for its size.
+  if (lobbyDrops[reason]++ == 0) LogPrint("NetLink: lobby datagrams dropped (%s), counted from now on\n", kReasons[reason]);
 }
 
 int NetLink::ClientSlotOf(const NetAddress& sender) const {

@@ -75,6 +75,8 @@ bool FrontEnd::RaceableRecord(const serverinfo& record) const {
   return true;
 }
 
+namespace {
+
 // Item `item` of the screen in its picture base + offset (hover 1, pressed
 // 2). Only picture items change their sprite: a text item's quads are its
 // letters, which a sprite would turn into a piece of the menu sheet.

@@ -215,6 +215,7 @@ void RaceCar::BeginFrame() {
         IsReplayMode() ? gStartCountdown >= 0 : gStartCountdown != START_SETTLE;
     if (takeTime) physics.now = replay.GetTime();
   }
+  physics.ReceiveState(1);
 }
 
 void RaceCar::StepPhysics() {
@@ -273,6 +274,7 @@ void RaceCar::EndSteps() {
   gGameLogic.NetFrame(this);
   gDriveSwitches &= ~DRIVE_BIT7;
   BreakLights();
+  physics.SendState(1);
 }
 
 void RaceCar::BeginFrameRemote() {
@@ -280,6 +282,7 @@ void RaceCar::BeginFrameRemote() {
     physics.now = physics.otherCars[0]->now;
     physics.physicsClock = physics.otherCars[0]->physicsClock;
   }
+  physics.ReceiveState(0);
 }
 
 void RaceCar::StepPhysicsRemote() {
@@ -302,6 +305,7 @@ void RaceCar::EndStepsRemote() {
   if (!ReplayPaused(*this)) physics.InterpolateDrawPose();
   BreakLights();
   gGameLogic.NetFrame(this);
+  physics.SendState(0);
 }
 
 int RaceCar::StepDue() {

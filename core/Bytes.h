@@ -14,11 +14,18 @@ inline uint32_t ReadLe32(const uint8_t* p) {
 
 inline int32_t ReadLeI32(const uint8_t* p) { return static_cast<int32_t>(ReadLe32(p)); }
 
+inline int16_t ReadLeI16(const uint8_t* p) { return static_cast<int16_t>(ReadLe16(p)); }
+
 inline float ReadLeFloat(const uint8_t* p) {
   const uint32_t bits = ReadLe32(p);
   float value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
+}
+
+inline void WriteLe16(uint8_t* p, uint16_t value) {
+  p[0] = static_cast<uint8_t>(value);
+  p[1] = static_cast<uint8_t>(value >> 8);
 }
 
 inline void WriteLe32(uint8_t* p, uint32_t value) {

@@ -10,6 +10,7 @@
 
 #include "core/CfgList.h"
 #include "core/Engine.h"
+#include "physics/CarStatePacket.h"
 #include "physics/Curve.h"
 #include "platform/Platform.h"
 
@@ -118,7 +119,7 @@ void CarPhysics::Init() {
   if (gMultiCar != 0) {
     std::fill(gNewestPacketStamp, gNewestPacketStamp + CAR_NET_PLAYER_LIMIT, 0);
     netBrakeTorque = 4200.0f;
-    packetSlot = new (std::nothrow) uint8_t[CAR_STATE_PACKET_BYTES]();
+    packetSlot = new (std::nothrow) CarStatePacket[1]();
   }
   prevAxisX = axisX;
   prevAxisY = axisY;

@@ -23,6 +23,7 @@
 class CarManagger;
 class CfgList;
 class Curve;
+struct CarStatePacket;
 class DataFile;
 class ParticleSystem;
 struct CollisionTreeNode;
@@ -34,7 +35,6 @@ enum : int32_t {
   PHYSICS_STEP_MS = 14,
   CAR_OTHER_CAR_LIMIT = 3,         // the other cars of a four-car race
   CAR_OBJECT_HIT_LIMIT = 1024,     // entries of objectHits
-  CAR_STATE_PACKET_BYTES = 104,    // size of packetSlot
   CAR_DAMAGE_ZONES = 10,
   CAR_DAMAGE_ZONE_VALUES = 6,      // zone entries of the damage table
   CAR_DAMAGE_WHEEL_VALUES = 16,    // wheel entries of the damage table; later wheels are not reported
@@ -206,7 +206,7 @@ struct CarPhysicsRecord {
   uint8_t packetState = 0;        // bit 7 packet waiting, bit 0 keep pose, bit 1 keep drivetrain
   uint8_t isBot = 0;              // 1 for a computer-driven car
   int16_t collisionPass = 0;
-  uint8_t* packetSlot = nullptr;  // CAR_STATE_PACKET_BYTES of a received state packet
+  CarStatePacket* packetSlot = nullptr;  // a received state waiting to be applied; multi-car races only
   float netBrakeTorque = 0.0f;
   float netDriveTorque = 0.0f;
   float netDragTorque = 0.0f;
@@ -414,8 +414,31 @@ class CarPhysics : public CarPhysicsRecord {
   void UpdateDamageZones();
   void ApplyDamageToMesh();
   void CollideCars();
-  void ApplyRemoteState();
   void UpdateForceFeedback();
+
+  // ---- The car state exchange of a network race (physics/CarStateExchange.cpp).
+  // Each does nothing in a single-car race. isLocalCar is 1 for this
+  // machine's own car, 0 for the others.
+
+  // At the frame start: takes the newest received state of this car, when
+  // it is newer than any taken before, into packetSlot for
+  // ApplyRemoteState (packetState says what of it to take).
+  void ReceiveState(int isLocalCar);
+  // At the frame end, at most once per CAR_STATE_SEND_INTERVAL_MS: the host
+  // sends every car's state to its clients, a client its own car's to the
+  // host; counts the collision hold down.
+  void SendState(int isLocalCar);
+  // Once per frame before the first step's car-versus-car contact: blends
+  // the waiting received state in halfway, extrapolated over the sender's
+  // clock offset, and/or takes its drivetrain values.
+  void ApplyRemoteState();
+  // Fills the packet from the car; its flags byte is kept.
+  void PackState(CarStatePacket* packet) const;
+  // In a step whose received pose moved the car (ApplyRemoteState): 1, and
+  // where the car stood before the blend, so that the gate line of the step
+  // starts there and the halfway jump skips no gate. Step clears the mark.
+  uint8_t blendMoved = 0;
+  Vec3 preBlendPosition;
 
   // ---- Dust, damage and car versus car (physics/WheelDust.cpp,
   // physics/Damage.cpp, physics/CarCollision.cpp).

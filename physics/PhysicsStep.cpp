@@ -88,6 +88,7 @@ int CarPhysics::Step() {
   prevAxisY = axisY;
   prevAxisZ = axisZ;
   prevPosition = position;
+  blendMoved = 0;
   for (int32_t i = 0; i < wheelCount; ++i) {
     Wheel& wheel = wheels[i];
     wheel.prevDrawPosition = wheel.position;

@@ -142,10 +142,12 @@ void CheckpointTracker::FindNearGate() {
 // Whether the step from the car's previous to its current position crossed
 // the line A-B between the posts (both ends lengthened by 2 %). A step that
 // does not move across the line (both sides equal, posts at one point, a car
-// standing on it) and non-finite positions never cross.
+// standing on it) and non-finite positions never cross. In a step whose
+// received state moved the car halfway, the line starts where the car stood
+// before the blend: every machine then sees the same gates passed.
 bool CheckpointTracker::Crossed(const TerrainPhysObject* a, const TerrainPhysObject* b) const {
   const Vec3 c = car->position;
-  const Vec3 p = car->prevPosition;
+  const Vec3 p = car->blendMoved != 0 ? car->preBlendPosition : car->prevPosition;
   if (!IsFinite(c) || !IsFinite(p)) return false;
   const Vec3& postA = a->pivot;
   const Vec3& postB = b->pivot;

@@ -99,7 +99,7 @@ class CheckpointTracker {
   const TerrainPhysObject* nearPostB = nullptr;    // null when nearObject is no gate post
   int32_t objectCount = 0;
   TerrainPhysObject* const* objects = nullptr;  // not owned
-  const CarPhysics* car = nullptr;              // position and prevPosition; not owned
+  const CarPhysics* car = nullptr;              // its step's line (see Crossed); not owned
   int32_t target = 0;  // the gate to pass next
 
  private:

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "physics/CarStatePacket.h"
 #include "platform/Net.h"
 #include "platform/Platform.h"
 #include "race/net/NetLink.h"
+#include "terrain/GroundMap.h"
 
 namespace {
 
@@ -39,6 +41,46 @@ void Seal(uint8_t message[NET_MESSAGE_SIZE], int length) {
 
 bool ClientSlotOccupied(const serverinfo& game, int slot) {
   return game.players[slot].playerId != 255;
+}
+
+// What a car state may hold. The axes drift a little from unit length and
+// from perpendicular over a race (they are rotated, never rebuilt), far less
+// than these tolerances; a state beyond them would tear the receiving car
+// apart. The world is the ground map's square, with as much room above and
+// below it.
+constexpr float kAxisTolerance = 0.05f;
+constexpr float kWorldExtent = GROUND_GRID_SIZE * GROUND_CELL_SIZE;
+constexpr float kSpeedLimit = kWorldExtent;     // world units per step
+constexpr float kTurnRateLimit = 6.2831853f;    // radians per step
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool Within(const Vec3& v, float limit) {
+  return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit && std::fabs(v.z) <= limit;
+}
+
+// Why an "mX" of the right size and player cannot be a car's state, or
+// NET_DROP_REASONS when it can.
+NetDropReason CarStateFault(const uint8_t message[NET_CAR_STATE_SIZE]) {
+  CarStatePacket state;
+  std::memcpy(state.bytes, message, NET_CAR_STATE_SIZE);
+  Vec3 axisX, axisY, axisZ;
+  state.GetOrientation(&axisX, &axisY, &axisZ);
+  const Vec3 position = state.GetPosition();
+  const Vec3 velocity = state.GetVelocity();
+  const Vec3 turning = state.GetAngularVelocity();
+  if (!Finite(axisX) || !Finite(axisY) || !Finite(position) || !Finite(velocity) ||
+      !Finite(turning) || !Within(velocity, kSpeedLimit) || !Within(turning, kTurnRateLimit)) {
+    return NET_DROP_STATE_VALUE;
+  }
+  if (std::fabs(axisX.LengthSquared() - 1.0f) > kAxisTolerance ||
+      std::fabs(axisY.LengthSquared() - 1.0f) > kAxisTolerance ||
+      std::fabs(axisX.Dot(axisY)) > kAxisTolerance) {
+    return NET_DROP_STATE_AXES;
+  }
+  const bool inside = position.x >= 0.0f && position.x <= kWorldExtent && position.z >= 0.0f &&
+                      position.z <= kWorldExtent && std::fabs(position.y) <= kWorldExtent;
+  return inside ? NET_DROP_REASONS : NET_DROP_STATE_POSITION;
 }
 
 }  // namespace
@@ -171,6 +213,8 @@ int NetMessageLayer::TakeDatagram(bool isHost) {
       reason = NET_DROP_STATE_SIZE;
     } else if (player >= NET_PLAYER_SLOTS || (isHost && player != senderSlot)) {
       reason = NET_DROP_PLAYER;
+    } else {
+      reason = CarStateFault(message);
     }
   } else if (!TagIs(message, kCommandTag)) {
     reason = NET_DROP_TAG;

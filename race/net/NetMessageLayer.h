@@ -41,6 +41,9 @@ enum NetDropReason : int {
   NET_DROP_TAG,         // neither "mX" nor "CX"
   NET_DROP_STATE_SIZE,  // an "mX" of another length than NET_CAR_STATE_SIZE
   NET_DROP_PLAYER,      // an "mX" player byte past the slots, or not the sender's own
+  NET_DROP_STATE_VALUE, // an "mX" float that is not finite, or motion faster than any car's
+  NET_DROP_STATE_AXES,  // an "mX" whose axes are not unit length and nearly perpendicular
+  NET_DROP_STATE_POSITION, // an "mX" position outside the world
   NET_DROP_OVERWRITTEN, // buffered but never asked for, overwritten by a newer one
   NET_DROP_REASONS
 };

@@ -13,6 +13,7 @@
 #include "core/Files.h"
 #include "physics/CarPhysics.h"
 #include "physics/CarPhysicsImage.h"
+#include "physics/CarStatePacket.h"
 #include "CarPhysicsTestCar.h"
 #include "support/TempFolder.h"
 
@@ -88,7 +89,7 @@ TEST(CarPhysicsLife, WheelConstruction) {
 TEST(CarPhysicsLife, DestructionFreesEveryArray) {
   CarPhysics car;
   BuildCar(car);
-  car.packetSlot = new uint8_t[CAR_STATE_PACKET_BYTES];
+  car.packetSlot = new CarStatePacket[1];
 }
 
 class CarPhysicsSnapshotTest : public ::testing::Test {

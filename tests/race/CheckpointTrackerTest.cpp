@@ -190,6 +190,23 @@ TEST_F(TrackerTest, CrossingTable) {
   }
 }
 
+// A received state moved the car halfway, past gate 0's line; the step's
+// line starts where the car stood before that jump, as on the machine that
+// drives it.
+TEST_F(TrackerTest, AStepAfterABlendTestsTheLineFromBeforeTheBlend) {
+  for (const int32_t mode : {MODE_TROPHY, MODE_OFF_ROAD_RALLY}) {
+    gGameLogic.gameMode = mode;
+    for (const uint8_t moved : {1, 0}) {
+      tracker_.Restart();
+      tracker_.SetTarget(0);
+      car_.blendMoved = moved;
+      car_.preBlendPosition = Vec3{9 * 3, 0, 15 * 3};
+      Step(1, Vec3{10.4f, 0, 15}, Vec3{10.6f, 0, 15});
+      EXPECT_EQ(tracker_.target, moved) << mode;
+    }
+  }
+}
+
 TEST_F(TrackerTest, NearGateOfEachPost) {
   struct NearCase {
     int32_t near;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "CarStateDatagrams.h"
 #include "NetLinkDouble.h"
 #include "platform/Platform.h"
 #include "race/net/NetLink.h"
@@ -19,33 +21,11 @@ constexpr NetAddress kClient1{0x7F000002u, 27512};
 constexpr NetAddress kClient2{0x7F000003u, 27512};
 constexpr NetAddress kStranger{0x7F000004u, 27512};
 const char kCommand[2] = {'C', 'X'};
-const char kState[2] = {'m', 'X'};
 
 uint32_t gTick = 5000;
 uint32_t TestTick() { return gTick; }
 
-struct Peer {
-  NetLink link;
-  serverinfo game{};
-  NetMessageLayer layer{&link, &game};
-  NetSocket socket = NET_NO_SOCKET;
-};
-
-void WriteU32(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-std::vector<uint8_t> Sealed(const char tag[2], std::vector<uint8_t> payload) {
-  return SealedDatagram(tag, payload);
-}
-
-std::vector<uint8_t> SealedState(uint8_t player, uint32_t stamp) {
-  std::vector<uint8_t> payload(NET_CAR_STATE_SIZE - 8, 0);
-  payload[NET_CAR_STATE_PLAYER - 8] = player;
-  WriteU32(&payload[NET_CAR_STATE_STAMP - 8], stamp);
-  payload[40] = 0x3F;  // something that is not zero
-  return Sealed(kState, payload);
-}
+using Peer = NetPeer;
 
 class NetMessageLayerTest : public ::testing::Test {
  protected:
@@ -142,26 +122,12 @@ TEST_F(NetMessageLayerTest, TheWholeDatagramIsCheckedWhateverSizeTheCallerAsksFo
   EXPECT_EQ(host_.layer.dropCount[NET_DROP_CHECKSUM], 1u);
 }
 
-// One row per fault: the datagram, who sends it, the drop counter it lands in.
-struct Malformed {
-  const char* name;
-  std::vector<uint8_t> datagram;
-  NetAddress from;
-  NetDropReason reason;
-};
-
 std::vector<Malformed> MalformedRows() {
   std::vector<uint8_t> badChecksum = Sealed(kCommand, {1, 2, 3, 4, 5, 6});
   badChecksum[12] ^= 0x80;
   std::vector<uint8_t> badField = Sealed(kCommand, {1, 2, 3, 4, 5, 6});
   badField[3] ^= 1;
-  std::vector<uint8_t> shortState = SealedState(1, 10);
-  shortState.resize(100);
-  uint8_t message[NET_MESSAGE_SIZE] = {};
-  std::memcpy(message, shortState.data(), shortState.size());
-  WriteU32(message + 2, NetChecksum(message));
-  shortState.assign(message, message + 100);
-  return {
+  std::vector<Malformed> rows = {
       {"empty", {}, kClient1, NET_DROP_SHORT},
       {"shorter than the header", {'C', 'X', 0, 0, 0}, kClient1, NET_DROP_SHORT},
       {"longer than 512 bytes", std::vector<uint8_t>(600, 0), kClient1, NET_DROP_LONG},
@@ -171,11 +137,9 @@ std::vector<Malformed> MalformedRows() {
       {"the host's own address", Sealed(kCommand, {1, 2, 3, 4, 5, 6}), kHost, NET_DROP_SENDER},
       {"other port", Sealed(kCommand, {1, 2, 3, 4, 5, 6}), {kClient1.ipv4, 27513}, NET_DROP_SENDER},
       {"unknown tag", Sealed("zQ", {1, 2, 3, 4, 5, 6}), kClient1, NET_DROP_TAG},
-      {"car state of 100 bytes", shortState, kClient1, NET_DROP_STATE_SIZE},
-      {"car state of player 4", SealedState(4, 10), kClient1, NET_DROP_PLAYER},
-      {"car state of player 255", SealedState(255, 10), kClient1, NET_DROP_PLAYER},
-      {"car state of another player", SealedState(2, 10), kClient1, NET_DROP_PLAYER},
   };
+  for (Malformed& row : CarStateMalformedRows(kClient1)) rows.push_back(row);
+  return rows;
 }
 
 TEST_F(NetMessageLayerTest, MalformedDatagramsAreDroppedCountedAndChangeNothing) {
@@ -210,11 +174,51 @@ TEST_F(NetMessageLayerTest, AClientTakesMessagesOnlyFromItsHost) {
   EXPECT_EQ(client1_.layer.ReceiveCarState(true, 2, out), 1);
 }
 
+TEST_F(NetMessageLayerTest, AClientDropsTheHostsImplausibleCarStates) {
+  for (const Malformed& row : CarStateMalformedRows(kHost)) {
+    if (row.hostOnly) continue;
+    SCOPED_TRACE(row.name);
+    client1_.layer.Reset();
+    memory_.Inject(client1_.socket, kHost, row.datagram);
+    uint8_t out[NET_MESSAGE_SIZE];
+    for (int player = 0; player < NET_PLAYER_SLOTS; ++player) {
+      EXPECT_EQ(client1_.layer.ReceiveCarState(true, player, out), 0);
+    }
+    EXPECT_EQ(client1_.layer.dropCount[row.reason], 1u);
+    EXPECT_EQ(Drops(client1_), 1u);
+  }
+}
+
+// Just inside every limit of the checks: a car far from the middle of the
+// world, its axes drifted, moving and turning fast.
+TEST_F(NetMessageLayerTest, CarStatesAtTheLimitsAreTaken) {
+  const struct {
+    const char* what;
+    int offset;
+    Vec3 value;
+  } rows[] = {
+      {"north-west corner, low", CAR_STATE_POSITION, {0, -768, 0}},
+      {"south-east corner, high", CAR_STATE_POSITION, {768, 768, 768}},
+      {"axis 2 % long", CAR_STATE_AXIS_X, {1.02f, 0, 0}},
+      {"axes 2 degrees off square", CAR_STATE_AXIS_Y, {0.0349f, 0.99939f, 0}},
+      {"fast", CAR_STATE_VELOCITY, {768, -768, 768}},
+      {"spinning", CAR_STATE_ANGULAR_VELOCITY, {6.28f, -6.28f, 6.28f}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    host_.layer.Reset();
+    memory_.Inject(host_.socket, kClient1, SealedStateWith(row.offset, row.value));
+    uint8_t out[NET_CAR_STATE_SIZE];
+    EXPECT_EQ(host_.layer.ReceiveCarState(false, 1, out), 1);
+    EXPECT_EQ(Drops(host_), 0u);
+  }
+}
+
 TEST_F(NetMessageLayerTest, ACommandWaitsThroughCarStatePolls) {
   const uint8_t payload[6] = {4, 4, 4, 4, 4, 4};
   client1_.layer.Send(false, kCommand, 6, payload);
-  uint8_t state[NET_CAR_STATE_SIZE] = {};
-  WriteU32(state + NET_CAR_STATE_STAMP, 77);
+  CarStatePacket packet = StateOf(1, 77);
+  uint8_t* state = packet.bytes;
   client1_.layer.SendCarState(false, 1, state);
   uint8_t out[NET_CAR_STATE_SIZE];
   ASSERT_EQ(host_.layer.ReceiveCarState(false, 1, out), 1);
@@ -239,7 +243,8 @@ TEST_F(NetMessageLayerTest, OnlyTheNewestStateOfAPlayerIsTakenAcrossTheStampWrap
 }
 
 TEST_F(NetMessageLayerTest, ARelayedStateGoesBackToItsOwnPlayerOnlyWithTheBit) {
-  uint8_t state[NET_CAR_STATE_SIZE] = {};
+  CarStatePacket packet = StateOf(1, 5);
+  uint8_t* state = packet.bytes;
   uint8_t out[NET_CAR_STATE_SIZE];
   host_.layer.SendCarState(true, 1, state);
   EXPECT_EQ(client1_.layer.ReceiveCarState(true, 1, out), 0);

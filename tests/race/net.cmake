@@ -28,3 +28,8 @@ grolvane_add_test(grolvane_net_lobby_udp_tests LABEL race RESOURCE_LOCK grolvane
   ENV "GROLVANE_NET_PORT=27512"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/NetLobbyUdpTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+# The car state exchange of a host and a client in one process, each with
+# its own copies of the exchange's globals, over the same link double.
+grolvane_add_test(grolvane_car_state_exchange_tests LABEL race
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarStateExchangeTest.cpp ${CMAKE_CURRENT_LIST_DIR}/NetLinkDouble.cpp
+  LIBS ${GROLVANE_GAME_LINK})

@@ -107,6 +107,41 @@ void GameLogic::Init() {
   gStartCountdown = gameMode == MODE_REPLAY ? -1 : -10;
 }
 
+// The network modes' set-up; their rules are in race/MultiplayerRules.cpp.
+void GameLogic::InitMultiplayer() {
+  playerCount = gNetGameInfo.actualNumberOfPlayers;
+  if (playerCount < 1) playerCount = 1;
+  if (playerCount > NET_PLAYERS) playerCount = NET_PLAYERS;
+  rallyLaps = 4;
+  commandCounter = 0;
+  pointIndex = FIRST_TO_POINT_FIRST_POST;
+  catchupPointCount = 0;
+  catchupOwners = CatchupOwners();
+  for (int p = 0; p < NET_PLAYERS; ++p) {
+    scores[p] = 0;
+    laps[p] = 1;
+    lapIndex[p] = 0;
+    lapSeconds[p] = 0;
+    racePositions[p] = 0;
+    rallyNearPost[p] = -1;
+    resetWaiting[p] = 0;
+    startChoice[p] = 0;
+    respawnDelay[p] = 0;
+    livesReported[p] = 0;
+    botStarted[p] = 0;
+    catchupTicks[p] = 0;
+    for (int32_t k = 0; k < RALLY_LAP_LIMIT; ++k) lapTimes[p][k] = lapStartTicks[p][k] = 0;
+  }
+  if (gameMode == MODE_OFF_ROAD_RALLY) {
+    // The lobby offers 1..32 laps; anything else a record may carry is held to it.
+    rallyLaps = gNetGameInfo.rallyLaps;
+    if (rallyLaps < 1) rallyLaps = 1;
+    if (rallyLaps > RALLY_LAP_VALUE_LIMIT) rallyLaps = RALLY_LAP_VALUE_LIMIT;
+  } else if (gameMode == MODE_CATCHUP) {
+    fragLimit *= 10;
+  }
+}
+
 void GameLogic::Done() { ReplaceRain(nullptr); }
 
 void GameLogic::ReplaceRain(RainEmitter* emitter) {

@@ -13,6 +13,7 @@
 
 class CarManagger;
 class DataFile;
+class GameCommandLink;
 class RainEmitter;
 
 enum GameMode : int {
@@ -120,6 +121,10 @@ enum RacePhase : int32_t {
 enum : int32_t {
   CATCHUP_OWNER_COUNT = 1024,  // one per event object
   CATCHUP_NO_OWNER = 127,
+  CATCHUP_POINT_LIMIT = 1023,  // event objects whose positions Catchup keeps
+  NET_PLAYERS = 4,             // player slots of a network race; 0 is the host
+  RALLY_LAP_LIMIT = 255,       // entries of the lap tables; laps past it are not timed
+  RALLY_LAP_VALUE_LIMIT = 32,  // the most laps the lobby offers
 };
 
 // Who took each point of a Catchup race: 127 = nobody, else the player 0..3.
@@ -212,6 +217,35 @@ class GameLogic {
   int32_t targetPoint = 0;
   CatchupOwners catchupOwners;
 
+  // ---- Network races (race/MultiplayerRules.cpp)
+  // The commands of this machine; null = the program's command channel.
+  GameCommandLink* commandLink = nullptr;
+  // First To Point: the gate-post number (8 or more) of the target point.
+  int32_t pointIndex = FIRST_TO_POINT_FIRST_POST;
+  // Catchup: each player's scoring clock (the local car's now, ms) and the
+  // positions of the event objects (world units).
+  int32_t catchupTicks[NET_PLAYERS] = {};
+  int32_t catchupPointCount = 0;
+  Vec3 catchupPoints[CATCHUP_POINT_LIMIT];
+  // Off Road Rally: every player's own tracker, its near post, its lap (from
+  // 1), the start tick of each lap (the local car's now; 0 = not started)
+  // and the current lap's time in whole seconds.
+  CheckpointTracker playerTrackers[NET_PLAYERS];
+  int32_t rallyNearPost[NET_PLAYERS] = {};
+  int32_t rallyLaps = 4;  // laps to drive; the lobby's rally value
+  int32_t laps[NET_PLAYERS] = {};
+  int32_t lapStartTicks[NET_PLAYERS][RALLY_LAP_LIMIT] = {};
+  int32_t lapSeconds[NET_PLAYERS] = {};
+  // A fragged car waits to be put back at start gate startChoice; a wreck
+  // frag needs respawnDelay steps to pass since the last respawn.
+  uint8_t resetWaiting[NET_PLAYERS] = {};
+  uint8_t startChoice[NET_PLAYERS] = {};
+  int32_t respawnDelay[NET_PLAYERS] = {};
+  // The four start gates' centres (world units), for the respawn choice.
+  Vec3 startPoints[NET_PLAYERS];
+  uint8_t livesReported[NET_PLAYERS] = {};  // a client told the host its car is out
+  uint8_t botStarted[NET_PLAYERS] = {};     // the host started that computer car
+
  private:
   // Multiplayer set-up, start and step rules (modes 6-10).
   void InitMultiplayer();
@@ -234,6 +268,45 @@ class GameLogic {
   void JudgeGates(CarManagger* car);
   void PhaseMachine(const CarManagger* car, bool tutorial);
   int64_t PhaseElapsed(const CarManagger* car);
+  void LeaveWhenDue(const CarManagger* car);
+  // The tracker's target gate as the current gate, its posts and the marker;
+  // returns the gate index.
+  int32_t AimAtCurrentGate();
+
+  // Network races (race/MultiplayerRules.cpp).
+  GameCommandLink& Commands();
+  void SendCommand(int id, int32_t player, int32_t value);
+  bool StartAtGates(CarManagger* car);
+  bool StartRally(CarManagger* car);
+  void ShowDamage(CarManagger* car);
+  void StartHandshake(CarManagger* car);
+  void StartBot(CarManagger* car);
+  void HostCommands(CarManagger* car);
+  void ClientCommands(CarManagger* car);
+  void ClientCommand(CarManagger* car, int id, int32_t player, int32_t value);
+  void NetPhaseFrame(const CarManagger* car);
+  int ChooseStartGate(int player, float clearance) const;
+  void ReportFrag(int player, float clearance);
+  void ResetWaitingCars();
+  void CheckGroundFrag(CarManagger* car);
+  void CheckWreck(CarManagger* car);
+  void CheckLives(CarManagger* car);
+  void LocalEnd();
+  void GameOver();
+  void InactivateCar(int player);
+  void KingOfTheHillFrame(CarManagger* car);
+  void FirstToPointFrame(CarManagger* car);
+  int32_t PointModulus() const;  // First To Point draws its points from 8 + 0 .. this - 1
+  void AimAtPoint();
+  void DrawNextPoint(const CarManagger* scorer);
+  void CatchupFrame(CarManagger* car);
+  void TakeCatchupPoints();
+  void ScoreCatchupPoints(int32_t now);
+  void RallyFrame(CarManagger* car);
+  void RallyPositions();
+  void SendRacePositions();
+  void FinishRally();
+  bool LimitReached(int player) const;
 };
 
 extern GameLogic gGameLogic;

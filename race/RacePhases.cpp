@@ -33,6 +33,7 @@ enum : int {
   FINISH_FADE_MS = 2000,
   END_FADE_MS = 3000,
   LEAVE_MS = 5001,
+  NET_END_MS = 1000,
 };
 
 const float kWreckedCondition = 0.1f;
@@ -142,16 +143,21 @@ void GameLogic::FramePractice(CarManagger* car) {
   if (racePhase == RACE_PHASE_START) PhaseMachine(car, true);
 }
 
-// Steps 4 to 11 of a race step: the target gate, the navigator, the post-hit
-// judge, times and counters, the tracker's passing test and the finish. g is
-// the current gate as it was before the tracker's update.
-void GameLogic::TakeGate(CarManagger* car, bool tutorial) {
+int32_t GameLogic::AimAtCurrentGate() {
   int32_t g = 0;
   tracker.GetCurrentGate(&gatePostA, &gatePostB, &g);
   checkpointTable.currentGate = g;
   const Vec3 centre = tracker.GetGateCentre();
   gTargetMarker[0] = centre.x;
   gTargetMarker[1] = centre.z;
+  return g;
+}
+
+// Steps 4 to 11 of a race step: the target gate, the navigator, the post-hit
+// judge, times and counters, the tracker's passing test and the finish. g is
+// the current gate as it was before the tracker's update.
+void GameLogic::TakeGate(CarManagger* car, bool tutorial) {
+  const int32_t g = AimAtCurrentGate();
   Navigator(car);
 
   const CarPhysics& physics = car->physics;
@@ -237,6 +243,14 @@ void GameLogic::JudgeGates(CarManagger* car) {
   speech.PlayJudge();
 }
 
+// The last phase's wait before the race is left (posted again each wait
+// until the engine unloads).
+void GameLogic::LeaveWhenDue(const CarManagger* car) {
+  if (PhaseElapsed(car) < LEAVE_MS) return;
+  PostMessage(gHwnd, WM_UNLOAD, 0, 0);
+  phaseRestart = 1;
+}
+
 int64_t GameLogic::PhaseElapsed(const CarManagger* car) {
   const int32_t now = car->physics.now;
   if (phaseRestart == 1) {
@@ -299,10 +313,44 @@ void GameLogic::PhaseMachine(const CarManagger* car, bool tutorial) {
       return;
     }
     case RACE_PHASE_LEAVE:
-      if (PhaseElapsed(car) >= LEAVE_MS) {
-        PostMessage(gHwnd, WM_UNLOAD, 0, 0);
+      LeaveWhenDue(car);
+      return;
+    default:
+      return;
+  }
+}
+
+// A network race: the fade-in, and after the end the finish fade, the end
+// word and the unload. Only the local car (with its Hud) times the phases.
+void GameLogic::NetPhaseFrame(const CarManagger* car) {
+  if (car->hud == nullptr) return;
+  switch (racePhase) {
+    case RACE_PHASE_START: {
+      const int64_t elapsed = PhaseElapsed(car);
+      fade = Fade(elapsed, 0.0004f);
+      if (elapsed >= START_FADE_MS) {
         phaseRestart = 1;
+        racePhase = RACE_PHASE_RUNNING;
       }
+      return;
+    }
+    case RACE_PHASE_FINISH:
+      phaseRestart = 1;
+      racePhase = RACE_PHASE_FINISH_FADE;
+      [[fallthrough]];
+    case RACE_PHASE_FINISH_FADE:
+    case RACE_PHASE_NET_END: {
+      const bool finishFade = racePhase == RACE_PHASE_FINISH_FADE;
+      const int64_t elapsed = PhaseElapsed(car);
+      fade = Fade(elapsed, 0.001f);
+      if (elapsed >= (finishFade ? FINISH_FADE_MS : NET_END_MS)) {
+        phaseRestart = 1;
+        racePhase = finishFade ? RACE_PHASE_NET_END : RACE_PHASE_NET_LEAVE;
+      }
+      return;
+    }
+    case RACE_PHASE_NET_LEAVE:
+      LeaveWhenDue(car);
       return;
     default:
       return;

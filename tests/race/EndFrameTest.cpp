@@ -36,6 +36,7 @@ class EndFrame : public RulesTest {
     RulesTest::SetUp();
     sounddouble::sink = [](const std::string& call) { calls.push_back("sound." + call); };
     Start(MODE_TROPHY);
+    gGameConfig.isHost = 1;  // leaving, the host tells the others the game is over
     ASSERT_NE(car->hud, nullptr);
     hudChoice = kNone;
   }
@@ -161,7 +162,7 @@ TEST_F(EndFrame, ActsOnTheChoiceOfEachScreen) {
       {"network pause, no restart", 1, RACE_PHASE_RUNNING, HUD_SCREEN_PAUSE, 2, {"hud.Frame 1"},
        HUD_SCREEN_PAUSE, kPaused, 0},
       {"network pause, leave", 1, RACE_PHASE_RUNNING, HUD_SCREEN_PAUSE, 0,
-       {"hud.Frame 1", "net.SendEndOfGame"}, HUD_SCREEN_PAUSE, kPaused, 1},
+       {"hud.Frame 1", "net.send 26"}, HUD_SCREEN_PAUSE, kPaused, 1},
       {"network results, no replay", 1, RACE_PHASE_FINISHED, HUD_SCREEN_RESULTS, 2,
        {"sound.stopall", "hud.Frame 2"}, HUD_SCREEN_RESULTS, kPaused, 0},
       {"network results, no restart", 1, RACE_PHASE_FINISHED, HUD_SCREEN_RESULTS, 1,
@@ -422,7 +423,7 @@ TEST_F(EndFrame, TheCarLeavesOnce) {
     const Calls first = Run();
     const Calls second = Run();
     EXPECT_EQ(Unloads(), 1) << "network " << multi;
-    const int sent = (first.back() == "net.SendEndOfGame") + (second.back() == "net.SendEndOfGame");
+    const int sent = (first.back() == "net.send 26") + (second.back() == "net.send 26");
     EXPECT_EQ(sent, multi) << "the end of game is sent once";
   }
 }

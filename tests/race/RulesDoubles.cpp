@@ -5,6 +5,7 @@
 #include "car/GosthCar.h"
 #include "hud/Hud.h"
 #include "physics/BoxCar.h"
+#include "race/GameCommands.h"
 #include "race/GameLogic.h"
 #include "race/RaceSound.h"
 #include "race/net/NetLink.h"
@@ -97,15 +98,23 @@ void Hud::DrawBigWord(float x, float y, float scale, int word, int32_t timeMs, f
                 alpha);
   calls.push_back(text);
 }
-void GameLogic::SendEndOfGame() { calls.push_back("net.SendEndOfGame"); }
+// The command channel records the id of every command sent ("net.send 26").
+namespace {
+class RecordingCommandLink final : public GameCommandLink {
+ public:
+  void Send(const uint8_t* command, int) override {
+    calls.push_back("net.send " + std::to_string(command[0]));
+  }
+  void Pump() override {}
+  int Read(uint8_t*, int, int*) override { return 0; }
+};
+}  // namespace
+GameCommandLink& ProgramCommandLink() {
+  static RecordingCommandLink link;
+  return link;
+}
 
-// The rest of the multiplayer placeholders, unchanged.
 serverinfo gNetGameInfo;
-void GameLogic::InitMultiplayer() {}
-void GameLogic::StartMultiplayer(CarManagger*) {}
-void GameLogic::FrameMultiplayer(CarManagger*) {}
-void GameLogic::NetFrame(CarManagger*) {}
-void GameLogic::Respawn() {}
 void AiDriver::LoadConfig(const char*) { calls.push_back("ai.LoadConfig"); }
 void AiDriver::ResetTarget(CarManagger*) {}
 void ResetCommandChannel() { calls.push_back("commands.Reset"); }

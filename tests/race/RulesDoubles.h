@@ -1,5 +1,5 @@
 // Recording doubles of what the race rules call outside their own code: the
-// announcer, the ghost car, the HUD, the sounds and the multiplayer rules.
+// announcer, the ghost car, the HUD, the sounds and the command channel.
 // Tests of the rules link them in place of those groups' placeholders.
 #pragma once
 

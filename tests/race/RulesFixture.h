@@ -126,21 +126,27 @@ class RulesTest : public ::testing::Test {
     calls.clear();
   }
 
+  // The gate post nearest to map (x, z) within 10 map units, -1 for none.
+  int32_t NearestPost(float x, float z) const {
+    int32_t nearest = -1;
+    float best = 10.0f;
+    for (size_t i = 0; i < posts_.size(); ++i) {
+      const float d = std::hypot(posts_[i].pivot.x - x, posts_[i].pivot.z - z);
+      if (d < best) {
+        best = d;
+        nearest = static_cast<int32_t>(i);
+      }
+    }
+    return nearest;
+  }
+
   // One physics step that ends with the car at map (x, z); the physics'
   // nearest gate post is the nearest one within 10 map units.
   void Step(float x, float z) {
     CarPhysics& p = car->physics;
     p.prevPosition = p.position;
     p.position = Vec3{3.0f * x, 0.0f, 3.0f * z};
-    p.nearestGatePost = -1;
-    float best = 10.0f;
-    for (size_t i = 0; i < posts_.size(); ++i) {
-      const float d = std::hypot(posts_[i].pivot.x - x, posts_[i].pivot.z - z);
-      if (d < best) {
-        best = d;
-        p.nearestGatePost = static_cast<int32_t>(i);
-      }
-    }
+    p.nearestGatePost = NearestPost(x, z);
     p.physicsClock += 14;
     p.now += 14;
     gGameLogic.Frame(car);

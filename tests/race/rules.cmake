@@ -1,7 +1,7 @@
 # The race rules over a hand-built course with a box car: the weather table,
 # the set-up per game mode, the rules of each step with their times,
 # penalties, calls and phases, and the restart. The announcer, ghost, HUD,
-# sounds and multiplayer rules are recording doubles.
+# sounds and the command channel are recording doubles.
 grolvane_pending_except(rules_pending race ghost hud)
 grolvane_add_test(grolvane_race_rules_tests LABEL race
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/RaceSetupTest.cpp ${CMAKE_CURRENT_LIST_DIR}/RaceFrameTest.cpp
@@ -15,3 +15,8 @@ grolvane_add_test(grolvane_race_end_frame_tests LABEL race
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/EndFrameTest.cpp ${CMAKE_CURRENT_LIST_DIR}/RulesDoubles.cpp
           ${CMAKE_CURRENT_LIST_DIR}/../car/SoundDouble.cpp
   LIBS ${end_frame_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+# The network modes' rules with a host and its clients in one process, their
+# commands over an in-memory bus.
+grolvane_add_test(grolvane_race_multiplayer_tests LABEL race
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MultiplayerRulesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/RulesDoubles.cpp
+  LIBS ${rules_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")

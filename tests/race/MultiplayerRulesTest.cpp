@@ -1,0 +1,485 @@
+// The rules of the network modes with a host and its clients in one process:
+// each machine has its own rules object and its own copies of every car (its
+// own car first), and their commands travel over an in-memory bus that
+// delivers every command once, in order, with the sender's slot. The tests
+// check what every machine ends up with: equal scores after respawns and
+// ground frags, the start handshake, frag limits, First To Point's points,
+// Catchup's points and scoring clocks, the rally's order and its finish, and
+// the unload that follows on every machine.
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "RulesFixture.h"
+#include "core/Main.h"
+#include "race/GameCommands.h"
+#include "race/net/NetLink.h"
+
+namespace rulestest {
+namespace {
+
+class CommandBus;
+
+// One machine's end of the bus.
+class BusLink final : public GameCommandLink {
+ public:
+  BusLink(CommandBus* bus, int slot) : bus_(bus), slot_(slot) {}
+  void Send(const uint8_t* command, int n) override;
+  void Pump() override {}
+  int Read(uint8_t* out, int capacity, int* senderSlot) override {
+    if (inbox.empty()) return 0;
+    const auto [sender, bytes] = inbox.front();
+    inbox.pop_front();
+    const int n = static_cast<int>(bytes.size());
+    for (int i = 0; i < n && i < capacity; ++i) out[i] = bytes[i];
+    *senderSlot = sender;
+    return n;
+  }
+
+  void LimitPoints(int32_t pointPostEnd, int32_t catchupPoints) override {
+    limits = {pointPostEnd, catchupPoints};
+  }
+
+  std::deque<std::pair<int, std::vector<uint8_t>>> inbox;
+  std::vector<std::vector<uint8_t>> sent;
+  std::pair<int32_t, int32_t> limits = {0, 0};  // as the rules last gave them
+
+ private:
+  CommandBus* bus_;
+  int slot_;
+};
+
+// The host's commands reach every client, a client's reach the host.
+class CommandBus {
+ public:
+  void Deliver(int from, const std::vector<uint8_t>& command) {
+    for (size_t slot = 0; slot < links.size(); ++slot) {
+      const bool reaches = from == 0 ? slot != 0 : slot == 0;
+      if (reaches) links[slot]->inbox.emplace_back(from, command);
+    }
+  }
+  std::vector<BusLink*> links;
+};
+
+void BusLink::Send(const uint8_t* command, int n) {
+  std::vector<uint8_t> bytes(command, command + n);
+  sent.push_back(bytes);
+  bus_->Deliver(slot_, bytes);
+}
+
+// One machine: its rules, its cars (its own first, then the others in slot
+// order) and its race-start countdown.
+struct Peer {
+  Peer(CommandBus* bus, int slot) : slot(slot), link(bus, slot) {}
+  int slot;
+  std::unique_ptr<GameLogic> logic = std::make_unique<GameLogic>();
+  std::vector<std::unique_ptr<RulesCar>> cars;
+  BusLink link;
+  int startCountdown = -1;
+
+  RulesCar* Own() { return cars[0].get(); }
+  RulesCar* CarOf(int player) {
+    for (auto& car : cars) {
+      if (car->physics.netId == player) return car.get();
+    }
+    return nullptr;
+  }
+};
+
+class MultiplayerRules : public RulesTest {
+ protected:
+  void SetUp() override {
+    RulesTest::SetUp();
+    gCarList.cars[0] = nullptr;  // the peers bring their own cars
+    gCarList.count = 0;
+    savedInfo_ = gNetGameInfo;
+    std::memset(&gNetGameInfo, 0, sizeof gNetGameInfo);
+    gMultiCar = 1;
+    gBotCount = 0;
+  }
+
+  void TearDown() override {
+    for (int i = 0; i < CARLIST_CAPACITY; ++i) gCarList.cars[i] = nullptr;
+    gCarList.count = 0;
+    peers_.clear();
+    gMultiCar = 0;
+    gNetGameInfo = savedInfo_;
+    gGameConfig.isHost = 0;
+    gCarList.cars[0] = car;  // the fixture's own, freed by it
+    gCarList.count = 1;
+    RulesTest::TearDown();
+  }
+
+  // Six gates along x (the start gates 0-3 at x = 100 .. 160, posts 8-11 at
+  // x = 180 and 200) and a race of `players` human players in `mode`.
+  void StartRace(int mode, int players, int fragLimit = 20, int rallyLaps = 2) {
+    BuildCourse({CHECKPOINT_FIRST, CHECKPOINT_GATE_50, CHECKPOINT_GATE_50, CHECKPOINT_GATE_50,
+                 CHECKPOINT_GATE_50, CHECKPOINT_LAST});
+    gNetGameInfo.actualNumberOfPlayers = players;
+    gNetGameInfo.fragLimit = fragLimit;
+    gNetGameInfo.rallyLaps = rallyLaps;
+    gGameConfig.gameModeType = static_cast<uint8_t>(mode);
+    gSavedGameConfig = gGameConfig;
+    gGameLogic.gameMode = mode;  // what the trackers and the physics read
+    for (int slot = 0; slot < players; ++slot) {
+      peers_.push_back(std::make_unique<Peer>(&bus_, slot));
+      bus_.links.push_back(&peers_.back()->link);
+    }
+    for (auto& peer : peers_) {
+      Peer& p = *peer;
+      p.logic->commandLink = &p.link;
+      p.logic->gameMode = mode;
+      p.logic->checkpointTable = gGameLogic.checkpointTable;  // as the object loader fills it
+      for (int k = 0; k < players; ++k) {
+        auto car = std::make_unique<RulesCar>();
+        car->physics.netId = static_cast<int16_t>(k == 0 ? p.slot : (k <= p.slot ? k - 1 : k));
+        car->isLocal = k == 0 ? 1 : 0;
+        car->physics.isLocal = car->isLocal;
+        car->physics.now = 5000;
+        p.cars.push_back(std::move(car));
+      }
+      Activate(p);
+      p.logic->Init();
+      for (auto& car : p.cars) p.logic->StartGameLogic(car.get());
+      ASSERT_FALSE(gFatalPending);
+      Deactivate(p);
+      p.startCountdown = -1;  // as the cars' first frame leaves it
+    }
+    calls.clear();
+  }
+
+  void Activate(Peer& p) {
+    for (size_t i = 0; i < p.cars.size(); ++i) gCarList.cars[i] = p.cars[i].get();
+    gCarList.count = static_cast<int32_t>(p.cars.size());
+    gGameConfig.isHost = p.slot == 0 ? 1 : 0;
+    gStartCountdown = p.startCountdown;
+  }
+  void Deactivate(Peer& p) { p.startCountdown = gStartCountdown; }
+
+  // Runs f(peer) with the peer's machine in place.
+  template <typename F>
+  void On(Peer& p, F f) {
+    Activate(p);
+    f(p);
+    Deactivate(p);
+  }
+
+  // One frame on every machine: a physics step for each car (the clocks on
+  // by 14 ms), then the network frame of every car.
+  void Frame() {
+    for (auto& peer : peers_) {
+      On(*peer, [](Peer& p) {
+        for (auto& car : p.cars) {
+          car->physics.now += 14;
+          if (car->physics.frozen == 0) p.logic->Frame(car.get());
+        }
+        for (auto& car : p.cars) p.logic->NetFrame(car.get());
+      });
+    }
+  }
+
+  // Frames until two in a row end with no command waiting anywhere (at most
+  // 20): the rules act on what the last commands changed in the frame after.
+  void Settle() {
+    int quiet = 0;
+    for (int frames = 0; frames < 20; ++frames) {
+      Frame();
+      bool waiting = false;
+      for (auto& peer : peers_) waiting = waiting || !peer->link.inbox.empty();
+      quiet = waiting ? 0 : quiet + 1;
+      if (quiet == 2) return;
+    }
+    FAIL() << "commands still waiting after 20 frames";
+  }
+
+  std::vector<int32_t> Scores(Peer& p) const {
+    return std::vector<int32_t>(p.logic->scores, p.logic->scores + 4);
+  }
+  void ExpectScoresEverywhere(const std::vector<int32_t>& want) {
+    for (auto& peer : peers_) EXPECT_EQ(Scores(*peer), want) << "machine " << peer->slot;
+  }
+
+  // Puts every copy of the player's car at map (x, z), y world units high.
+  void MoveCar(int player, float x, float z, float y = 30.0f) {
+    for (auto& peer : peers_) {
+      RulesCar* c = peer->CarOf(player);
+      c->physics.prevPosition = c->physics.position;
+      c->physics.position = Vec3{3.0f * x, y, 3.0f * z};
+    }
+  }
+
+  Peer& Host() { return *peers_[0]; }
+  Peer& Client(int slot) { return *peers_[slot]; }
+
+  CommandBus bus_;
+  std::vector<std::unique_ptr<Peer>> peers_;
+  serverinfo savedInfo_;
+};
+
+TEST_F(MultiplayerRules, CommandsHaveTheirLengthsAndLittleEndianWords) {
+  const struct {
+    int id, length;
+  } table[] = {{16, 9}, {17, 1}, {18, 9}, {19, 1}, {20, 5}, {21, 5}, {22, 0}, {23, 9},
+               {24, 1}, {25, 9}, {26, 1}, {27, 9}, {28, 0}, {30, 0}, {31, 9}, {32, 9},
+               {0, 0},  {15, 0}, {33, 0}, {255, 0}};
+  for (const auto& row : table) EXPECT_EQ(GameCommandLength(row.id), row.length) << row.id;
+  const GameCommandBytes reset = EncodeGameCommand(CMD_RESET_CAR, 2, -3);
+  const uint8_t want[] = {16, 2, 0, 0, 0, 0xfd, 0xff, 0xff, 0xff};
+  ASSERT_EQ(reset.length, 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(reset.bytes[i], want[i]) << i;
+  EXPECT_EQ(GameCommandWord(reset.bytes, COMMAND_VALUE_AT), -3);
+}
+
+TEST_F(MultiplayerRules, TheHostStartsOnceEveryClientIsReady) {
+  StartRace(MODE_KING_OF_THE_HILL, 3);
+  for (auto& peer : peers_) EXPECT_EQ(peer->logic->readyState, 1);
+  Settle();
+  for (auto& peer : peers_) {
+    EXPECT_EQ(peer->logic->readyState, 100) << "machine " << peer->slot;
+    EXPECT_EQ(peer->startCountdown, 0) << "machine " << peer->slot;
+  }
+  EXPECT_EQ(CallsStartingWith("car.StartRace").size(), 3u) << "each machine starts its own car";
+}
+
+TEST_F(MultiplayerRules, RespawnsAndGroundFragsScoreOncePerFragEverywhere) {
+  StartRace(MODE_KING_OF_THE_HILL, 3);
+  Settle();
+  for (int player = 0; player < 3; ++player) MoveCar(player, 120.0f + 5.0f * player, 150.0f);
+  On(Host(), [](Peer& p) { p.logic->Respawn(); });
+  On(Client(1), [](Peer& p) { p.logic->Respawn(); });
+  Settle();
+  ExpectScoresEverywhere({1, 1, 0, 0});
+  EXPECT_EQ(CallsStartingWith("play 23").size(), 4u)
+      << "the respawning machines, and the other client for the host's car";
+
+  // Ground of material 0 round z = 150, away from the start gates: the car
+  // of client 2 comes down on it, then the host's.
+  for (int player = 0; player < 3; ++player) MoveCar(player, 120.0f + 5.0f * player, 150.0f);
+  for (int row = 140; row <= 160; ++row) {
+    for (int column = 0; column < GROUND_GRID_SIZE; ++column) materials_[row * GROUND_GRID_SIZE + column] = 0;
+  }
+  MoveCar(2, 130.0f, 150.0f, 0.0f);
+  Frame();
+  MoveCar(2, 130.0f, 150.0f);
+  Settle();
+  ExpectScoresEverywhere({1, 1, 1, 0});
+  MoveCar(0, 140.0f, 150.0f, 0.0f);
+  Frame();
+  MoveCar(0, 140.0f, 150.0f);
+  Settle();
+  ExpectScoresEverywhere({2, 1, 1, 0});
+  for (auto& peer : peers_) {
+    for (int player = 0; player < 3; ++player) EXPECT_EQ(peer->logic->resetWaiting[player], 0);
+  }
+}
+
+TEST_F(MultiplayerRules, RespawnsScoreNothingWhereScoresArePoints) {
+  for (int mode : {MODE_FIRST_TO_POINT, MODE_CATCHUP}) {
+    SCOPED_TRACE(mode);
+    peers_.clear();
+    bus_.links.clear();
+    StartRace(mode, 2);
+    Settle();
+    MoveCar(0, 120.0f, 150.0f);
+    MoveCar(1, 125.0f, 150.0f);
+    On(Host(), [](Peer& p) { p.logic->Respawn(); });
+    On(Client(1), [](Peer& p) { p.logic->Respawn(); });
+    Settle();
+    ExpectScoresEverywhere({0, 0, 0, 0});
+  }
+}
+
+TEST_F(MultiplayerRules, TheFragLimitEndsACarAndTheLastActiveCarEndsTheGame) {
+  StartRace(MODE_KING_OF_THE_HILL, 2, 3);
+  Settle();
+  MoveCar(0, 120.0f, 150.0f);
+  MoveCar(1, 125.0f, 150.0f);
+  // Two frags land together: the score passes the limit in one step.
+  On(Client(1), [](Peer& p) { p.logic->Respawn(); });
+  On(Client(1), [](Peer& p) { p.logic->Respawn(); });
+  Settle();
+  EXPECT_EQ(Client(1).Own()->physics.frozen, 0);
+  On(Client(1), [](Peer& p) { p.logic->Respawn(); });
+  On(Client(1), [](Peer& p) { p.logic->Respawn(); });
+  Settle();
+  ExpectScoresEverywhere({0, 4, 0, 0});
+  EXPECT_EQ(Client(1).Own()->physics.frozen, 1) << "the host took the client's car out";
+  EXPECT_EQ(Host().CarOf(1)->physics.frozen, 1);
+  EXPECT_EQ(Client(1).Own()->screenMode, HUD_SCREEN_RESULTS);
+  // The host's car was the last one active: its game is over, and so the
+  // client's, which the host tells.
+  EXPECT_EQ(Host().Own()->physics.frozen, 1);
+  EXPECT_EQ(Host().Own()->screenMode, HUD_SCREEN_RESULTS);
+  int imDead = 0;
+  for (const auto& sent : Client(1).link.sent) imDead += sent[0] == CMD_IM_DEAD ? 1 : 0;
+  EXPECT_EQ(imDead, 1) << "a client reports its end once";
+  bool endOfGame = false;
+  for (const auto& sent : Host().link.sent) endOfGame = endOfGame || sent[0] == CMD_END_OF_GAME;
+  EXPECT_TRUE(endOfGame);
+}
+
+TEST_F(MultiplayerRules, FirstToPointScoresThePointAndDrawsTheNextNearby) {
+  StartRace(MODE_FIRST_TO_POINT, 2, 2);
+  // 8 + 1978 mod (2 x 6 - 8); the channel takes points 8 .. 11.
+  for (auto& peer : peers_) {
+    EXPECT_EQ(peer->logic->pointIndex, 10);
+    EXPECT_EQ(peer->link.limits, std::make_pair(12, -1));
+  }
+  Settle();
+  for (int round = 0; round < 2; ++round) {
+    // The client's car reaches the point, 10.2 units from posts 8 and 9 and
+    // 30 from posts 10 and 11.
+    MoveCar(0, 120.0f, 150.0f);
+    MoveCar(1, 170.0f, 100.0f);
+    Host().CarOf(1)->physics.objectPickups = 1;
+    Settle();
+    const int32_t point = Host().logic->pointIndex;
+    EXPECT_TRUE(point == 8 || point == 9) << point;
+    EXPECT_EQ(Client(1).logic->pointIndex, point);
+    EXPECT_EQ(Host().logic->targetPoint, point) << "only posts in this event";
+  }
+  ExpectScoresEverywhere({0, 2, 0, 0});
+  EXPECT_EQ(Client(1).Own()->physics.frozen, 1) << "the limit reached ends the game";
+  EXPECT_EQ(Host().Own()->physics.frozen, 1);
+}
+
+TEST_F(MultiplayerRules, TooFewGatesAreFatal) {
+  gNetGameInfo.actualNumberOfPlayers = 1;
+  // First To Point draws from the posts past the four start gates.
+  for (int mode : {MODE_FIRST_TO_POINT, MODE_KING_OF_THE_HILL}) {
+    const uint8_t gate = CHECKPOINT_GATE_50;
+    BuildCourse(mode == MODE_FIRST_TO_POINT
+                    ? std::vector<uint8_t>{CHECKPOINT_FIRST, gate, gate, CHECKPOINT_LAST}
+                    : std::vector<uint8_t>{CHECKPOINT_FIRST, gate, CHECKPOINT_LAST});
+    gFatalPending = false;
+    PlatformResetMessages();
+    Start(mode);
+    EXPECT_TRUE(gFatalPending) << mode;
+  }
+  gFatalPending = false;
+}
+
+TEST_F(MultiplayerRules, CatchupPointsOwnedScoreOnTheirClock) {
+  StartRace(MODE_CATCHUP, 2, 3);
+  for (auto& peer : peers_) {
+    EXPECT_EQ(peer->logic->fragLimit, 30);
+    EXPECT_EQ(peer->link.limits, std::make_pair(-1, 12)) << "a point for each event object";
+  }
+  Settle();
+  MoveCar(0, 120.0f, 150.0f);
+  MoveCar(1, 125.0f, 150.0f);
+  // The client's car takes posts 0 to 3 (all type 50); a post number past the
+  // owner table changes nothing.
+  for (int32_t post : {0, 1, 5000, 2, 3}) {
+    RulesCar* taker = Host().CarOf(1);
+    taker->physics.objectPickups = 1;
+    taker->physics.lastPickup = static_cast<int16_t>(post);
+    Frame();
+  }
+  Settle();
+  for (auto& peer : peers_) {
+    for (int post = 0; post < 4; ++post) EXPECT_EQ(peer->logic->catchupOwners.owner[post], 1);
+    EXPECT_EQ(peer->logic->catchupOwners.owner[4], CATCHUP_NO_OWNER);
+  }
+  EXPECT_EQ(CallsStartingWith("play 25").size(), 8u) << "four points, heard on both machines";
+  // Four points: one point every 1250 ms of the host's clock.
+  const int32_t before = Host().logic->scores[1];
+  for (auto& peer : peers_) {
+    for (auto& c : peer->cars) c->physics.now += 5000;
+  }
+  Settle();
+  EXPECT_EQ(Host().logic->scores[1] - before, 4);
+  ExpectScoresEverywhere({0, Host().logic->scores[1], 0, 0});
+  // Far past the limit in one step: the game ends.
+  for (auto& peer : peers_) {
+    for (auto& c : peer->cars) c->physics.now += 40000;
+  }
+  Settle();
+  EXPECT_GE(Client(1).logic->scores[1], 30);
+  EXPECT_EQ(Client(1).Own()->physics.frozen, 1);
+  EXPECT_EQ(Host().Own()->physics.frozen, 1);
+}
+
+class RallyRules : public MultiplayerRules {
+ protected:
+  // A physics step of one copy of a car to map (x, z), the near post found
+  // as the fixture's own step finds it.
+  void StepCar(Peer& p, int player, float x, float z) {
+    On(p, [&](Peer& peer) {
+      RulesCar* c = peer.CarOf(player);
+      CarPhysics& physics = c->physics;
+      physics.prevPosition = physics.position;
+      physics.position = Vec3{3.0f * x, 0.0f, 3.0f * z};
+      physics.nearestGatePost = NearestPost(x, z);
+      physics.now += 14;
+      peer.logic->Frame(c);
+    });
+  }
+  // Every machine's copy of the car drives along z = 100 from x = from to to.
+  void Drive(int player, float from, float to) {
+    const float step = to > from ? 1.0f : -1.0f;
+    for (auto& peer : peers_) {
+      peer->CarOf(player)->physics.position = Vec3{3.0f * from, 0.0f, 300.0f};
+      for (float x = from + step; step > 0 ? x <= to : x >= to; x += step) StepCar(*peer, player, x, 100.0f);
+    }
+  }
+};
+
+TEST_F(RallyRules, CarsOnTheSameLapAndGateAreOrderedByTheirDistanceToIt) {
+  StartRace(MODE_OFF_ROAD_RALLY, 2);
+  Drive(0, 95.0f, 105.0f);   // both through the start gate: target gate 1 at x = 120
+  Drive(1, 95.0f, 112.0f);
+  for (auto& peer : peers_) {
+    EXPECT_EQ(peer->logic->lapIndex[0], 1);
+    EXPECT_EQ(peer->logic->lapIndex[1], 1);
+  }
+  StepCar(Host(), 0, 105.0f, 100.0f);  // car 0's step orders the players
+  EXPECT_EQ(Host().logic->racePositions[0], 2);
+  EXPECT_EQ(Host().logic->racePositions[1], 1);
+  Drive(0, 105.0f, 121.0f);  // through gate 1: a later gate beats a nearer car
+  EXPECT_EQ(Host().logic->racePositions[0], 1);
+  EXPECT_EQ(Host().logic->racePositions[1], 2);
+}
+
+TEST_F(RallyRules, AFinishedRallyEndsAndUnloadsOnEveryMachine) {
+  StartRace(MODE_OFF_ROAD_RALLY, 3, 20, 1);
+  Settle();
+  for (auto& peer : peers_) EXPECT_EQ(peer->logic->rallyLaps, 1);
+  Drive(2, 95.0f, 130.0f);  // the second client's car, one gate on
+  Drive(0, 95.0f, 215.0f);  // the host's car round the lap ...
+  Drive(0, 90.0f, 105.0f);  // ... and through the start gate again
+  PlatformDiscardMessages(WM_UNLOAD);
+  for (auto& peer : peers_) {
+    EXPECT_EQ(peer->logic->lapIndex[0], 2) << "machine " << peer->slot;
+  }
+  Settle();
+  for (auto& peer : peers_) {
+    EXPECT_EQ(peer->logic->raceResult, 2) << "machine " << peer->slot;
+    EXPECT_EQ(peer->Own()->physics.frozen, 1) << "machine " << peer->slot;
+    for (int player = 0; player < 3; ++player) {
+      EXPECT_EQ(peer->logic->racePositions[player], Host().logic->racePositions[player])
+          << "machine " << peer->slot << " player " << player;
+    }
+  }
+  EXPECT_EQ(Host().logic->racePositions[0], 1);
+  EXPECT_EQ(Host().logic->racePositions[2], 2);
+  // No step runs for a frozen car: the network frame times the phases out
+  // to the unload, 2 + 1 + 5 s.
+  std::vector<int> unloaded(peers_.size(), 0);
+  for (int frames = 0; frames < 1000 && std::count(unloaded.begin(), unloaded.end(), 1) < 3; ++frames) {
+    for (size_t i = 0; i < peers_.size(); ++i) {
+      On(*peers_[i], [](Peer& p) {
+        for (auto& c : p.cars) c->physics.now += 100;
+        for (auto& c : p.cars) p.logic->NetFrame(c.get());
+      });
+      if (PlatformDiscardMessages(WM_UNLOAD) > 0) unloaded[i] = 1;
+    }
+  }
+  EXPECT_EQ(unloaded, std::vector<int>(peers_.size(), 1)) << "every machine posts WM_UNLOAD";
+  for (auto& peer : peers_) EXPECT_EQ(peer->logic->racePhase, RACE_PHASE_NET_LEAVE);
+}
+
+}  // namespace
+}  // namespace rulestest

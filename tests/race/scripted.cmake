@@ -10,3 +10,8 @@ grolvane_add_test(grolvane_race_scripted_tests LABEL race DISPLAY DATA TIMEOUT 9
 grolvane_add_test(grolvane_race_replay_round_trip_tests LABEL race DISPLAY DATA TIMEOUT 300
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/RaceReplayRoundTripTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+# The network terrain's five events loaded by a host with its computer
+# players, and what each course carries for its game.
+grolvane_add_test(grolvane_race_network_events_tests LABEL race DISPLAY DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/NetworkEventsTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

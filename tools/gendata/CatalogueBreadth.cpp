@@ -7,8 +7,13 @@
 //                                 revs, a heavier flywheel)
 //   terrain/multi/moorcross/      the network terrain: the sample terrain's
 //                                 ground, sky and objects, its catalogue in
-//                                 terrain.cfg (one track per network mode) and
-//                                 a map picture "textures/<track>.32a" per track
+//                                 terrain.cfg (one track per network mode), a
+//                                 map picture "textures/<track>.32a" per track
+//                                 and each track's event: "trophies/<track>.cfg"
+//                                 (Dirname=Multi\moorcross) naming its course
+//                                 "<track>_draw.tre", "<track>_phy.tre"; its
+//                                 ground materials "demo1.min" add the hazard
+//                                 ring (deep water, 0) round the hill
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -21,6 +26,7 @@
 #include "gendata/CarGen.h"
 #include "gendata/HudGen.h"
 #include "gendata/Modules.h"
+#include "gendata/ObjectGen.h"
 #include "gendata/TerrainGen.h"
 
 namespace {
@@ -156,21 +162,23 @@ bool WriteSecondVehicle(DataTree& tree, std::set<std::string>* written) {
   return true;
 }
 
-// The network terrain's tracks, one per network mode, and the mark each
-// map picture carries: a ring round the rally loop, the hill's crown, the
-// points to reach, the wrecking arena, the chase's two starts.
+// The network terrain's tracks, one per network mode, their courses, and
+// the mark each map picture carries: a ring round the rally loop, the hill
+// with its hazard ring, the points to reach, the wrecking arena on the
+// hill, the chase's two starts.
 struct NetTrack {
   const char* name;
   const char* mode;
   const char* longName;
   paint::Colour ink;
+  object_gen::NetCourseKind course;
 };
 const NetTrack kNetTracks[] = {
-    {"moorrally", "OffRoadRally", "Moor Rally", {236, 200, 40}},
-    {"cairnhill", "KingOfTheHill", "Cairn Hill", {220, 60, 40}},
-    {"beaconrun", "FirstToPoint", "Beacon Run", {60, 200, 232}},
-    {"wreckpit", "Destruction", "Wreck Pit", {240, 120, 20}},
-    {"moorchase", "CatchUp", "Moor Chase", {120, 232, 90}},
+    {"moorrally", "OffRoadRally", "Moor Rally", {236, 200, 40}, object_gen::NET_RALLY},
+    {"cairnhill", "KingOfTheHill", "Cairn Hill", {220, 60, 40}, object_gen::NET_HILL},
+    {"beaconrun", "FirstToPoint", "Beacon Run", {60, 200, 232}, object_gen::NET_POINTS},
+    {"wreckpit", "Destruction", "Wreck Pit", {240, 120, 20}, object_gen::NET_WRECK},
+    {"moorchase", "CatchUp", "Moor Chase", {120, 232, 90}, object_gen::NET_CHASE},
 };
 
 std::string NetTerrainConfig() {
@@ -203,13 +211,7 @@ void Ring(std::vector<uint8_t>* rgba, float x, float y, float r, float width, pa
 // The loop's middle at a share of the way round.
 terrain_gen::TrackPoint Loop(float share) { return terrain_gen::TrackAt(share * 6.2831853f); }
 
-// The land's highest cell.
-terrain_gen::TrackPoint Crown() {
-  const terrain_gen::Land& land = terrain_gen::SampleLand();
-  size_t top = 0;
-  for (size_t i = 1; i < land.heights.size(); ++i) top = land.heights[i] > land.heights[top] ? i : top;
-  return {float(top % terrain_gen::kGrid), float(top / terrain_gen::kGrid)};
-}
+terrain_gen::TrackPoint Hill() { return object_gen::NetworkHill(); }
 
 std::vector<uint8_t> NetMap(int index) {
   std::vector<uint8_t> rgba = hud_gen::LandMapPicture(nullptr);
@@ -220,20 +222,18 @@ std::vector<uint8_t> NetMap(int index) {
       for (int k = 0; k < 360; ++k) dot(Loop(k / 360.0f), 1.2f);
       dot(Loop(0), 5);
       break;
-    case 1:  // the hill's crown
-      dot(Crown(), 6);
-      Ring(&rgba, Crown().c, Crown().r, 20, 1.5f, ink);
+    case 1:  // the hill's top and its hazard ring
+      dot(Hill(), 6);
+      Ring(&rgba, Hill().c, Hill().r, (object_gen::kHazardInner + object_gen::kHazardOuter) / 2,
+           (object_gen::kHazardOuter - object_gen::kHazardInner) / 2, ink);
       break;
     case 2:  // the beacons round the loop
       for (int k = 0; k < 5; ++k) dot(Loop(k / 5.0f), 5);
       break;
-    case 3: {  // the arena inside the loop
-      terrain_gen::TrackPoint middle = {0, 0};
-      for (int k = 0; k < 8; ++k) middle = {middle.c + Loop(k / 8.0f).c / 8, middle.r + Loop(k / 8.0f).r / 8};
-      Ring(&rgba, middle.c, middle.r, 30, 2.5f, ink);
-      dot(middle, 4);
+    case 3:  // the arena on the hill
+      Ring(&rgba, Hill().c, Hill().r, 12, 2.5f, ink);
+      dot(Hill(), 4);
       break;
-    }
     default:  // the chase's two starts, half a loop apart
       for (int k = 0; k < 360; k += 2) dot(Loop(k / 360.0f), 0.8f);
       dot(Loop(0), 7);
@@ -254,13 +254,59 @@ bool IsSharedGround(const std::string& lower) {
   return true;
 }
 
+// The sample ground's materials with deep water (0) in the ring round the
+// hill, except where the track crosses it.
+std::vector<uint8_t> WithHazardRing(std::vector<uint8_t> materials) {
+  const terrain_gen::Land& land = terrain_gen::SampleLand();
+  const terrain_gen::TrackPoint hill = object_gen::NetworkHill();
+  const int size = terrain_gen::kGrid;
+  if (materials.size() != size_t(size) * size || land.textures.size() != materials.size()) {
+    return materials;
+  }
+  for (int row = 0; row < size; ++row) {
+    for (int c = 0; c < size; ++c) {
+      const float d = std::hypot(c - hill.c, row - hill.r);
+      const size_t n = size_t(row) * size + c;
+      if (d >= object_gen::kHazardInner && d <= object_gen::kHazardOuter &&
+          land.textures[n] != terrain_gen::GROUND_TRACK) {
+        materials[n] = 0;
+      }
+    }
+  }
+  return materials;
+}
+
+// Each track's event file and course.
+bool WriteNetworkEvents(DataTree& tree, std::set<std::string>* written) {
+  const terrain_gen::Land& land = terrain_gen::SampleLand();
+  for (const NetTrack& track : kNetTracks) {
+    const std::string name = track.name;
+    const object_gen::Course course = object_gen::NetworkCourse(land, track.course);
+    const std::string draw = name + "_draw.tre", physics = name + "_phy.tre";
+    if (!WriteObjectSet(tree, kNetTerrain, course.set, draw.c_str(), physics.c_str(), true,
+                        course.route)) {
+      return false;
+    }
+    const std::string event = "Dirname=Multi\\moorcross\r\nDrawTrophy=" + draw + "\r\nPhyTrophy=" +
+                              physics + "\r\n";
+    if (!Copy(tree, written, std::string(kNetTerrain) + "trophies/" + name + ".cfg",
+              {event.begin(), event.end()})) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool WriteNetworkTerrain(DataTree& tree, std::set<std::string>* written) {
   const std::vector<std::string> files = tree.Files();
   for (const std::string& file : files) {
     if (!StartsWith(file, kSampleTerrain) || !IsSharedGround(Lower(file))) continue;
     const std::string to = kNetTerrain + file.substr(std::strlen(kSampleTerrain));
-    if (!Copy(tree, written, to, ReadBack(tree, file))) return false;
+    std::vector<uint8_t> bytes = ReadBack(tree, file);
+    if (Lower(file).find(".min") != std::string::npos) bytes = WithHazardRing(bytes);
+    if (!Copy(tree, written, to, bytes)) return false;
   }
+  if (!WriteNetworkEvents(tree, written)) return false;
   const std::string config = NetTerrainConfig();
   if (!Copy(tree, written, std::string(kNetTerrain) + "terrain.cfg", {config.begin(), config.end()})) {
     return false;

@@ -77,12 +77,46 @@ struct Gate {
   bool water;
 };
 
+// An object standing on the ground at map (x, z), its arm `height` draw
+// units up.
+Object Standing(const terrain_gen::Land& land, uint8_t drawType, int block, float x, float z,
+                float yaw, uint8_t physType, float height) {
+  Object object;
+  object.drawType = drawType;
+  object.block = block;
+  object.pose.position = {x, GroundY(land, x, z), z};
+  object.pose.yaw = yaw;
+  object.physType = physType;
+  object.pivot = object.pose.position;
+  object.head = {x, object.pivot.y + height / kDrawUnits, z};
+  return object;
+}
+
+}  // namespace
+
+Object GatePost(const terrain_gen::Land& land, int block, float x, float z, float yaw,
+                uint8_t physType) {
+  // The arm ends above the bumpers and the bonnet, not at the post's top:
+  // hit low on a long arm a post turns too slowly to fall before the car
+  // has run through it. The drawn post turns with the arm.
+  Object post = Standing(land, 1, block, x, z, yaw, physType, kPostArm);
+  post.radius = 1.6f;
+  post.groundClearance = kPostRadius / kDrawUnits;
+  post.mass = 0.02f;  // a light pole against the car's 1.2
+  post.damping = 0.97f;
+  return post;
+}
+
+MeshModel GatePostBlock(bool blue) { return PostBlock(blue ? 1 : 0, kPostHeight, kPostRadius); }
+
+namespace {
+
 class CourseBuilder {
  public:
   explicit CourseBuilder(const terrain_gen::Land& land) : land_(land) {
     course_.set.blocks.resize(COURSE_BLOCKS);
-    course_.set.blocks[BLOCK_POST] = PostBlock(0, kPostHeight, kPostRadius);
-    course_.set.blocks[BLOCK_BLUE_POST] = PostBlock(1, kPostHeight, kPostRadius);
+    course_.set.blocks[BLOCK_POST] = GatePostBlock(false);
+    course_.set.blocks[BLOCK_BLUE_POST] = GatePostBlock(true);
     course_.set.blocks[BLOCK_BARREL] = BarrelBlock();
     course_.set.blocks[BLOCK_CONE] = ConeBlock();
     course_.set.blocks[BLOCK_TYRES] = TyreStackBlock();
@@ -179,15 +213,7 @@ class CourseBuilder {
 
   Object Standing(uint8_t drawType, int block, float x, float z, float yaw, uint8_t physType,
                   float height) const {
-    Object object;
-    object.drawType = drawType;
-    object.block = block;
-    object.pose.position = {x, GroundY(land_, x, z), z};
-    object.pose.yaw = yaw;
-    object.physType = physType;
-    object.pivot = object.pose.position;
-    object.head = {x, object.pivot.y + height / kDrawUnits, z};
-    return object;
+    return object_gen::Standing(land_, drawType, block, x, z, yaw, physType, height);
   }
 
   // Where a course object beside the track stands: `offset` cells to the
@@ -222,15 +248,8 @@ class CourseBuilder {
       for (float side : {-1.0f, 1.0f}) {
         float x, z, yaw;
         Spot(gates_[g].s, side * kPostOffset, &x, &z, &yaw);
-        // The arm ends above the bumpers and the bonnet, not at the post's
-        // top: hit low on a long arm a post turns too slowly to fall before
-        // the car has run through it. The drawn post turns with the arm.
-        Object post = Standing(1, gates_[g].special ? BLOCK_BLUE_POST : BLOCK_POST, x, z, yaw,
-                               gates_[g].special ? 51 : 50, kPostArm);
-        post.radius = 1.6f;
-        post.groundClearance = kPostRadius / kDrawUnits;
-        post.mass = 0.02f;  // a light pole against the car's 1.2
-        post.damping = 0.97f;
+        Object post = GatePost(land_, gates_[g].special ? BLOCK_BLUE_POST : BLOCK_POST, x, z, yaw,
+                               gates_[g].special ? 51 : 50);
         post.trailing[0] = nearCall;
         post.trailing[1] = farCall;
         course_.set.objects.push_back(post);

@@ -80,6 +80,15 @@ bool WriteTerrain(DataTree& tree);
 // "phycoll.tre"), the course of its event ("draw2.tre", "phycoll2.tre") and
 // the object textures in its "textures/".
 bool WriteObjects(DataTree& tree);
+// One object set as a draw file and a collision file in the folder (ending
+// in '/'); an event's collision file carries the route.
+namespace objects {
+struct ObjectSet;
+struct RoutePoint;
+}  // namespace objects
+bool WriteObjectSet(DataTree& tree, const std::string& folder, const objects::ObjectSet& set,
+                    const char* drawName, const char* collisionName, bool event,
+                    const std::vector<objects::RoutePoint>& route);
 // The lines of the terrain's config.cfg naming the object textures
 // ("TextNum", then "Text0" ..).
 std::string ObjectConfigKeys();

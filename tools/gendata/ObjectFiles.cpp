@@ -15,9 +15,11 @@ namespace {
 
 constexpr char kFolder[] = "terrain/single/highmoor/";
 
-bool WriteSet(DataTree& tree, const objects::ObjectSet& set, const char* drawName,
-              const char* collisionName, bool event,
-              const std::vector<objects::RoutePoint>& route) {
+}  // namespace
+
+bool WriteObjectSet(DataTree& tree, const std::string& folder, const objects::ObjectSet& set,
+                    const char* drawName, const char* collisionName, bool event,
+                    const std::vector<objects::RoutePoint>& route) {
   objects::WriteStats drawStats, collisionStats;
   const std::vector<uint8_t> draw = objects::EncodeDrawFile(set, &drawStats);
   const std::vector<uint8_t> collision =
@@ -33,11 +35,8 @@ bool WriteSet(DataTree& tree, const objects::ObjectSet& set, const char* drawNam
               "plane tree %d deep, %d shape faces\n",
               drawName, set.objects.size(), counts.c_str(), set.blocks.size(), drawStats.treeDepth,
               collisionStats.treeDepth, collisionStats.shapeNodes);
-  const std::string folder = kFolder;
   return tree.WriteFile(folder + drawName, draw) && tree.WriteFile(folder + collisionName, collision);
 }
-
-}  // namespace
 
 std::string ObjectConfigKeys() {
   std::string keys = "TextNum=" + std::to_string(int(object_gen::OBJECT_TEXTURE_COUNT)) + "\r\n";
@@ -60,6 +59,7 @@ bool WriteObjects(DataTree& tree) {
   }
   const terrain_gen::Land& land = terrain_gen::SampleLand();
   const object_gen::Course course = object_gen::QuarryCourse(land);
-  return WriteSet(tree, object_gen::TerrainObjects(land), "draw.tre", "phycoll.tre", false, {}) &&
-         WriteSet(tree, course.set, "draw2.tre", "phycoll2.tre", true, course.route);
+  return WriteObjectSet(tree, kFolder, object_gen::TerrainObjects(land), "draw.tre", "phycoll.tre",
+                        false, {}) &&
+         WriteObjectSet(tree, kFolder, course.set, "draw2.tre", "phycoll2.tre", true, course.route);
 }

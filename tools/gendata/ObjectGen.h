@@ -148,4 +148,22 @@ struct Course {
 };
 Course QuarryCourse(const terrain_gen::Land& land);
 
+// A gate post standing on the ground at map (x, z), turned by yaw: physics
+// type 50 (red and white, block GatePostBlock(false)) or 51 (blue and
+// yellow, GatePostBlock(true)), whose arm the car knocks over. Its near and
+// far calls (trailing words) are left 0.
+objects::Object GatePost(const terrain_gen::Land& land, int block, float x, float z, float yaw,
+                         uint8_t physType);
+MeshModel GatePostBlock(bool blue);
+
+// The courses of the network terrain's events, one per network mode.
+enum NetCourseKind { NET_RALLY, NET_HILL, NET_POINTS, NET_WRECK, NET_CHASE, NET_COURSES };
+Course NetworkCourse(const terrain_gen::Land& land, NetCourseKind kind);
+// The network terrain's hill, the highest point of the track loop (map
+// units), and the ring of hazard ground round it (cells from the top, off
+// the track), where a car that comes down is fragged.
+terrain_gen::TrackPoint NetworkHill();
+constexpr float kHazardInner = 18.0f;
+constexpr float kHazardOuter = 22.0f;
+
 }  // namespace object_gen

@@ -287,8 +287,14 @@ bool WriteNetworkEvents(DataTree& tree, std::set<std::string>* written) {
                         course.route)) {
       return false;
     }
+    // The computer drivers follow the rally's path everywhere but on the
+    // beacon run, whose points lie all over the moor: there they take the
+    // shortest ways of the next-hop table.
+    const bool beacons = track.course == object_gen::NET_POINTS;
+    const std::string ai = beacons ? "AI_SPEC=BEACON\r\nAI=AI\\beaconrun.nav\r\n"
+                                   : "AI=AI\\moorrally.pth\r\n";
     const std::string event = "Dirname=Multi\\moorcross\r\nDrawTrophy=" + draw + "\r\nPhyTrophy=" +
-                              physics + "\r\n";
+                              physics + "\r\n" + ai;
     if (!Copy(tree, written, std::string(kNetTerrain) + "trophies/" + name + ".cfg",
               {event.begin(), event.end()})) {
       return false;

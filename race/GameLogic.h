@@ -251,6 +251,8 @@ class GameLogic {
   void InitMultiplayer();
   void StartMultiplayer(CarManagger* car);
   void FrameMultiplayer(CarManagger* car);
+  // A computer-driven car's step: its target by the mode, then the driver.
+  void DriveBot(CarManagger* car);
   // Reads the GameConfig block at the head of a replay file into
   // gGameConfig, keeping its game mode; the result is the mode the replay was
   // recorded in, or -1 (after the fatal message) for a missing or short

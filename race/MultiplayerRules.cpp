@@ -22,6 +22,7 @@
 #include "core/Random.h"
 #include "hud/Hud.h"
 #include "platform/Platform.h"
+#include "race/AiDriver.h"
 #include "race/GameCommands.h"
 #include "race/GameLogic.h"
 #include "race/NetRules.h"
@@ -41,6 +42,7 @@ enum : int {
   CATCHUP_SCORE_MS = 5000,    // one point per this many ms, shared by the points owned
   READY_STARTED = 99,         // readyState: the start is given
   READY_RUNNING = 100,        // readyState: this machine's car started
+  BOT_HOLD_MS = 2000,         // computer drivers wait this long after their first step
 };
 
 const float kGroundFragClearance = 15.0f;
@@ -386,8 +388,38 @@ void GameLogic::RallyFrame(CarManagger* car) {
   if (car == LocalCar()) NetPhaseFrame(car);
 }
 
+void GameLogic::DriveBot(CarManagger* car) {
+  switch (gameMode) {
+    case MODE_KING_OF_THE_HILL:
+    case MODE_DESTRUCTION:
+      AiDriver::ChooseTargetCar(gCarList.count, car);
+      break;
+    case MODE_OFF_ROAD_RALLY: {
+      tracker.SetTarget(playerTrackers[PlayerOf(car)].target);
+      Vec3 a, b;
+      int32_t gate = 0;
+      tracker.GetCurrentGate(&a, &b, &gate);
+      gTargetMarker[0] = (a.x + b.x) * 0.5f;
+      gTargetMarker[1] = (a.z + b.z) * 0.5f;
+      break;
+    }
+    case MODE_FIRST_TO_POINT:
+      AimAtPoint();
+      break;
+    case MODE_CATCHUP:
+      pointIndex = AiDriver::ChooseTargetPoint(tracker, car, *this);
+      break;
+    default:
+      break;
+  }
+  AiDriver::Step(car);
+}
+
 void GameLogic::FrameMultiplayer(CarManagger* car) {
-  if (gMultiCar != 0 && car->physics.isBot != 0 && botTimer == -1) botTimer = car->physics.now;
+  if (gMultiCar != 0 && car->physics.isBot != 0) {
+    if (botTimer == -1) botTimer = car->physics.now;
+    if (car->physics.now - botTimer > BOT_HOLD_MS) DriveBot(car);
+  }
   switch (gameMode) {
     case MODE_KING_OF_THE_HILL:
     case MODE_DESTRUCTION:

@@ -481,5 +481,39 @@ TEST_F(RallyRules, AFinishedRallyEndsAndUnloadsOnEveryMachine) {
   for (auto& peer : peers_) EXPECT_EQ(peer->logic->racePhase, RACE_PHASE_NET_LEAVE);
 }
 
+// A computer-driven car waits 2 s after its first step, then its driver runs
+// every step, after the target of its mode is chosen.
+TEST_F(MultiplayerRules, ComputerCarsAreDrivenAfterTheirHoldWithTheTargetOfTheirMode) {
+  struct Case {
+    int mode;
+    const char* targetCall;  // nullptr: the target comes from the gates
+  };
+  const Case cases[] = {{MODE_KING_OF_THE_HILL, "ai.ChooseTargetCar"},
+                        {MODE_DESTRUCTION, "ai.ChooseTargetCar"},
+                        {MODE_CATCHUP, "ai.ChooseTargetPoint"},
+                        {MODE_OFF_ROAD_RALLY, nullptr},
+                        {MODE_FIRST_TO_POINT, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TearDown();
+    bus_.links.clear();
+    SetUp();
+    StartRace(c.mode, 2);
+    Peer& host = Host();
+    RulesCar* bot = host.CarOf(1);
+    bot->physics.isBot = 1;
+    // 142 steps of 14 ms: the first sets the clock, the hold ends 2 s later.
+    for (int step = 0; step < 142; ++step) Frame();
+    EXPECT_TRUE(CallsStartingWith("ai.Step").empty()) << "still held";
+    for (int step = 0; step < 5; ++step) Frame();
+    const std::vector<std::string> steps = CallsStartingWith("ai.Step");
+    EXPECT_GE(steps.size(), 3u);
+    EXPECT_LE(steps.size(), 5u) << "one driver step per step of the computer's car";
+    if (c.targetCall != nullptr) {
+      EXPECT_EQ(CallsStartingWith(c.targetCall).size(), steps.size());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rulestest

@@ -117,6 +117,12 @@ GameCommandLink& ProgramCommandLink() {
 serverinfo gNetGameInfo;
 void AiDriver::LoadConfig(const char*) { calls.push_back("ai.LoadConfig"); }
 void AiDriver::ResetTarget(CarManagger*) {}
+void AiDriver::Step(CarManagger*) { calls.push_back("ai.Step"); }
+void AiDriver::ChooseTargetCar(int, CarManagger*) { calls.push_back("ai.ChooseTargetCar"); }
+int AiDriver::ChooseTargetPoint(const CheckpointTracker&, CarManagger*, const GameLogic&) {
+  calls.push_back("ai.ChooseTargetPoint");
+  return 9;
+}
 void ResetCommandChannel() { calls.push_back("commands.Reset"); }
 NetLink::NetLink() = default;
 NetLink::~NetLink() = default;

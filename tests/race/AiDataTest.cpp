@@ -51,7 +51,7 @@ TEST_F(AiData, TheRallyFollowsTheTrackLoopsMiddleInStepsOfThreeToFiveCells) {
 TEST_F(AiData, TheBeaconRunsTableLeadsFromEveryPointToEveryPointItReaches) {
   Load("DIRNAME=multi/moorcross\r\nAI_SPEC=BEACON\r\nAI=AI\\beaconrun.nav\r\n");
   EXPECT_EQ(AiDriver::config.navigation, AI_NAV_TABLE);
-  EXPECT_FLOAT_EQ(AiDriver::config.fullMove, 0.06f) << "the spec's own value";
+  EXPECT_FLOAT_EQ(AiDriver::config.fullMove, 0.06f) << "the BEACON set's own value";
   const AiNavigation& nav = AiDriver::navigation;
   ASSERT_GT(nav.count, 50);
   ASSERT_LE(nav.count, AI_TABLE_SIDE);

@@ -297,7 +297,7 @@ TEST_F(AiFilesTest, EachParameterReadsItsOwnKeyThenV0ThenTheSpecsV0) {
       {"LATOTAV=12\nV0_LATOTAV=14\nHILL_V0_LATOTAV=16\nHILL_V0_FORDULAS=30\n"
        "VISSZAFORDIT_IDO=40\nHILL_V0_VISSZAFORDIT_IDO=50\n",
        16, 30, 50},
-      {"FORDULAS=20\nOTHER_V0_FORDULAS=35\n", 0, 20, 0},  // another spec's key
+      {"FORDULAS=20\nOTHER_V0_FORDULAS=35\n", 0, 20, 0},  // another set's key
   };
   for (const Case& c : cases) {
     WriteEvent("DIRNAME=multi/test\nAI_SPEC=HILL\n", c.lines);

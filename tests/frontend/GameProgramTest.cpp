@@ -39,17 +39,21 @@
 #include "render/Artifacts.h"
 #include "render/opengl/Picture.h"
 #include "render/opengl/TextureManagger.h"
+#include "support/ScreenPictures.h"
 #include "support/ScriptedProgram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using screen_pictures::HEIGHT;
+using screen_pictures::Picture;
+using screen_pictures::ReadArt;
+using screen_pictures::ReadScreenshot;
+using screen_pictures::WIDTH;
 
 enum : int { KEY_ESC = 1, KEY_TAB = 15, KEY_ENTER = 28, KEY_DOWN = 208 };
 enum : int { SCREEN_MAIN = 0, SCREEN_SINGLE_PLAYER = 2, SCREEN_EVENT = 4 };
-enum : int { WIDTH = 640, HEIGHT = 480 };
-constexpr size_t kPictureBytes = size_t(WIDTH) * HEIGHT * 3;
 constexpr uint32_t kPassMs = 100;     // the tick, each pass
 constexpr int kHoldPasses = 3;        // a key stays down this long
 constexpr int kMenuPassLimit = 300;   // passes a menu may take to appear
@@ -59,39 +63,6 @@ constexpr int kRunningFrames = 3;     // frames of the running race, the last on
 constexpr int kRacingCountdown = 4;   // the start countdown's end: racing
 constexpr int kTitleTop = 415;        // the loading picture's title rows
 constexpr int kTitleBottom = 456;
-
-// A 640 x 480 picture, red-green-blue, top row first.
-struct Picture {
-  Bytes rgb;
-  bool Valid() const { return rgb.size() == kPictureBytes; }
-  const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * WIDTH + x) * 3]; }
-};
-
-// A screenshot the game took (".tga": blue-green-red, bottom row first).
-Picture ReadScreenshot(const fs::path& path) {
-  const Bytes file = FileBytes(path);
-  if (file.size() != 18 + kPictureBytes) return {};
-  Picture picture{Bytes(kPictureBytes)};
-  for (int y = 0; y < HEIGHT; ++y) {
-    const uint8_t* row = &file[18 + size_t(HEIGHT - 1 - y) * WIDTH * 3];
-    for (int x = 0; x < WIDTH; ++x) {
-      uint8_t* to = &picture.rgb[(size_t(y) * WIDTH + x) * 3];
-      to[0] = row[x * 3 + 2];
-      to[1] = row[x * 3 + 1];
-      to[2] = row[x * 3];
-    }
-  }
-  return picture;
-}
-
-Picture ReadArt(const char* path) {
-  ImageLoader loader;
-  if (!loader.ReadTga(path, 0) || loader.width != WIDTH || loader.height != HEIGHT ||
-      loader.bitsPerPixel != 24) {
-    return {};
-  }
-  return Picture{Bytes(loader.pixelData, loader.pixelData + kPictureBytes)};
-}
 
 // Mean difference of the colour bytes over rows [top, bottom).
 double MeanDifference(const Picture& a, const Picture& b, int top = 0, int bottom = HEIGHT) {
@@ -142,14 +113,8 @@ double BoxDifference(const Picture& a, const Picture& b, const Box& box) {
 }
 
 // Kept under GROLVANE_TEST_ARTIFACTS as "game-program-<name>.tga".
-void KeepPicture(const std::string& name, const Picture& p) {
-  if (!p.Valid()) return;
-  Bytes bottomFirst(kPictureBytes);
-  for (int y = 0; y < HEIGHT; ++y) {
-    std::copy_n(&p.rgb[size_t(y) * WIDTH * 3], WIDTH * 3,
-                &bottomFirst[size_t(HEIGHT - 1 - y) * WIDTH * 3]);
-  }
-  artifacts::WriteTga("game-program-" + name, WIDTH, HEIGHT, bottomFirst);
+void KeepFrame(const std::string& name, const Picture& p) {
+  screen_pictures::KeepPicture("game-program-" + name, p);
 }
 
 // Where the player's script stands.
@@ -492,7 +457,7 @@ TEST_F(GameProgram, ShowsThePicturesAndTheMenuRacesReturnsAndQuits) {
   EXPECT_EQ(MeanDifference(loading, art, 0, kTitleTop), 0.0);
   EXPECT_EQ(MeanDifference(loading, art, kTitleBottom + 1, HEIGHT), 0.0);
   EXPECT_GT(PixelsBetween(loading, Box{0, kTitleTop, WIDTH, kTitleBottom + 1}, 255, 255), 50);
-  KeepPicture("loading-picture", loading);
+  KeepFrame("loading-picture", loading);
 
   // The frames the game showed at each stage.
   const std::vector<Picture> shots = Screenshots();
@@ -501,7 +466,7 @@ TEST_F(GameProgram, ShowsThePicturesAndTheMenuRacesReturnsAndQuits) {
   for (size_t i = 0; i < shots.size(); ++i) {
     EXPECT_TRUE(shots[i].Valid()) << seen_.shots[i];
     frame[seen_.shots[i]] = shots[i];
-    KeepPicture(seen_.shots[i], shots[i]);
+    KeepFrame(seen_.shots[i], shots[i]);
   }
   const std::vector<std::string> expected = {
       "start",   "legal", "menu",       "menu-single-player", "single-player-trophy", "event-drive",

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/glide/GlideTables.h"
 #include "platform/glide/GlideTmu.h"
 
 namespace {
@@ -161,16 +162,6 @@ struct ShaderVertex {
 struct Uniforms {
   GLint screen = -1, texRange = -1, texture = -1, colourAdd = -1, alphaCompare = -1,
         alphaReference = -1, fog = -1, fogTable = -1, fogColour = -1;
-};
-
-struct Resolution {
-  int code, width, height;
-};
-constexpr Resolution kResolutions[] = {
-    {0, 320, 200},  {1, 320, 240},  {2, 400, 256},  {3, 512, 384},   {4, 640, 200},
-    {5, 640, 350},  {6, 640, 400},  {7, 640, 480},  {8, 800, 600},   {9, 960, 720},
-    {10, 856, 480}, {11, 512, 256}, {12, 1024, 768}, {13, 1280, 1024}, {14, 1600, 1200},
-    {15, 400, 300},
 };
 
 struct GlideState {
@@ -465,17 +456,15 @@ FxBool grSstWinOpen(PlatformWindow* window, int resolution, int, int colourForma
   if (g.context == nullptr || colourFormat != 1 || origin != 0 || colourBuffers != 2 || auxBuffers != 1) {
     return 0;
   }
-  const Resolution* size = nullptr;
-  for (const Resolution& entry : kResolutions) {
-    if (entry.code == resolution) size = &entry;
-  }
+  int width = 0, height = 0;
+  const bool known = GlideResolutionSize(resolution, &width, &height);
   WindowHandle target = window != nullptr ? window : PlatformGameWindow();
   auto* sdl = static_cast<SDL_Window*>(PlatformNativeWindow(target));
-  if (size == nullptr || sdl == nullptr || SDL_GL_MakeCurrent(sdl, g.context) != 0) return 0;
+  if (!known || sdl == nullptr || SDL_GL_MakeCurrent(sdl, g.context) != 0) return 0;
   if (g.open) DeleteBuffers();
   g.window = sdl;
-  PlatformSetWindowSize(target, size->width, size->height);
-  if (!MakeBuffers(size->width, size->height)) return 0;
+  PlatformSetWindowSize(target, width, height);
+  if (!MakeBuffers(width, height)) return 0;
   g.renderBuffer = GR_BUFFER_BACKBUFFER;
   BindRenderBuffer();
   glEnable(GL_BLEND);
@@ -592,18 +581,6 @@ void grFogColorValue(GrColor_t colour) {
 void grFogTable(const GrFog_t table[GR_FOG_TABLE_SIZE]) {
   std::memcpy(gGlide.fogTable, table, sizeof gGlide.fogTable);
   gGlide.fogDirty = true;
-}
-
-float guFogTableIndexToW(int index) {
-  return std::ldexp(1.0f, 3 + index / 4) / float(8 - index % 4);
-}
-
-void guFogGenerateExp2(GrFog_t table[GR_FOG_TABLE_SIZE], float density) {
-  for (int i = 0; i < GR_FOG_TABLE_SIZE; ++i) {
-    const float d = density * guFogTableIndexToW(i);
-    const float fog = 255.0f * (1.0f - std::exp(-d * d));
-    table[i] = GrFog_t(std::fmin(std::fmax(fog, 0.0f), 255.0f));
-  }
 }
 
 void grDrawTriangle(const GrVertex* a, const GrVertex* b, const GrVertex* c) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/glide/GlideTables.h"
 #include "platform/glide/GlideTmu.h"
 
 #ifndef GL_TEXTURE_MAX_LEVEL
@@ -21,9 +22,6 @@
 #endif
 
 namespace {
-
-constexpr int kLodCount = 9;  // 256 down to 1
-constexpr int kAspectCount = 7;
 
 struct TmuTexture {
   FxU32 start = 0;
@@ -40,22 +38,6 @@ FxU32 gSourceAddress = 0;
 int gSourceAspect = 3;
 GLuint gWhite = 0;  // for drawing with nothing sourced
 
-bool ValidInfo(const GrTexInfo* info) {
-  return info != nullptr && info->largeLod >= 0 && info->largeLod <= info->smallLod &&
-         info->smallLod < kLodCount && info->aspectRatio >= 0 && info->aspectRatio < kAspectCount;
-}
-
-// Texels across and down a level of the LOD code, at least 1 each.
-void LevelSize(int lod, int aspect, int* width, int* height) {
-  const int longSide = 256 >> lod;
-  const int shift = aspect < 3 ? 3 - aspect : aspect - 3;
-  const int shortSide = std::max(1, longSide >> shift);
-  *width = aspect <= 3 ? longSide : shortSide;
-  *height = aspect >= 3 ? longSide : shortSide;
-}
-
-int BytesPerTexel(int format) { return format >= 8 ? 2 : 1; }
-
 bool DecodedFormat(int format) {
   return format == GR_TEXFMT_ALPHA_8 || format == GR_TEXFMT_ARGB_8332 ||
          format == GR_TEXFMT_RGB_565 || format == GR_TEXFMT_ARGB_1555 ||
@@ -67,7 +49,7 @@ uint8_t Widen(unsigned value, unsigned bits) { return uint8_t(value * 255u / ((1
 // One texel as red, green, blue, alpha.
 void DecodeTexel(int format, const uint8_t* source, uint8_t* out) {
   unsigned texel = source[0];
-  if (BytesPerTexel(format) == 2) texel |= unsigned(source[1]) << 8;
+  if (GlideBytesPerTexel(format) == 2) texel |= unsigned(source[1]) << 8;
   switch (format) {
     case GR_TEXFMT_ALPHA_8:
       out[0] = out[1] = out[2] = 255;
@@ -116,15 +98,15 @@ void UploadLevels(const GrTexInfo& info) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (int lod = info.largeLod; lod <= info.smallLod; ++lod) {
     int width = 0, height = 0;
-    LevelSize(lod, info.aspectRatio, &width, &height);
+    GlideLevelSize(lod, info.aspectRatio, &width, &height);
     const size_t texels = size_t(width) * height;
     rgba.assign(texels * 4, 255);
     if (source != nullptr && DecodedFormat(info.format)) {
       for (size_t i = 0; i < texels; ++i) {
-        DecodeTexel(info.format, source + i * BytesPerTexel(info.format), &rgba[i * 4]);
+        DecodeTexel(info.format, source + i * GlideBytesPerTexel(info.format), &rgba[i * 4]);
       }
     }
-    if (source != nullptr) source += texels * BytesPerTexel(info.format);
+    if (source != nullptr) source += texels * GlideBytesPerTexel(info.format);
     glTexImage2D(GL_TEXTURE_2D, lod - info.largeLod, GL_RGBA8, width, height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, rgba.data());
   }
@@ -196,19 +178,8 @@ FxU32 grTexMinAddress(GrChipID_t) { return 0; }
 
 FxU32 grTexMaxAddress(GrChipID_t) { return gTmuSize; }
 
-FxU32 grTexTextureMemRequired(FxU32, const GrTexInfo* info) {
-  if (!ValidInfo(info)) return 0;
-  FxU32 bytes = 0;
-  for (int lod = info->largeLod; lod <= info->smallLod; ++lod) {
-    int width = 0, height = 0;
-    LevelSize(lod, info->aspectRatio, &width, &height);
-    bytes += (FxU32(width * height * BytesPerTexel(info->format)) + 7u) & ~7u;
-  }
-  return bytes;
-}
-
 void grTexDownloadMipMap(GrChipID_t, FxU32 startAddress, FxU32 evenOdd, const GrTexInfo* info) {
-  if (!ValidInfo(info)) {
+  if (!GlideValidInfo(info)) {
     GlideLogOnce("texture download with bad codes");
     return;
   }
@@ -236,5 +207,5 @@ void grTexDownloadMipMap(GrChipID_t, FxU32 startAddress, FxU32 evenOdd, const Gr
 void grTexSource(GrChipID_t, FxU32 startAddress, FxU32, const GrTexInfo* info) {
   gSourced = true;
   gSourceAddress = startAddress;
-  gSourceAspect = ValidInfo(info) ? info->aspectRatio : 3;
+  gSourceAspect = GlideValidInfo(info) ? info->aspectRatio : 3;
 }

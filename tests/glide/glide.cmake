@@ -3,3 +3,9 @@
 grolvane_add_test(grolvane_glide2x_tests LABEL glide DISPLAY
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideTest.cpp
   LIBS grolvane_glide2x)
+
+# The recording stand-in for our Glide library: tests of the Glide back end
+# link it in place of grolvane_glide2x (no display needed).
+add_library(grolvane_glide_recorder STATIC ${CMAKE_CURRENT_LIST_DIR}/GlideRecorder.cpp)
+target_include_directories(grolvane_glide_recorder PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(grolvane_glide_recorder PUBLIC grolvane_glide2x_tables)

@@ -2,6 +2,7 @@
 // the tree and reporting failures itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,16 @@ bool WriteLauncherTexts(DataTree& tree);
 
 // The textures loaded by name: particle sprites, environment map, tyre track.
 bool WriteTextures(DataTree& tree);
+
+// How the Glide build's copy of a picture keeps its alpha: as it is for the
+// groups blended by source alpha (particles, tyre tracks), turned over
+// (255 - a) for those blended by one minus source alpha (the sun and moon).
+enum class GlideAlpha { KEPT, INVERTED };
+struct TexPixels;
+// Writes the picture twice in the folder: "gl_<name>" for the OpenGL build
+// and "<name>" for the Glide build, alpha as asked.
+bool WriteTexForBothBuilds(DataTree& tree, const std::string& folder, const std::string& name,
+                           const TexPixels& image, int32_t format, GlideAlpha alpha);
 
 // Mesh folders of a rock, a tree and a fence post under "objects/", with
 // their textures.

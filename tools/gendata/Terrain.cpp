@@ -8,7 +8,8 @@
 //                                                PhyTrophy=phycoll2.tre
 //   terrain/single/weather.cfg                   light, fog, clouds and sun per weather and time
 //   textures/cloud/<name>.tex, <name>_shadow.dat cloud layers "fair", "overcast", "mist"
-//   skydome/ (mesh folder, x y z), skydome/gl_sun.tex, gl_moon.tex
+//   skydome/ (mesh folder, x y z), skydome/gl_sun.tex, gl_moon.tex (OpenGL build)
+//                                                and sun.tex, moon.tex (Glide build)
 // Times of day 0 morning, 1 noon, 2 evening, 3 night; weathers 0..2 dry,
 // 3..5 rain of rising strength, 6 fog.
 #include <cstdarg>
@@ -160,8 +161,10 @@ bool WriteSky(DataTree& tree) {
     }
   }
   return WriteMeshDirectory(tree, "skydome", terrain_gen::SkyDome(), MeshFileOrder::XYZ) &&
-         WriteTex(tree, "skydome/gl_sun.tex", terrain_gen::SunTexture(), TEXW_ALPHA_8) &&
-         WriteTex(tree, "skydome/gl_moon.tex", terrain_gen::MoonTexture(), TEXW_ALPHA_8);
+         WriteTexForBothBuilds(tree, "skydome/", "sun.tex", terrain_gen::SunTexture(), TEXW_ALPHA_8,
+                               GlideAlpha::INVERTED) &&
+         WriteTexForBothBuilds(tree, "skydome/", "moon.tex", terrain_gen::MoonTexture(),
+                               TEXW_ALPHA_8, GlideAlpha::INVERTED);
 }
 
 // The events: the terrain folder they race on, the spline and the course's

@@ -248,16 +248,28 @@ bool WriteTex(DataTree& tree, const std::string& path, const TexPixels& image, i
 
 }  // namespace
 
+bool WriteTexForBothBuilds(DataTree& tree, const std::string& folder, const std::string& name,
+                           const TexPixels& image, int32_t format, GlideAlpha alpha) {
+  TexPixels glide = image;
+  if (alpha == GlideAlpha::INVERTED) {
+    for (size_t i = 3; i < glide.rgba.size(); i += 4) glide.rgba[i] = uint8_t(255 - glide.rgba[i]);
+  }
+  return WriteTex(tree, folder + "gl_" + name, image, format) &&
+         WriteTex(tree, folder + name, glide, format);
+}
+
 bool WriteTextures(DataTree& tree) {
+  const std::string effects = "effects/txt/";
   return tree.MakeFolder("effects/txt") && tree.MakeFolder("textures") &&
-         WriteTex(tree, "effects/txt/gl_fust.tex", AlphaMap(kSpriteSize, SmokeCoverage),
-                  TEXW_ALPHA_8) &&
-         WriteTex(tree, "effects/txt/gl_viz.tex", AlphaMap(kSpriteSize, WaterCoverage),
-                  TEXW_ALPHA_8) &&
-         WriteTex(tree, "effects/txt/gl_sar.tex", AlphaMap(kSpriteSize, MudCoverage),
-                  TEXW_ALPHA_8) &&
+         WriteTexForBothBuilds(tree, effects, "fust.tex", AlphaMap(kSpriteSize, SmokeCoverage),
+                               TEXW_ALPHA_8, GlideAlpha::KEPT) &&
+         WriteTexForBothBuilds(tree, effects, "viz.tex", AlphaMap(kSpriteSize, WaterCoverage),
+                               TEXW_ALPHA_8, GlideAlpha::KEPT) &&
+         WriteTexForBothBuilds(tree, effects, "sar.tex", AlphaMap(kSpriteSize, MudCoverage),
+                               TEXW_ALPHA_8, GlideAlpha::KEPT) &&
          WriteTex(tree, "effects/txt/envmap.tex", EnvironmentMap(), TEXW_RGB_565) &&
          WriteTex(tree, "effects/txt/glow.tex", AlphaMap(kSpriteSize, GlowCoverage), TEXW_ALPHA_8) &&
          WriteTex(tree, "effects/txt/eso.tex", AlphaMap(kSpriteSize, RainCoverage), TEXW_ALPHA_8) &&
-         WriteTex(tree, "textures/gl_kereknyom.tex", TyreTread(), TEXW_ARGB_1555);
+         WriteTexForBothBuilds(tree, "textures/", "kereknyom.tex", TyreTread(), TEXW_ARGB_1555,
+                               GlideAlpha::KEPT);
 }

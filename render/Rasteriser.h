@@ -74,6 +74,10 @@ class Rasteriser {
 
 extern Rasteriser gRasteriser;
 
+// True in the program linked with the Glide back end: shared code branches on
+// it where the two builds differ only a little. Each back end defines it.
+extern const bool gGlideBuild;
+
 // Screen size in pixels, set by the display-mode changes.
 extern float gScreenWidth;
 extern float gScreenHeight;

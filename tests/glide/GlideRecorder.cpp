@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "platform/glide/GlideTables.h"
@@ -12,6 +13,7 @@ namespace glide_recorder {
 
 Board board;
 std::vector<Call> calls;
+bool keepCalls = true;
 
 namespace {
 
@@ -21,20 +23,29 @@ std::vector<Resident> gMemory;  // by start address, not overlapping
 int gWidth = 0, gHeight = 0;
 std::vector<uint16_t> gBuffers[2];  // [front], [back]
 
-Call& Record(const char* name, std::vector<long long> args) {
-  Call call;
-  call.name = name;
-  call.args = std::move(args);
-  calls.push_back(std::move(call));
-  return calls.back();
+// The next call's record: a new one in the list, or while calls are not
+// kept one scratch record whose buffers are reused.
+Call& Record(const char* name, std::initializer_list<long long> args) {
+  static Call scratch;
+  Call* call = &scratch;
+  if (keepCalls) {
+    calls.emplace_back();
+    call = &calls.back();
+  }
+  call->name = name;
+  call->args.assign(args);
+  call->vertices.clear();
+  call->bytes.clear();
+  return *call;
 }
 
 // Records a state call after the state has changed.
-void RecordState(const char* name, std::vector<long long> args) { Record(name, std::move(args)).state = gState; }
+void RecordState(const char* name, std::initializer_list<long long> args) { Record(name, args).state = gState; }
 
-void RecordDraw(const char* name, std::vector<long long> args, const GrVertex* const* vertices, int count) {
-  Call& call = Record(name, std::move(args));
-  for (int i = 0; i < count; ++i) call.vertices.push_back(*vertices[i]);
+void RecordDraw(const char* name, std::initializer_list<long long> args, const GrVertex* vertices,
+                int count) {
+  Call& call = Record(name, args);
+  call.vertices.assign(vertices, vertices + std::max(count, 0));
   call.state = gState;
 }
 
@@ -80,6 +91,7 @@ bool Call::IsDraw() const {
 void Reset() {
   board = Board{};
   calls.clear();
+  keepCalls = true;
   gState = State{};
   gInitialised = false;
   gMemory.clear();
@@ -271,22 +283,20 @@ void grFogTable(const GrFog_t table[GR_FOG_TABLE_SIZE]) {
 }
 
 void grDrawTriangle(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
-  const GrVertex* const corners[3] = {a, b, c};
+  const GrVertex corners[3] = {*a, *b, *c};
   RecordDraw("grDrawTriangle", {}, corners, 3);
 }
 
 void grDrawPolygonVertexList(int count, const GrVertex vertices[]) {
-  std::vector<const GrVertex*> corners;
-  for (int i = 0; i < count; ++i) corners.push_back(&vertices[i]);
-  RecordDraw("grDrawPolygonVertexList", {count}, corners.data(), count);
+  RecordDraw("grDrawPolygonVertexList", {count}, vertices, count);
 }
 
 void grDrawLine(const GrVertex* a, const GrVertex* b) {
-  const GrVertex* const ends[2] = {a, b};
+  const GrVertex ends[2] = {*a, *b};
   RecordDraw("grDrawLine", {}, ends, 2);
 }
 
-void grDrawPoint(const GrVertex* a) { RecordDraw("grDrawPoint", {}, &a, 1); }
+void grDrawPoint(const GrVertex* a) { RecordDraw("grDrawPoint", {}, a, 1); }
 
 void grBufferClear(GrColor_t colour, FxU8 alpha, FxU32 depth) {
   RecordState("grBufferClear", {colour, alpha, depth});

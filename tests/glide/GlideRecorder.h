@@ -67,9 +67,12 @@ struct Resident {
 
 extern Board board;
 extern std::vector<Call> calls;
+// False: calls still change the state, texture memory and buffers but are
+// not kept (a benchmark's frames allocate nothing).
+extern bool keepCalls;
 
 // Forgets every call, the state, the window, texture memory and the board's
-// script (back to the defaults above).
+// script (back to the defaults above); calls are kept again.
 void Reset();
 // Forgets the calls only.
 void ClearCalls();

@@ -1,7 +1,7 @@
 // The computer driver round the sample course on its own, without drawing,
 // on a fake clock: first the scripted driver of the scripted races laps
 // "quarry" (its finish time is T_h), then the sample car driven by
-// AiDriver::Step with the network terrain's shipped parameters and rally
+// AiDriver::Step with the network terrain's shipped parameters and loop
 // path (the same land and loop) passes every gate in order after the start
 // line, finishes within 1.5 x T_h and never goes 15 s of race time without
 // passing its next gate.
@@ -118,11 +118,11 @@ TEST_F(AiCourse, TheBotLapsTheSampleCourseWithinHalfAgainTheScriptedDriversTime)
   const int32_t humanMs = scripted.finish;
   gEngine.Unload();
 
-  // The network terrain's driver on the same land, its rally path round the
-  // same loop.
+  // The network terrain's driver on the same land, its path round the same
+  // loop.
   {
     std::ofstream event("botevent.cfg", std::ios::binary);
-    event << "DIRNAME=multi/moorcross\r\nAI=AI\\moorrally.pth\r\n";
+    event << "DIRNAME=multi/moorcross\r\nAI=AI\\moorloop.pth\r\n";
   }
   PlatformForgetDirectories();
   ASSERT_NO_FATAL_FAILURE(Load());

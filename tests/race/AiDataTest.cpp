@@ -28,7 +28,7 @@ class AiData : public ::testing::Test {
   TempFolder events_{"ai_data"};
 };
 
-TEST_F(AiData, TheRallyFollowsTheTrackLoopsMiddleInStepsOfThreeToFiveCells) {
+TEST_F(AiData, TheRallyFollowsItsLapsMiddleInStepsOfThreeToFiveCells) {
   Load("DIRNAME=multi/moorcross\r\nAI=AI\\moorrally.pth\r\n");
   const AiConfig& c = AiDriver::config;
   EXPECT_EQ(c.navigation, AI_NAV_PATH);

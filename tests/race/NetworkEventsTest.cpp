@@ -3,7 +3,7 @@
 // a fatal message, and the course carries what its game needs: the four
 // start gates with each car at its own, the hazard ground round the hill,
 // First To Point's further posts 8 to 16 units apart, Catchup's points on
-// open ground, the rally's gates round the loop.
+// open ground, the rally's gates round its lap.
 #include <cmath>
 #include <string>
 

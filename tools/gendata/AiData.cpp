@@ -2,8 +2,10 @@
 //   Ai_config.cfg   the driver's parameters, tuned for the sample car on the
 //                   sample land; the beacon event ("AI_SPEC=BEACON") switches
 //                   to the next-hop table and drives a little slower
-//   moorrally.pth   the rally's path: the track loop's middle every 4 cells,
+//   moorrally.pth   the rally's path: its lap's middle every 4 cells,
 //                   in driving order from the start gate
+//   moorloop.pth    the other events' path: the whole track loop's middle
+//                   every 4 cells, from the start gate of the loop's course
 //   beaconrun.nav   points on drivable ground with the next point on the
 //                   shortest way between any two, over edges whose ground
 //                   rise stays below the driver's obstacle rise
@@ -83,9 +85,8 @@ std::vector<uint8_t> NavigationFile(const std::vector<Point>& points, const std:
   return out;
 }
 
-std::vector<Point> RallyPath() {
-  const object_gen::TrackLoop loop;
-  const float start = object_gen::QuarryCourse(terrain_gen::SampleLand()).start;
+// The line's middle from `start` (cells along it), in driving order.
+std::vector<Point> PathRound(const object_gen::TrackLoop& loop, float start) {
   const int count = static_cast<int>(loop.Length() / kPathSpacing);
   const float spacing = loop.Length() / static_cast<float>(count);  // 3 to 5 cells, evenly
   std::vector<Point> points;
@@ -174,6 +175,7 @@ std::vector<uint8_t> NextHops(const std::vector<Point>& points) {
 
 bool WriteAiData(DataTree& tree) {
   if (!tree.MakeFolder(kFolder)) return false;
+  const terrain_gen::Land& land = terrain_gen::SampleLand();
   const std::vector<Point> beacons = BeaconPoints();
   if (beacons.size() > static_cast<size_t>(kTableSide)) {
     std::fprintf(stderr, "ai: %zu beacon points, the table serves %d\n", beacons.size(), kTableSide);
@@ -189,6 +191,11 @@ bool WriteAiData(DataTree& tree) {
                         std::vector<uint8_t>(single.begin(), single.end())) &&
          tree.WriteFile(std::string(kFolder) + "/Ai_config.cfg",
                         std::vector<uint8_t>(kConfig, kConfig + sizeof kConfig - 1)) &&
-         tree.WriteFile(std::string(kFolder) + "/moorrally.pth", NavigationFile(RallyPath(), nullptr)) &&
+         tree.WriteFile(std::string(kFolder) + "/moorrally.pth",
+                        NavigationFile(PathRound(object_gen::RallyLoop(), object_gen::RallyCourse(land).start),
+                                       nullptr)) &&
+         tree.WriteFile(std::string(kFolder) + "/moorloop.pth",
+                        NavigationFile(PathRound(object_gen::TrackLoop(), object_gen::QuarryCourse(land).start),
+                                       nullptr)) &&
          tree.WriteFile(std::string(kFolder) + "/beaconrun.nav", NavigationFile(beacons, &hops));
 }

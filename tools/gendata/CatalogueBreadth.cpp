@@ -163,7 +163,7 @@ bool WriteSecondVehicle(DataTree& tree, std::set<std::string>* written) {
 }
 
 // The network terrain's tracks, one per network mode, their courses, and
-// the mark each map picture carries: a ring round the rally loop, the hill
+// the mark each map picture carries: a ring round the rally's lap, the hill
 // with its hazard ring, the points to reach, the wrecking arena on the
 // hill, the chase's two starts.
 struct NetTrack {
@@ -218,10 +218,16 @@ std::vector<uint8_t> NetMap(int index) {
   const paint::Colour ink = kNetTracks[index].ink;
   const auto dot = [&](terrain_gen::TrackPoint p, float r) { Ring(&rgba, p.c, p.r, r, r, ink); };
   switch (index) {
-    case 0:  // the rally round the loop from its start
-      for (int k = 0; k < 360; ++k) dot(Loop(k / 360.0f), 1.2f);
-      dot(Loop(0), 5);
+    case 0: {  // the rally's lap from its start
+      const object_gen::TrackLoop lap = object_gen::RallyLoop();
+      const auto at = [&](float s) {
+        const object_gen::TrackLoop::Place p = lap.At(s);
+        return terrain_gen::TrackPoint{p.x, p.z};
+      };
+      for (int k = 0; k < 360; ++k) dot(at(lap.Length() * k / 360.0f), 1.2f);
+      dot(at(object_gen::RallyCourse(terrain_gen::SampleLand()).start), 5);
       break;
+    }
     case 1:  // the hill's top and its hazard ring
       dot(Hill(), 6);
       Ring(&rgba, Hill().c, Hill().r, (object_gen::kHazardInner + object_gen::kHazardOuter) / 2,
@@ -287,12 +293,14 @@ bool WriteNetworkEvents(DataTree& tree, std::set<std::string>* written) {
                         course.route)) {
       return false;
     }
-    // The computer drivers follow the rally's path everywhere but on the
-    // beacon run, whose points lie all over the moor: there they take the
-    // shortest ways of the next-hop table.
+    // The computer drivers follow the rally's lap in the rally and the
+    // whole loop in the hill and chase events; on the beacon run, whose
+    // points lie all over the moor, they take the shortest ways of the
+    // next-hop table.
     const bool beacons = track.course == object_gen::NET_POINTS;
     const std::string ai = beacons ? "AI_SPEC=BEACON\r\nAI=AI\\beaconrun.nav\r\n"
-                                   : "AI=AI\\moorrally.pth\r\n";
+                           : track.course == object_gen::NET_RALLY ? "AI=AI\\moorrally.pth\r\n"
+                                                                   : "AI=AI\\moorloop.pth\r\n";
     const std::string event = "Dirname=Multi\\moorcross\r\nDrawTrophy=" + draw + "\r\nPhyTrophy=" +
                               physics + "\r\n" + ai;
     if (!Copy(tree, written, std::string(kNetTerrain) + "trophies/" + name + ".cfg",

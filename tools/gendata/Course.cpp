@@ -1,4 +1,5 @@
-// The course of the event "quarry" round the track loop: gate posts in
+// The course of the event "quarry" round the track loop (and the network
+// rally's, dressed alike round its shorter lap): gate posts in
 // pairs across the track, gate 0 at the start of the longest straight and
 // the others 15 to 25 cells apart, blue-and-yellow posts (type 51) at the
 // fords and the summit; barrels and cones on the outside of the bends, tyre
@@ -113,7 +114,7 @@ namespace {
 
 class CourseBuilder {
  public:
-  explicit CourseBuilder(const terrain_gen::Land& land) : land_(land) {
+  CourseBuilder(const terrain_gen::Land& land, const TrackLoop& loop) : land_(land), loop_(loop) {
     course_.set.blocks.resize(COURSE_BLOCKS);
     course_.set.blocks[BLOCK_POST] = GatePostBlock(false);
     course_.set.blocks[BLOCK_BLUE_POST] = GatePostBlock(true);
@@ -379,6 +380,8 @@ class CourseBuilder {
 
 }  // namespace
 
-Course QuarryCourse(const terrain_gen::Land& land) { return CourseBuilder(land).Build(); }
+Course QuarryCourse(const terrain_gen::Land& land) { return CourseBuilder(land, TrackLoop()).Build(); }
+
+Course RallyCourse(const terrain_gen::Land& land) { return CourseBuilder(land, RallyLoop()).Build(); }
 
 }  // namespace object_gen

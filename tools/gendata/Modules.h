@@ -59,8 +59,8 @@ std::string Crlf(const std::string& text);
 bool WriteCatalogueBreadth(DataTree& tree);
 // The computer drivers' parameters and navigation files of the network
 // terrain: "terrain/multi/moorcross/AI/Ai_config.cfg", the rally's path
-// "moorrally.pth" and the beacon run's points with their next-hop table
-// "beaconrun.nav".
+// "moorrally.pth", the whole loop's "moorloop.pth" and the beacon run's
+// points with their next-hop table "beaconrun.nav".
 bool WriteAiData(DataTree& tree);
 
 // The launcher's "texts.ini" and "readme-eng.txt".

@@ -1,7 +1,8 @@
 // The courses of the network terrain's five events, all on the sample land:
-//   rally            the gates of the sample course round the track loop, the
-//                    start gate widened to 9 cells: the cars stand on a grid
-//                    across it
+//   rally            the sample course's gates and dressing round the rally's
+//                    lap (the loop's northern end and the road across it),
+//                    the start gate widened to 9 cells: the cars stand on a
+//                    grid across it
 //   king of the hill four start gates on the hill (the track's highest
 //                    point), the cars facing its top; hazard ground round it
 //   destruction      the same hill with the gates closer to the top
@@ -14,7 +15,7 @@
 //                    beside the track, clear of the hazard ring: the points
 //                    to take
 // Gates are pairs of posts 2.5 cells apart across the way a car passes
-// them; every course's route is the loop for the event map.
+// them; every course's route but the rally's is the loop for the event map.
 #include <cmath>
 
 #include "gendata/ObjectGen.h"
@@ -146,7 +147,7 @@ terrain_gen::TrackPoint NetworkHill() {
 Course NetworkCourse(const terrain_gen::Land& land, NetCourseKind kind) {
   if (kind == NET_RALLY) {
     // Gate 0's posts come first.
-    Course rally = QuarryCourse(land);
+    Course rally = RallyCourse(land);
     WidenGate(land, &rally.set.objects[0], &rally.set.objects[1], kGridHalfWidth);
     return rally;
   }

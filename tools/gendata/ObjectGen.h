@@ -48,6 +48,8 @@ terrain_gen::Ground GroundKind(const terrain_gen::Land& land, float x, float z);
 class TrackLoop {
  public:
   TrackLoop();
+  // A closed line through the points (cells), in their order.
+  explicit TrackLoop(const std::vector<terrain_gen::TrackPoint>& points);
   float Length() const { return length_; }
   struct Place {
     float x, z;    // map units
@@ -58,6 +60,8 @@ class TrackLoop {
   float Turn(float s, float span) const;
 
  private:
+  void Add(terrain_gen::TrackPoint p);  // the next point of the line
+
   std::vector<float> x_, z_, along_;
   float length_ = 0;
 };
@@ -147,6 +151,11 @@ struct Course {
   float start = 0;  // TrackLoop distance of gate 0; the gates follow at rising distances
 };
 Course QuarryCourse(const terrain_gen::Land& land);
+// The network rally's lap: the track loop's northern end from the road
+// across it (TrackAt angles kShortcutWest to kShortcutEast), then that road
+// back; and the course dressed as "quarry" round it.
+TrackLoop RallyLoop();
+Course RallyCourse(const terrain_gen::Land& land);
 
 // A gate post standing on the ground at map (x, z), turned by yaw: physics
 // type 50 (red and white, block GatePostBlock(false)) or 51 (blue and

@@ -53,13 +53,47 @@ terrain_gen::Ground GroundKind(const terrain_gen::Land& land, float x, float z) 
 }
 
 TrackLoop::TrackLoop() {
-  for (int i = 0; i <= kLoopSamples; ++i) {
-    const terrain_gen::TrackPoint p = terrain_gen::TrackAt(2 * kPi * i / kLoopSamples);
-    if (i > 0) length_ += std::hypot(p.c - x_.back(), p.r - z_.back());
-    x_.push_back(p.c);
-    z_.push_back(p.r);
-    along_.push_back(length_);
+  for (int i = 0; i <= kLoopSamples; ++i) Add(terrain_gen::TrackAt(2 * kPi * i / kLoopSamples));
+}
+
+TrackLoop::TrackLoop(const std::vector<terrain_gen::TrackPoint>& points) {
+  for (const terrain_gen::TrackPoint& p : points) Add(p);
+  if (!points.empty()) Add(points.front());
+}
+
+void TrackLoop::Add(terrain_gen::TrackPoint p) {
+  if (!x_.empty()) length_ += std::hypot(p.c - x_.back(), p.r - z_.back());
+  x_.push_back(p.c);
+  z_.push_back(p.r);
+  along_.push_back(length_);
+}
+
+TrackLoop RallyLoop() {
+  using terrain_gen::kShortcutEast;
+  using terrain_gen::kShortcutWest;
+  constexpr int kArcSamples = 1024, kRoadSamples = 512;
+  std::vector<terrain_gen::TrackPoint> points;
+  for (int i = 0; i < kArcSamples; ++i) {
+    points.push_back(terrain_gen::TrackAt(kShortcutWest + (kShortcutEast - kShortcutWest) * i / kArcSamples));
   }
+  for (int i = 0; i < kRoadSamples; ++i) points.push_back(terrain_gen::ShortcutAt(float(i) / kRoadSamples));
+  // The two junctions round off: every point the mean of the line's points
+  // within kRound cells either side of it (taken every kStep cells), which
+  // keeps the straight and the gentle bends and cuts each corner inside the
+  // roads' width.
+  constexpr float kStep = 0.25f, kRound = 5.0f;
+  const TrackLoop sharp(points);
+  const int count = int(sharp.Length() / kStep), reach = int(kRound / kStep);
+  std::vector<terrain_gen::TrackPoint> round;
+  for (int i = 0; i < count; ++i) {
+    float c = 0, r = 0;
+    for (int k = -reach; k <= reach; ++k) {
+      const TrackLoop::Place p = sharp.At(sharp.Length() * float(i + k) / float(count));
+      c += p.x, r += p.z;
+    }
+    round.push_back({c / float(2 * reach + 1), r / float(2 * reach + 1)});
+  }
+  return TrackLoop(round);
 }
 
 TrackLoop::Place TrackLoop::At(float s) const {

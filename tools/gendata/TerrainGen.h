@@ -30,7 +30,7 @@ struct Land {
 };
 
 // Moorland hills cut by a winding river valley, a level plain, and a
-// smoothed loop of track that fords the river.
+// smoothed loop of track that fords the river, with a road across it.
 Land BuildLand();
 // BuildLand's result, built on first use and kept: every module reads the
 // same land.
@@ -46,6 +46,13 @@ struct TrackPoint {
   float c, r;  // column and row, cells
 };
 TrackPoint TrackAt(float angle);
+// A straight road across the loop's northern end, over the river, from the
+// loop at kShortcutEast (share 0) to the loop at kShortcutWest (share 1),
+// both TrackAt angles: with the loop's arc between them it makes a lap of
+// about 200 cells.
+constexpr float kShortcutEast = 5.41052f;  // 310 degrees
+constexpr float kShortcutWest = 3.83972f;  // 220 degrees
+TrackPoint ShortcutAt(float share);
 constexpr float kTrackHalfWidth = 3.5f;  // cells of level track either side of the middle
 
 // Ground texture n (0..3: grass, track, rock, gravel), tileable.

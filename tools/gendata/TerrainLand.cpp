@@ -1,7 +1,8 @@
 // The sample terrain's land: a repeating 256 x 256 height grid of moorland
 // hills with rocky ridges, a river valley winding along the rows, a level
-// plain, and a loop of track smoothed into the slopes; the ground colour of
-// every vertex and the texture of every cell follow from the shape.
+// plain, and a loop of track with a road across it smoothed into the slopes;
+// the ground colour of every vertex and the texture of every cell follow
+// from the shape.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -49,7 +50,8 @@ float Hills(int c, int r) {
   return 15 + 200 * std::pow(rolling, 1.5f) + 80 * std::pow(ridged, 3.0f) * high + 8 * bumps;
 }
 
-constexpr int kTrackSamples = 720;
+constexpr int kTrackSamples = 720;       // round the loop
+constexpr int kShortcutSamples = 128;    // along the cut-through, end to end
 constexpr float kTrackShoulder = 7.0f;   // cells over which the track blends in
 
 // Box average of the field over (2 radius + 1)^2 vertices, repeating.
@@ -100,62 +102,121 @@ struct TrackLevel {
   float onRamp;  // 0 where the valley's slope is gentle enough, 1 on a ramp
 };
 
-// Heights along the track: the land under it averaged widely, then along the
-// loop, so the track climbs gently with the country; where the valley cuts
-// it down more steeply than kTrackGrade, the track runs on a ramp instead.
-std::vector<TrackLevel> TrackHeights(const Field& land) {
-  const Field broad = Blur(land, 10);
-  std::vector<float> heights(kTrackSamples);
+// A point of a road's middle line with its neighbours along the same road
+// (-1 past the cut-through's ends; the loop closes).
+struct TrackSample {
+  TrackPoint p;
+  int prev, next;
+  TrackLevel level;
+};
+
+// The loop's samples, then the cut-through's from the loop's east side to
+// its west side.
+std::vector<TrackSample> TrackSamples() {
+  std::vector<TrackSample> samples;
   for (int i = 0; i < kTrackSamples; ++i) {
-    const TrackPoint p = TrackAt(2 * kPi * i / kTrackSamples);
-    heights[i] = broad.At(int(std::lround(p.c)), int(std::lround(p.r)));
+    samples.push_back({TrackAt(2 * kPi * i / kTrackSamples), (i + kTrackSamples - 1) % kTrackSamples,
+                       (i + 1) % kTrackSamples, {}});
   }
-  std::vector<TrackLevel> levels(kTrackSamples);
-  std::vector<float> smooth(kTrackSamples);
-  const int reach = 24;
-  for (int i = 0; i < kTrackSamples; ++i) {
-    float sum = 0;
-    for (int k = -reach; k <= reach; ++k) sum += heights[(i + k + kTrackSamples) % kTrackSamples];
-    const TrackPoint p = TrackAt(2 * kPi * i / kTrackSamples);
-    levels[i].height = sum / (2 * reach + 1);
-    smooth[i] = CutByValley(p.c, p.r, levels[i].height);
+  for (int i = 0; i < kShortcutSamples; ++i) {
+    const int at = kTrackSamples + i;
+    samples.push_back({ShortcutAt(i / float(kShortcutSamples - 1)), i > 0 ? at - 1 : -1,
+                       i + 1 < kShortcutSamples ? at + 1 : -1, {}});
   }
-  const std::vector<float> cut = smooth;
-  // Limit the grade both ways round the loop; twice round reaches every
-  // sample from the lowest.
-  const auto spacing = [](int i, int j) {
-    const TrackPoint a = TrackAt(2 * kPi * i / kTrackSamples);
-    const TrackPoint b = TrackAt(2 * kPi * j / kTrackSamples);
-    return std::hypot(a.c - b.c, a.r - b.r);
-  };
-  for (int pass = 0; pass < 2 * kTrackSamples; ++pass) {
-    const int i = pass % kTrackSamples, next = (i + 1) % kTrackSamples;
-    smooth[next] = std::fmin(smooth[next], smooth[i] + kTrackGrade * spacing(i, next));
-  }
-  for (int pass = 2 * kTrackSamples; pass > 0; --pass) {
-    const int i = pass % kTrackSamples, prev = (i + kTrackSamples - 1) % kTrackSamples;
-    smooth[prev] = std::fmin(smooth[prev], smooth[i] + kTrackGrade * spacing(i, prev));
-  }
-  for (int i = 0; i < kTrackSamples; ++i) {
-    levels[i].ramp = smooth[i];
-    levels[i].onRamp = 0;
-    for (int k = -kRampFade; k <= kRampFade; ++k) {
-      const int j = (i + k + kTrackSamples) % kTrackSamples;
-      const float lowered = noise::SmoothStep(kRampFrom, kRampFull, cut[j] - smooth[j]);
-      levels[i].onRamp = std::fmax(levels[i].onRamp, lowered * (1 - std::abs(k) / float(kRampFade + 1)));
-    }
-  }
-  return levels;
+  return samples;
 }
 
-// Distance from vertex (c, r) to the track and the track's level there; the
-// ramp's height runs on between the samples, without steps.
-void NearestTrack(int c, int r, const std::vector<TrackLevel>& levels, float* distance,
+// The sample `steps` along the road from i, or -1 past an end.
+int Along(const std::vector<TrackSample>& samples, int i, int steps) {
+  for (; steps > 0 && i >= 0; --steps) i = samples[size_t(i)].next;
+  for (; steps < 0 && i >= 0; ++steps) i = samples[size_t(i)].prev;
+  return i;
+}
+
+// The loop's sample nearest a point on it.
+int NearestLoopSample(TrackPoint p) {
+  int nearest = 0;
+  float best = 1e9f;
+  for (int i = 0; i < kTrackSamples; ++i) {
+    const TrackPoint q = TrackAt(2 * kPi * i / kTrackSamples);
+    const float d = std::hypot(q.c - p.c, q.r - p.r);
+    if (d < best) best = d, nearest = i;
+  }
+  return nearest;
+}
+
+// Heights along the roads: the land under them averaged widely, then along
+// the road, so the track climbs gently with the country; where the valley
+// cuts it down more steeply than kTrackGrade, the track runs on a ramp
+// instead. The cut-through's levels meet the loop's where it joins it.
+void TrackHeights(const Field& land, std::vector<TrackSample>* samples) {
+  const Field broad = Blur(land, 10);
+  const size_t n = samples->size();
+  std::vector<float> heights(n), smooth(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TrackPoint p = (*samples)[i].p;
+    heights[i] = broad.At(int(std::lround(p.c)), int(std::lround(p.r)));
+  }
+  const int reach = 24;
+  for (size_t i = 0; i < n; ++i) {
+    float sum = 0;
+    int count = 0;
+    for (int k = -reach; k <= reach; ++k) {
+      const int j = Along(*samples, int(i), k);
+      if (j >= 0) sum += heights[size_t(j)], ++count;
+    }
+    (*samples)[i].level.height = sum / float(count);
+  }
+  // The cut-through's ends take the loop's levels, the difference spread
+  // evenly along it.
+  const float fromEast = (*samples)[size_t(NearestLoopSample(ShortcutAt(0)))].level.height -
+                         (*samples)[kTrackSamples].level.height;
+  const float fromWest = (*samples)[size_t(NearestLoopSample(ShortcutAt(1)))].level.height -
+                         (*samples)[n - 1].level.height;
+  for (int i = 0; i < kShortcutSamples; ++i) {
+    const float t = i / float(kShortcutSamples - 1);
+    (*samples)[size_t(kTrackSamples + i)].level.height += Mix(fromEast, fromWest, t);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const TrackPoint p = (*samples)[i].p;
+    smooth[i] = CutByValley(p.c, p.r, (*samples)[i].level.height);
+  }
+  const std::vector<float> cut = smooth;
+  // Limit the grade both ways along each road; twice round reaches every
+  // sample of the loop from the lowest.
+  const auto limit = [&](size_t from, size_t to) {
+    const TrackPoint a = (*samples)[from].p, b = (*samples)[to].p;
+    smooth[to] = std::fmin(smooth[to], smooth[from] + kTrackGrade * std::hypot(a.c - b.c, a.r - b.r));
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < n; ++i) {
+      if ((*samples)[i].next >= 0) limit(i, size_t((*samples)[i].next));
+    }
+    for (size_t i = n; i-- > 0;) {
+      if ((*samples)[i].prev >= 0) limit(i, size_t((*samples)[i].prev));
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    TrackLevel& level = (*samples)[i].level;
+    level.ramp = smooth[i];
+    level.onRamp = 0;
+    for (int k = -kRampFade; k <= kRampFade; ++k) {
+      const int j = Along(*samples, int(i), k);
+      if (j < 0) continue;
+      const float lowered = noise::SmoothStep(kRampFrom, kRampFull, cut[size_t(j)] - smooth[size_t(j)]);
+      level.onRamp = std::fmax(level.onRamp, lowered * (1 - std::abs(k) / float(kRampFade + 1)));
+    }
+  }
+}
+
+// Distance from vertex (c, r) to the nearest road and the road's level
+// there; the ramp's height runs on between the samples, without steps.
+void NearestTrack(int c, int r, const std::vector<TrackSample>& samples, float* distance,
                   TrackLevel* level) {
   *distance = 1e9f;
-  int nearest = 0;
-  for (int i = 0; i < kTrackSamples; ++i) {
-    const TrackPoint p = TrackAt(2 * kPi * i / kTrackSamples);
+  size_t nearest = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const TrackPoint p = samples[i].p;
     const float dc = WrapDelta(float(c), p.c), dr = WrapDelta(float(r), p.r);
     const float d = std::sqrt(dc * dc + dr * dr);
     if (d < *distance) {
@@ -163,14 +224,14 @@ void NearestTrack(int c, int r, const std::vector<TrackLevel>& levels, float* di
       nearest = i;
     }
   }
-  *level = levels[nearest];
-  const TrackPoint p = TrackAt(2 * kPi * nearest / kTrackSamples);
-  for (int side : {-1, 1}) {
-    const int j = (nearest + side + kTrackSamples) % kTrackSamples;
-    const TrackPoint q = TrackAt(2 * kPi * j / kTrackSamples);
+  *level = samples[nearest].level;
+  const TrackPoint p = samples[nearest].p;
+  for (int j : {samples[nearest].prev, samples[nearest].next}) {
+    if (j < 0) continue;
+    const TrackPoint q = samples[size_t(j)].p;
     const float ac = q.c - p.c, ar = q.r - p.r;
     const float t = (WrapDelta(float(c), p.c) * ac + WrapDelta(float(r), p.r) * ar) / (ac * ac + ar * ar);
-    if (t > 0 && t <= 0.5f) level->ramp = Mix(levels[nearest].ramp, levels[j].ramp, t);
+    if (t > 0 && t <= 0.5f) level->ramp = Mix(samples[nearest].level.ramp, samples[size_t(j)].level.ramp, t);
   }
 }
 
@@ -194,12 +255,13 @@ Shape BuildShape() {
   for (int r = 0; r < kGrid; ++r) {
     for (int c = 0; c < kGrid; ++c) hills.At(c, r) = Mix(Hills(c, r), kPlainHeight, Plain(c, r));
   }
-  const std::vector<TrackLevel> trackLevels = TrackHeights(hills);
+  std::vector<TrackSample> roads = TrackSamples();
+  TrackHeights(hills, &roads);
   for (int r = 0; r < kGrid; ++r) {
     for (int c = 0; c < kGrid; ++c) {
       float distance = 0;
       TrackLevel track{};
-      NearestTrack(c, r, trackLevels, &distance, &track);
+      NearestTrack(c, r, roads, &distance, &track);
       const float onTrack = 1 - noise::SmoothStep(kTrackHalfWidth, kTrackShoulder, distance);
       // The valley: a wide trough with a flat bed, cut through everything
       // but the track's ramps, which run level across into the cut.
@@ -271,6 +333,11 @@ float RiverColumn(float r) {
 TrackPoint TrackAt(float angle) {
   const float wobble = 1 + 0.12f * std::sin(3 * angle + 0.5f) + 0.06f * std::sin(5 * angle);
   return {150 + 62 * wobble * std::cos(angle), 128 + 88 * wobble * std::sin(angle)};
+}
+
+TrackPoint ShortcutAt(float share) {
+  const TrackPoint east = TrackAt(kShortcutEast), west = TrackAt(kShortcutWest);
+  return {Mix(east.c, west.c, share), Mix(east.r, west.r, share)};
 }
 
 const Land& SampleLand() {

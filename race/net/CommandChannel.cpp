@@ -101,6 +101,8 @@ void CommandChannel::SendSlotTo(SendSlot& slot, uint8_t mask) {
 }
 
 void CommandChannel::Pump(int32_t now) {
+  // Held commands the routines' reads have made room for go first.
+  for (int sender = 0; sender < PEERS; ++sender) ReleaseHeld(sender);
   uint8_t payload[NET_MESSAGE_PAYLOAD];
   // Bounded like one poll of the socket; what is left waits for the next frame.
   for (int taken = 0; taken < NET_POLL_LIMIT; ++taken) {
@@ -129,6 +131,12 @@ bool CommandChannel::Read(ReceivedCommand* out) {
   return true;
 }
 
+int CommandChannel::Unacknowledged() const {
+  int waiting = 0;
+  for (const SendSlot& slot : sendRing_) waiting += slot.state == 1 ? 1 : 0;
+  return waiting;
+}
+
 void CommandChannel::TakeMessage(const uint8_t* payload, int length, int sender) {
   const CommandDropReason reason = Check(payload, length, sender);
   if (reason != COMMAND_DROP_REASONS) {
@@ -141,27 +149,75 @@ void CommandChannel::TakeMessage(const uint8_t* payload, int length, int sender)
     return;
   }
   const bool repeat = Seen(sender, sequence);
-  const int nextWrite = (writeIndex_ + 1) % COMMAND_RING;
-  if (!repeat && nextWrite == readIndex_) {
-    // Unread commands are never written over; without an acknowledgement
-    // the sender tries again once the routines have read the ring.
-    ++dropCount[COMMAND_DROP_RING_FULL];
-    return;
+  ReceiveEntry entry;
+  entry.n = payload[kLengthAt];
+  std::memcpy(entry.bytes, payload + COMMAND_HEADER, entry.n);
+  entry.sender = static_cast<uint8_t>(sender);
+  if (!repeat) {
+    // Sequences only grow (by 4 from 1; the wrap lies past 500 million
+    // commands), so an earlier one is a smaller one.
+    if (sequence > expected_[sender]) GiveUpGap(sender, sequence);
+    const bool ahead = sequence > expected_[sender];
+    const bool taken = ahead ? Hold(sender, sequence, entry) : !RingFull();
+    if (!taken) {
+      // Unread commands are never written over; without an acknowledgement
+      // the sender tries again once the routines have read the ring.
+      ++dropCount[COMMAND_DROP_RING_FULL];
+      return;
+    }
+    MarkSeen(sender, sequence);
+    if (!ahead) {
+      // The next in order, or a late one whose gap was given up: taken now.
+      Deliver(entry);
+      if (sequence == expected_[sender]) expected_[sender] += kSequenceStep;
+      ReleaseHeld(sender);
+    }
   }
   uint8_t acknowledgement[COMMAND_HEADER];
   std::memcpy(acknowledgement, payload, COMMAND_HEADER);
   WriteI32(acknowledgement, -sequence);
   SendTo(sender, acknowledgement, COMMAND_HEADER);
-  if (repeat) {
-    ++repeats;
-    return;
+  if (repeat) ++repeats;
+}
+
+void CommandChannel::Deliver(const ReceiveEntry& entry) {
+  receiveRing_[writeIndex_] = entry;
+  writeIndex_ = (writeIndex_ + 1) % COMMAND_RING;
+}
+
+void CommandChannel::ReleaseHeld(int sender) {
+  bool released = true;
+  while (released && !RingFull()) {
+    released = false;
+    for (HeldCommand& held : held_[sender]) {
+      if (held.sequence == 0 || held.sequence != expected_[sender]) continue;
+      Deliver(held.entry);
+      held.sequence = 0;
+      expected_[sender] += kSequenceStep;
+      released = true;
+      break;
+    }
   }
-  MarkSeen(sender, sequence);
-  ReceiveEntry& entry = receiveRing_[writeIndex_];
-  entry.n = payload[kLengthAt];
-  std::memcpy(entry.bytes, payload + COMMAND_HEADER, entry.n);
-  entry.sender = static_cast<uint8_t>(sender);
-  writeIndex_ = nextWrite;
+}
+
+bool CommandChannel::Hold(int sender, int32_t sequence, const ReceiveEntry& entry) {
+  for (HeldCommand& held : held_[sender]) {
+    if (held.sequence != 0) continue;
+    held.sequence = sequence;
+    held.entry = entry;
+    return true;
+  }
+  return false;
+}
+
+void CommandChannel::GiveUpGap(int sender, int32_t sequence) {
+  int32_t earliest = sequence;
+  for (const HeldCommand& held : held_[sender]) {
+    if (held.sequence == 0) return;  // room left: nothing to give up
+    if (held.sequence < earliest) earliest = held.sequence;
+  }
+  expected_[sender] = earliest;
+  ReleaseHeld(sender);
 }
 
 void CommandChannel::TakeAcknowledgement(const uint8_t* payload, int sender) {

@@ -1,10 +1,13 @@
-// The command channel of a network race: game commands arrive exactly once
-// on every machine that should see them, while the "CX" messages under them
-// may be lost, repeated or reordered. Each command gets a sequence number
-// (1, 5, 9, ... per sender), is kept until every receiver has acknowledged
-// it and is resent every 300 ms to the receivers still missing it. Every
-// received command is acknowledged to its sender alone; repeats are dropped
-// by (sender, sequence).
+// The command channel of a network race: game commands arrive exactly once,
+// and in the order each sender sent them, on every machine that should see
+// them, while the "CX" messages under them may be lost, repeated or
+// reordered. Each command gets a sequence number (1, 5, 9, ... per sender),
+// is kept until every receiver has acknowledged it and is resent every
+// 300 ms to the receivers still missing it. Every received command is
+// acknowledged to its sender alone; repeats are dropped by (sender,
+// sequence). A command that overtook an earlier one of its sender waits,
+// acknowledged, until the earlier one has come: scores and race positions
+// travel as values, and an older value read last would stay.
 //
 // The host's commands go to every client, a client's to the host. One
 // channel per peer; the program's is gCommandChannel, reset for every race
@@ -60,7 +63,7 @@ enum CommandDropReason : int {
   COMMAND_DROP_LENGTH,       // n is not the id's length
   COMMAND_DROP_PAYLOAD,      // a player, gate or point out of range
   COMMAND_DROP_IMPOSTOR,     // a client naming another player in CMD_IM_DEAD or CMD_RESET_ME
-  COMMAND_DROP_RING_FULL,    // no free receive entry: dropped unacknowledged
+  COMMAND_DROP_RING_FULL,    // no free receive entry (or held entry): dropped unacknowledged
   COMMAND_DROP_REASONS
 };
 
@@ -101,6 +104,8 @@ class CommandChannel {
   void Pump(int32_t now);
   // The next received command not read yet, each once: true with it in out.
   bool Read(ReceivedCommand* out);
+  // Sent commands some receiver has not acknowledged yet.
+  int Unacknowledged() const;
 
   CommandLimits limits;
   uint32_t dropCount[COMMAND_DROP_REASONS] = {};
@@ -121,13 +126,35 @@ class CommandChannel {
   // Sequences seen per sender: a window of the last WINDOW sequence numbers
   // below the highest one (a sender's unacknowledged commands all lie in it,
   // since its send ring holds COMMAND_RING commands 4 apart).
-  enum : int { PEERS = 4, WINDOW = COMMAND_RING * 4, WINDOW_WORDS = WINDOW / 64 };
+  enum : int { PEERS = 4, WINDOW = COMMAND_RING * 4, WINDOW_WORDS = WINDOW / 64, HOLD = 64 };
   struct SeenWindow {
     int32_t highest;  // 0 = nothing seen
     uint64_t bits[WINDOW_WORDS];  // bit (seq mod WINDOW) for seq in (highest - WINDOW, highest]
   };
 
+  // Commands that overtook an earlier one of their sender, acknowledged and
+  // waiting for it; sequence 0 = a free entry.
+  struct HeldCommand {
+    int32_t sequence;
+    ReceiveEntry entry;
+  };
+
   void TakeMessage(const uint8_t* payload, int length, int sender);
+  // Writes a command at the receive ring's write index (the caller made sure
+  // there is room).
+  void Deliver(const ReceiveEntry& entry);
+  bool RingFull() const { return (writeIndex_ + 1) % COMMAND_RING == readIndex_; }
+  // Delivers the sender's held commands that are next in its order, while
+  // the ring has room.
+  void ReleaseHeld(int sender);
+  // Holds a command that came ahead of its sender's order; false when the
+  // sender's hold is full.
+  bool Hold(int sender, int32_t sequence, const ReceiveEntry& entry);
+  // With the sender's hold full, the earliest gap before it (or before the
+  // sequence that came) is given up: its command was lost for good when the
+  // sender's send ring wrapped over it. What follows it in order is
+  // delivered.
+  void GiveUpGap(int sender, int32_t sequence);
   void TakeAcknowledgement(const uint8_t* payload, int sender);
   CommandDropReason Check(const uint8_t* payload, int length, int sender) const;
   bool PayloadValid(const uint8_t* command) const;
@@ -152,6 +179,8 @@ class CommandChannel {
   int writeIndex_ = 0;
   int readIndex_ = 0;
   SeenWindow seen_[PEERS] = {};
+  int32_t expected_[PEERS] = {};  // the next sequence in each sender's order
+  HeldCommand held_[PEERS][HOLD] = {};
 };
 
 extern CommandChannel gCommandChannel;

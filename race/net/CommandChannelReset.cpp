@@ -18,6 +18,8 @@ void CommandChannel::Reset(bool isHost) {
   writeIndex_ = 0;
   readIndex_ = 0;
   std::memset(seen_, 0, sizeof seen_);
+  for (int32_t& next : expected_) next = 1;
+  std::memset(held_, 0, sizeof held_);
   std::memset(dropCount, 0, sizeof dropCount);
   repeats = 0;
   // The host (slot 0) always takes part.

@@ -94,6 +94,13 @@ class CommandChannelTest : public ::testing::Test {
   void Inject(int to, int from, const std::vector<uint8_t>& payload) {
     memory_.Inject(peers_[to].socket, kAddresses[from], SealedDatagram(kCommandTag, payload));
   }
+  // A resend period passes without a send: every command was acknowledged.
+  void ExpectEverythingAcknowledged() {
+    now_ += COMMAND_RESEND_MS;
+    const int sendsBefore = memory_.sends;
+    Frame();
+    EXPECT_EQ(memory_.sends, sendsBefore);
+  }
   uint32_t Drops(const NetPeer& peer) {
     uint32_t total = 0;
     for (uint32_t count : peer.channel.dropCount) total += count;
@@ -106,7 +113,7 @@ class CommandChannelTest : public ::testing::Test {
   int32_t now_ = 40000;
 };
 
-TEST_F(CommandChannelTest, EverySendersCommandsArriveOnceOnEveryReceiverThroughFaults) {
+TEST_F(CommandChannelTest, EverySendersCommandsArriveOnceAndInOrderOnEveryReceiverThroughFaults) {
   NetFaultInjector injector(&memory_, 2311, {20, 20, 20});
   PlatformSetNetTransport(&injector);
   // Every client's first command is CMD_IM_READY with sequence 1: the host
@@ -147,12 +154,20 @@ TEST_F(CommandChannelTest, EverySendersCommandsArriveOnceOnEveryReceiverThroughF
   EXPECT_GT(injector.duplicated, 0u);
   EXPECT_GT(injector.reordered, 0u);
 
-  auto sorted = [](Taken list) {
-    std::sort(list.begin(), list.end());
-    return list;
+  // Each sender's commands in the order it sent them: scores and positions
+  // travel as values, and an older one read last would stay.
+  auto from = [](const Taken& list, int sender) {
+    Taken own;
+    for (const auto& command : list) {
+      if (command.first == sender) own.push_back(command);
+    }
+    return own;
   };
-  EXPECT_EQ(sorted(taken_[0]), sorted(expectedAtHost));
-  for (int p = 1; p < kPeers; ++p) EXPECT_EQ(sorted(taken_[p]), sorted(expectedAtClient)) << p;
+  for (int sender = 1; sender < kPeers; ++sender) {
+    EXPECT_EQ(from(taken_[0], sender), from(expectedAtHost, sender)) << sender;
+  }
+  EXPECT_EQ(taken_[0].size(), expectedAtHost.size());
+  for (int p = 1; p < kPeers; ++p) EXPECT_EQ(taken_[p], expectedAtClient) << p;
   EXPECT_GT(peers_[0].channel.repeats + peers_[1].channel.repeats, 0u);
   for (const NetPeer& peer : peers_) EXPECT_EQ(Drops(peer), 0u);
 }
@@ -177,10 +192,7 @@ TEST_F(CommandChannelTest, AnAcknowledgementGoesToTheSenderAlone) {
   Frame();
   EXPECT_EQ(taken_[0], Taken({{1, Command(CMD_IM_READY)}, {2, Command(CMD_IM_READY)}}));
   EXPECT_EQ(peers_[0].channel.repeats, 1u);
-  now_ += COMMAND_RESEND_MS;
-  const int sendsBefore = memory_.sends;
-  Frame();
-  EXPECT_EQ(memory_.sends, sendsBefore);
+  ExpectEverythingAcknowledged();
 }
 
 TEST_F(CommandChannelTest, ACommandLostToOneClientIsResentToItAlone) {
@@ -201,10 +213,42 @@ TEST_F(CommandChannelTest, ACommandLostToOneClientIsResentToItAlone) {
   EXPECT_EQ(memory_.Waiting(peers_[3].socket), 0u);
   Frame();
   for (int p = 1; p < kPeers; ++p) EXPECT_EQ(taken_[p], Taken({{0, Command(CMD_START_GAME)}})) << p;
-  now_ += COMMAND_RESEND_MS;
-  const int sendsBefore = memory_.sends;
+  ExpectEverythingAcknowledged();
+}
+
+TEST_F(CommandChannelTest, ACommandThatOvertookAnEarlierOneWaitsForIt) {
+  const auto five = Command(CMD_SET_SCORE, 1, 5);
+  const auto six = Command(CMD_SET_SCORE, 1, 6);
+  Send(0, five);
+  Drain(1);
+  Send(0, six);
   Frame();
-  EXPECT_EQ(memory_.sends, sendsBefore);
+  EXPECT_TRUE(taken_[1].empty()) << "the later score waits for the earlier one";
+  EXPECT_EQ(taken_[2], Taken({{0, five}, {0, six}}));
+  // The later one was acknowledged: only the lost one is resent, and both
+  // are read in their order.
+  now_ += COMMAND_RESEND_MS;
+  Frame();
+  Frame();
+  EXPECT_EQ(taken_[1], Taken({{0, five}, {0, six}}));
+  EXPECT_EQ(peers_[1].channel.repeats, 0u);
+  ExpectEverythingAcknowledged();
+}
+
+TEST_F(CommandChannelTest, AGapNeverFilledIsGivenUpWhenTheHoldIsFull) {
+  // The host's first command never reaches client 1 (as when the host's
+  // send ring wrapped over it): 64 later commands wait, the next one gives
+  // the gap up and all of them are read in order.
+  Send(0, Command(CMD_FRAGGED, 2));
+  Drain(1);
+  Taken scores;
+  for (int k = 0; k < 65; ++k) {
+    scores.push_back({0, Command(CMD_SET_SCORE, 1, k)});
+    Send(0, scores.back().second);
+  }
+  for (int frame = 0; frame < 3; ++frame) Frame();
+  EXPECT_EQ(taken_[1], scores);
+  EXPECT_EQ(peers_[1].channel.dropCount[COMMAND_DROP_RING_FULL], 0u);
 }
 
 TEST_F(CommandChannelTest, SequencesRunByFoursAndTheSendRingWrapsOverStaleAcknowledgements) {
@@ -310,7 +354,7 @@ TEST_F(CommandChannelTest, MalformedCommandsAreDroppedCountedAndLeaveNoTrace) {
   // The same checks hold on a client for what the host sends; a client may
   // be named in the host's own commands.
   Inject(1, 0, Message(1, Command(CMD_FRAGGED, 9)));
-  Inject(1, 0, Message(5, Command(CMD_RESET_CAR, 2, 3)));
+  Inject(1, 0, Message(1, Command(CMD_RESET_CAR, 2, 3)));
   Frame();
   EXPECT_EQ(peers_[1].channel.dropCount[COMMAND_DROP_PAYLOAD], 1u);
   EXPECT_EQ(taken_[1], Taken({{0, Command(CMD_RESET_CAR, 2, 3)}}));

@@ -1,34 +1,49 @@
 // The rules of the network modes with a host and its clients in one process:
 // each machine has its own rules object and its own copies of every car (its
-// own car first), and their commands travel over an in-memory bus that
-// delivers every command once, in order, with the sender's slot. The tests
-// check what every machine ends up with: equal scores after respawns and
-// ground frags, the start handshake, frag limits, First To Point's points,
-// Catchup's points and scoring clocks, the rally's order and its finish, and
-// the unload that follows on every machine.
+// own car first). Every test runs twice: once with the commands on an
+// in-memory bus that delivers every command once, in order, with the
+// sender's slot, and once over the real command channel, each machine with
+// its own link, lobby record, message layer and channel on the in-memory
+// transport behind the seeded fault injector (20 % loss, duplicates and
+// reordering), on the machines' own frame clocks. The tests check what every
+// machine ends up with: equal scores after respawns and ground frags, the
+// start handshake, frag limits, First To Point's points, Catchup's points
+// and scoring clocks, the rally's order and its finish, and the unload that
+// follows on every machine.
 #include <algorithm>
 #include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "NetLinkDouble.h"
 #include "RulesFixture.h"
 #include "core/Main.h"
+#include "race/ChannelCommandLink.h"
 #include "race/GameCommands.h"
 #include "race/net/NetLink.h"
+#include "race/net/NetMessageLayer.h"
+#include "support/MemoryTransport.h"
 
 namespace rulestest {
 namespace {
 
 class CommandBus;
 
-// One machine's end of the bus.
+// How the machines' commands travel.
+enum Carrier { BUS, CHANNEL };
+
+// One machine's end of the bus, recording what the rules send and the
+// limits they give; with a channel link it passes everything on to it.
 class BusLink final : public GameCommandLink {
  public:
   BusLink(CommandBus* bus, int slot) : bus_(bus), slot_(slot) {}
   void Send(const uint8_t* command, int n) override;
-  void Pump() override {}
+  void Pump() override {
+    if (channel != nullptr) channel->Pump();
+  }
   int Read(uint8_t* out, int capacity, int* senderSlot) override {
+    if (channel != nullptr) return channel->Read(out, capacity, senderSlot);
     if (inbox.empty()) return 0;
     const auto [sender, bytes] = inbox.front();
     inbox.pop_front();
@@ -40,8 +55,10 @@ class BusLink final : public GameCommandLink {
 
   void LimitPoints(int32_t pointPostEnd, int32_t catchupPoints) override {
     limits = {pointPostEnd, catchupPoints};
+    if (channel != nullptr) channel->LimitPoints(pointPostEnd, catchupPoints);
   }
 
+  GameCommandLink* channel = nullptr;  // the machine's channel link, or null for the bus
   std::deque<std::pair<int, std::vector<uint8_t>>> inbox;
   std::vector<std::vector<uint8_t>> sent;
   std::pair<int32_t, int32_t> limits = {0, 0};  // as the rules last gave them
@@ -66,7 +83,11 @@ class CommandBus {
 void BusLink::Send(const uint8_t* command, int n) {
   std::vector<uint8_t> bytes(command, command + n);
   sent.push_back(bytes);
-  bus_->Deliver(slot_, bytes);
+  if (channel != nullptr) {
+    channel->Send(command, n);
+  } else {
+    bus_->Deliver(slot_, bytes);
+  }
 }
 
 // One machine: its rules, its cars (its own first, then the others in slot
@@ -77,6 +98,7 @@ struct Peer {
   std::unique_ptr<GameLogic> logic = std::make_unique<GameLogic>();
   std::vector<std::unique_ptr<RulesCar>> cars;
   BusLink link;
+  std::unique_ptr<ChannelCommandLink> channelLink;  // over the real channel
   int startCountdown = -1;
 
   RulesCar* Own() { return cars[0].get(); }
@@ -88,10 +110,15 @@ struct Peer {
   }
 };
 
-class MultiplayerRules : public RulesTest {
+constexpr NetAddress kAddresses[NET_PLAYER_SLOTS] = {
+    {0x7F000001u, 27512}, {0x7F000002u, 27512}, {0x7F000003u, 27512}, {0x7F000004u, 27512}};
+
+class MultiplayerRules : public RulesTest, public ::testing::WithParamInterface<Carrier> {
  protected:
   void SetUp() override {
     RulesTest::SetUp();
+    injector_ = std::make_unique<NetFaultInjector>(&memory_, 6103, NetFaultInjector::Rates{20, 20, 20});
+    PlatformSetNetTransport(injector_.get());
     gCarList.cars[0] = nullptr;  // the peers bring their own cars
     gCarList.count = 0;
     savedInfo_ = gNetGameInfo;
@@ -104,6 +131,8 @@ class MultiplayerRules : public RulesTest {
     for (int i = 0; i < CARLIST_CAPACITY; ++i) gCarList.cars[i] = nullptr;
     gCarList.count = 0;
     peers_.clear();
+    CloseNet();
+    PlatformSetNetTransport(nullptr);
     gMultiCar = 0;
     gNetGameInfo = savedInfo_;
     gGameConfig.isHost = 0;
@@ -126,6 +155,17 @@ class MultiplayerRules : public RulesTest {
     for (int slot = 0; slot < players; ++slot) {
       peers_.push_back(std::make_unique<Peer>(&bus_, slot));
       bus_.links.push_back(&peers_.back()->link);
+    }
+    if (GetParam() == CHANNEL) {
+      CloseNet();
+      net_.reset(new NetPeer[players]);
+      netCount_ = players;
+      ASSERT_TRUE(NetPeersOpen(net_.get(), players, kAddresses));
+      for (int slot = 0; slot < players; ++slot) {
+        Peer& p = *peers_[slot];
+        p.channelLink = std::make_unique<ChannelCommandLink>(&net_[slot].channel);
+        p.link.channel = p.channelLink.get();
+      }
     }
     for (auto& peer : peers_) {
       Peer& p = *peer;
@@ -167,31 +207,57 @@ class MultiplayerRules : public RulesTest {
   }
 
   // One frame on every machine: a physics step for each car (the clocks on
-  // by 14 ms), then the network frame of every car.
-  void Frame() {
+  // by 14 ms), then the network frame of every car. After the local end (the
+  // machine's own car frozen) no step runs there; with steps false none runs
+  // anywhere.
+  void Frame(bool steps = true) {
     for (auto& peer : peers_) {
-      On(*peer, [](Peer& p) {
+      On(*peer, [steps](Peer& p) {
+        const bool stepping = steps && p.Own()->physics.frozen == 0;
         for (auto& car : p.cars) {
           car->physics.now += 14;
-          if (car->physics.frozen == 0) p.logic->Frame(car.get());
+          if (stepping && car->physics.frozen == 0) p.logic->Frame(car.get());
         }
         for (auto& car : p.cars) p.logic->NetFrame(car.get());
       });
     }
+    injector_->Flush();  // a datagram held back is reordered within the frame
   }
 
-  // Frames until two in a row end with no command waiting anywhere (at most
-  // 20): the rules act on what the last commands changed in the frame after.
-  void Settle() {
+  // Frees the machines' network ends and their addresses.
+  void CloseNet() {
+    for (int slot = 0; net_ != nullptr && slot < netCount_; ++slot) {
+      if (net_[slot].socket != NET_NO_SOCKET) PlatformNet().Close(net_[slot].socket);
+    }
+    net_.reset();
+    netCount_ = 0;
+  }
+
+  // Whether a command is on its way anywhere: waiting in a bus inbox or, over
+  // the channel, in a socket's queue or unacknowledged by some receiver.
+  bool CommandsWaiting() {
+    bool waiting = false;
+    for (auto& peer : peers_) waiting = waiting || !peer->link.inbox.empty();
+    for (int slot = 0; slot < netCount_; ++slot) {
+      waiting = waiting || memory_.Waiting(net_[slot].socket) > 0 || net_[slot].channel.Unacknowledged() > 0;
+    }
+    return waiting;
+  }
+
+  // Frames until two in a row end with no command on its way anywhere (at
+  // most 20 on the bus, where every command arrives in the next frame; over
+  // the channel a lost one comes again 300 ms later): the rules act on what
+  // the last commands changed in the frame after. Without steps, commands
+  // that go out every few steps (the rally's positions) are not sent.
+  void Settle(bool steps = true) {
+    const int frameLimit = GetParam() == BUS ? 20 : 2000;
     int quiet = 0;
-    for (int frames = 0; frames < 20; ++frames) {
-      Frame();
-      bool waiting = false;
-      for (auto& peer : peers_) waiting = waiting || !peer->link.inbox.empty();
-      quiet = waiting ? 0 : quiet + 1;
+    for (int frames = 0; frames < frameLimit; ++frames) {
+      Frame(steps);
+      quiet = CommandsWaiting() ? 0 : quiet + 1;
       if (quiet == 2) return;
     }
-    FAIL() << "commands still waiting after 20 frames";
+    FAIL() << "commands still travelling after " << frameLimit << " frames";
   }
 
   std::vector<int32_t> Scores(Peer& p) const {
@@ -216,9 +282,13 @@ class MultiplayerRules : public RulesTest {
   CommandBus bus_;
   std::vector<std::unique_ptr<Peer>> peers_;
   serverinfo savedInfo_;
+  MemoryTransport memory_;
+  std::unique_ptr<NetFaultInjector> injector_;
+  std::unique_ptr<NetPeer[]> net_;  // the machines' network ends over the channel
+  int netCount_ = 0;
 };
 
-TEST_F(MultiplayerRules, CommandsHaveTheirLengthsAndLittleEndianWords) {
+TEST_P(MultiplayerRules, CommandsHaveTheirLengthsAndLittleEndianWords) {
   const struct {
     int id, length;
   } table[] = {{16, 9}, {17, 1}, {18, 9}, {19, 1}, {20, 5}, {21, 5}, {22, 0}, {23, 9},
@@ -232,7 +302,7 @@ TEST_F(MultiplayerRules, CommandsHaveTheirLengthsAndLittleEndianWords) {
   EXPECT_EQ(GameCommandWord(reset.bytes, COMMAND_VALUE_AT), -3);
 }
 
-TEST_F(MultiplayerRules, TheHostStartsOnceEveryClientIsReady) {
+TEST_P(MultiplayerRules, TheHostStartsOnceEveryClientIsReady) {
   StartRace(MODE_KING_OF_THE_HILL, 3);
   for (auto& peer : peers_) EXPECT_EQ(peer->logic->readyState, 1);
   Settle();
@@ -243,7 +313,7 @@ TEST_F(MultiplayerRules, TheHostStartsOnceEveryClientIsReady) {
   EXPECT_EQ(CallsStartingWith("car.StartRace").size(), 3u) << "each machine starts its own car";
 }
 
-TEST_F(MultiplayerRules, RespawnsAndGroundFragsScoreOncePerFragEverywhere) {
+TEST_P(MultiplayerRules, RespawnsAndGroundFragsScoreOncePerFragEverywhere) {
   StartRace(MODE_KING_OF_THE_HILL, 3);
   Settle();
   for (int player = 0; player < 3; ++player) MoveCar(player, 120.0f + 5.0f * player, 150.0f);
@@ -275,7 +345,7 @@ TEST_F(MultiplayerRules, RespawnsAndGroundFragsScoreOncePerFragEverywhere) {
   }
 }
 
-TEST_F(MultiplayerRules, RespawnsScoreNothingWhereScoresArePoints) {
+TEST_P(MultiplayerRules, RespawnsScoreNothingWhereScoresArePoints) {
   for (int mode : {MODE_FIRST_TO_POINT, MODE_CATCHUP}) {
     SCOPED_TRACE(mode);
     peers_.clear();
@@ -291,7 +361,7 @@ TEST_F(MultiplayerRules, RespawnsScoreNothingWhereScoresArePoints) {
   }
 }
 
-TEST_F(MultiplayerRules, TheFragLimitEndsACarAndTheLastActiveCarEndsTheGame) {
+TEST_P(MultiplayerRules, TheFragLimitEndsACarAndTheLastActiveCarEndsTheGame) {
   StartRace(MODE_KING_OF_THE_HILL, 2, 3);
   Settle();
   MoveCar(0, 120.0f, 150.0f);
@@ -320,7 +390,7 @@ TEST_F(MultiplayerRules, TheFragLimitEndsACarAndTheLastActiveCarEndsTheGame) {
   EXPECT_TRUE(endOfGame);
 }
 
-TEST_F(MultiplayerRules, FirstToPointScoresThePointAndDrawsTheNextNearby) {
+TEST_P(MultiplayerRules, FirstToPointScoresThePointAndDrawsTheNextNearby) {
   StartRace(MODE_FIRST_TO_POINT, 2, 2);
   // 8 + 1978 mod (2 x 6 - 8); the channel takes points 8 .. 11.
   for (auto& peer : peers_) {
@@ -345,7 +415,7 @@ TEST_F(MultiplayerRules, FirstToPointScoresThePointAndDrawsTheNextNearby) {
   EXPECT_EQ(Host().Own()->physics.frozen, 1);
 }
 
-TEST_F(MultiplayerRules, TooFewGatesAreFatal) {
+TEST_P(MultiplayerRules, TooFewGatesAreFatal) {
   gNetGameInfo.actualNumberOfPlayers = 1;
   // First To Point draws from the posts past the four start gates.
   for (int mode : {MODE_FIRST_TO_POINT, MODE_KING_OF_THE_HILL}) {
@@ -361,7 +431,7 @@ TEST_F(MultiplayerRules, TooFewGatesAreFatal) {
   gFatalPending = false;
 }
 
-TEST_F(MultiplayerRules, CatchupPointsOwnedScoreOnTheirClock) {
+TEST_P(MultiplayerRules, CatchupPointsOwnedScoreOnTheirClock) {
   StartRace(MODE_CATCHUP, 2, 3);
   for (auto& peer : peers_) {
     EXPECT_EQ(peer->logic->fragLimit, 30);
@@ -384,13 +454,19 @@ TEST_F(MultiplayerRules, CatchupPointsOwnedScoreOnTheirClock) {
     EXPECT_EQ(peer->logic->catchupOwners.owner[4], CATCHUP_NO_OWNER);
   }
   EXPECT_EQ(CallsStartingWith("play 25").size(), 8u) << "four points, heard on both machines";
-  // Four points: one point every 1250 ms of the host's clock.
+  // Four points: one point every 1250 ms of the host's clock, from the
+  // player's scoring clock on.
   const int32_t before = Host().logic->scores[1];
+  const int32_t scoringClock = Host().logic->catchupTicks[1];
   for (auto& peer : peers_) {
     for (auto& c : peer->cars) c->physics.now += 5000;
   }
+  Frame();
+  const int32_t elapsed = Host().Own()->physics.now - scoringClock;
+  ASSERT_GE(elapsed, 5000);
+  EXPECT_EQ(Host().logic->scores[1] - before, elapsed / 1250);
+  EXPECT_EQ(Host().logic->catchupTicks[1], scoringClock + elapsed / 1250 * 1250);
   Settle();
-  EXPECT_EQ(Host().logic->scores[1] - before, 4);
   ExpectScoresEverywhere({0, Host().logic->scores[1], 0, 0});
   // Far past the limit in one step: the game ends.
   for (auto& peer : peers_) {
@@ -417,17 +493,19 @@ class RallyRules : public MultiplayerRules {
       peer.logic->Frame(c);
     });
   }
-  // Every machine's copy of the car drives along z = 100 from x = from to to.
-  void Drive(int player, float from, float to) {
+  // The machine's copy of the car drives along z = 100 from x = from to to.
+  void DriveOn(Peer& peer, int player, float from, float to) {
     const float step = to > from ? 1.0f : -1.0f;
-    for (auto& peer : peers_) {
-      peer->CarOf(player)->physics.position = Vec3{3.0f * from, 0.0f, 300.0f};
-      for (float x = from + step; step > 0 ? x <= to : x >= to; x += step) StepCar(*peer, player, x, 100.0f);
-    }
+    peer.CarOf(player)->physics.position = Vec3{3.0f * from, 0.0f, 300.0f};
+    for (float x = from + step; step > 0 ? x <= to : x >= to; x += step) StepCar(peer, player, x, 100.0f);
+  }
+  // Every machine's copy of the car drives so.
+  void Drive(int player, float from, float to) {
+    for (auto& peer : peers_) DriveOn(*peer, player, from, to);
   }
 };
 
-TEST_F(RallyRules, CarsOnTheSameLapAndGateAreOrderedByTheirDistanceToIt) {
+TEST_P(RallyRules, CarsOnTheSameLapAndGateAreOrderedByTheirDistanceToIt) {
   StartRace(MODE_OFF_ROAD_RALLY, 2);
   Drive(0, 95.0f, 105.0f);   // both through the start gate: target gate 1 at x = 120
   Drive(1, 95.0f, 112.0f);
@@ -443,17 +521,18 @@ TEST_F(RallyRules, CarsOnTheSameLapAndGateAreOrderedByTheirDistanceToIt) {
   EXPECT_EQ(Host().logic->racePositions[1], 2);
 }
 
-TEST_F(RallyRules, AFinishedRallyEndsAndUnloadsOnEveryMachine) {
+TEST_P(RallyRules, AFinishedRallyEndsAndUnloadsOnEveryMachine) {
   StartRace(MODE_OFF_ROAD_RALLY, 3, 20, 1);
-  Settle();
+  Settle(false);  // the start handshake, before any car moves
   for (auto& peer : peers_) EXPECT_EQ(peer->logic->rallyLaps, 1);
   Drive(2, 95.0f, 130.0f);  // the second client's car, one gate on
   Drive(0, 95.0f, 215.0f);  // the host's car round the lap ...
-  Drive(0, 90.0f, 105.0f);  // ... and through the start gate again
+  // ... and through the start gate again, on the host: the clients' copies
+  // of it are not there yet, so they take the host's end as their finish.
+  DriveOn(Host(), 0, 90.0f, 105.0f);
   PlatformDiscardMessages(WM_UNLOAD);
-  for (auto& peer : peers_) {
-    EXPECT_EQ(peer->logic->lapIndex[0], 2) << "machine " << peer->slot;
-  }
+  EXPECT_EQ(Host().logic->lapIndex[0], 2);
+  for (int slot = 1; slot < 3; ++slot) EXPECT_EQ(Client(slot).logic->raceResult, 0) << "machine " << slot;
   Settle();
   for (auto& peer : peers_) {
     EXPECT_EQ(peer->logic->raceResult, 2) << "machine " << peer->slot;
@@ -483,7 +562,7 @@ TEST_F(RallyRules, AFinishedRallyEndsAndUnloadsOnEveryMachine) {
 
 // A computer-driven car waits 2 s after its first step, then its driver runs
 // every step, after the target of its mode is chosen.
-TEST_F(MultiplayerRules, ComputerCarsAreDrivenAfterTheirHoldWithTheTargetOfTheirMode) {
+TEST_P(MultiplayerRules, ComputerCarsAreDrivenAfterTheirHoldWithTheTargetOfTheirMode) {
   struct Case {
     int mode;
     const char* targetCall;  // nullptr: the target comes from the gates
@@ -514,6 +593,11 @@ TEST_F(MultiplayerRules, ComputerCarsAreDrivenAfterTheirHoldWithTheTargetOfTheir
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(OnTheBus, MultiplayerRules, ::testing::Values(BUS));
+INSTANTIATE_TEST_SUITE_P(OverTheChannel, MultiplayerRules, ::testing::Values(CHANNEL));
+INSTANTIATE_TEST_SUITE_P(OnTheBus, RallyRules, ::testing::Values(BUS));
+INSTANTIATE_TEST_SUITE_P(OverTheChannel, RallyRules, ::testing::Values(CHANNEL));
 
 }  // namespace
 }  // namespace rulestest

@@ -98,23 +98,6 @@ void Hud::DrawBigWord(float x, float y, float scale, int word, int32_t timeMs, f
                 alpha);
   calls.push_back(text);
 }
-// The command channel records the id of every command sent ("net.send 26").
-namespace {
-class RecordingCommandLink final : public GameCommandLink {
- public:
-  void Send(const uint8_t* command, int) override {
-    calls.push_back("net.send " + std::to_string(command[0]));
-  }
-  void Pump() override {}
-  int Read(uint8_t*, int, int*) override { return 0; }
-};
-}  // namespace
-GameCommandLink& ProgramCommandLink() {
-  static RecordingCommandLink link;
-  return link;
-}
-
-serverinfo gNetGameInfo;
 void AiDriver::LoadConfig(const char*) { calls.push_back("ai.LoadConfig"); }
 void AiDriver::ResetTarget(CarManagger*) {}
 void AiDriver::Step(CarManagger*) { calls.push_back("ai.Step"); }
@@ -123,6 +106,3 @@ int AiDriver::ChooseTargetPoint(const CheckpointTracker&, CarManagger*, const Ga
   calls.push_back("ai.ChooseTargetPoint");
   return 9;
 }
-void ResetCommandChannel() { calls.push_back("commands.Reset"); }
-NetLink::NetLink() = default;
-NetLink::~NetLink() = default;

@@ -1,6 +1,8 @@
 // Recording doubles of what the race rules call outside their own code: the
-// announcer, the ghost car, the HUD, the sounds and the command channel.
-// Tests of the rules link them in place of those groups' placeholders.
+// announcer, the ghost car, the HUD, the sounds and the computer driver
+// (RulesDoubles.cpp), and the command channel (RulesNetDoubles.cpp, for the
+// tests that link no network code). Tests of the rules link them in place of
+// those groups' real code.
 #pragma once
 
 #include <cstdint>

@@ -168,12 +168,17 @@ bool ReadServerInfo(const uint8_t* bytes, int length, serverinfo* out, LobbyDrop
                  count >= 0 && count <= LOBBY_SLOTS && maximum >= 1 && maximum <= LOBBY_SLOTS &&
                  rally >= kRallyMin && rally <= kRallyMax && frags >= kFragMin && frags <= kFragMax &&
                  IsMultiplayerMode(bytes[SI_MODE]);
+  int occupied = 0;
   for (int slot = 0; slot < LOBBY_SLOTS; ++slot) {
     const uint8_t* player = bytes + SI_PLAYERS + slot * CLIENT_REQUEST_SIZE;
     // A slot is free or holds its own number.
     inRange = inRange && (player[CR_SLOT] == LOBBY_FREE_SLOT || player[CR_SLOT] == slot) &&
               ReadyFlag(player[CR_READY]);
+    occupied += player[CR_SLOT] != LOBBY_FREE_SLOT ? 1 : 0;
   }
+  // The host counts exactly its occupied slots; the race's player count (the
+  // rally's grid, its positions) is taken from the count.
+  inRange = inRange && count == occupied;
   if (!inRange) return Refused(LOBBY_DROP_RANGE, reason);
 
   serverinfo info = {};

@@ -1,10 +1,12 @@
 // The lobby records and the link's lobby protocol over the in-memory
-// transport: the records' bytes against hand-made fixtures, and one table of
-// malformed datagrams on the host's and on the client's receive paths.
+// transport: the records' bytes against hand-made fixtures, one table of
+// malformed datagrams on the host's and on the client's receive paths, and
+// seeded mutations of valid ones on both.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -239,12 +241,15 @@ TEST_F(LobbyLinkTest, MalformedRecordsAreDroppedCountedAndChangeNothing) {
       {"short", [](Bytes& b) { b.resize(475); }, LOBBY_DROP_SIZE},
       {"long", [](Bytes& b) { b.resize(477); }, LOBBY_DROP_SIZE},
       {"tag not at offset 0", [](Bytes& b) { b.insert(b.begin(), 'x'); b.pop_back(); }, LOBBY_DROP_TAG},
+      {"tag unterminated", [](Bytes& b) { b[10] = 'X'; }, LOBBY_DROP_TAG},
       {"game name unterminated", [](Bytes& b) { std::memset(&b[16], 'M', 17); }, LOBBY_DROP_TEXT},
       {"second name unterminated", [](Bytes& b) { std::memset(&b[33], 'M', 32); }, LOBBY_DROP_TEXT},
       {"player name unterminated", [](Bytes& b) { std::memset(&b[108 + 92 * 3 + 12], 'P', 25); }, LOBBY_DROP_TEXT},
       {"five players", [](Bytes& b) { Put32(b, 72, 5); }, LOBBY_DROP_RANGE},
       {"huge count", [](Bytes& b) { Put32(b, 72, 0x7FFFFFFF); }, LOBBY_DROP_RANGE},
       {"negative count", [](Bytes& b) { Put32(b, 72, 0xFFFFFFFFu); }, LOBBY_DROP_RANGE},
+      {"count of fewer than the occupied slots", [](Bytes& b) { Put32(b, 72, 1); }, LOBBY_DROP_RANGE},
+      {"count of more than the occupied slots", [](Bytes& b) { Put32(b, 72, 3); }, LOBBY_DROP_RANGE},
       {"no maximum", [](Bytes& b) { Put32(b, 76, 0); }, LOBBY_DROP_RANGE},
       {"five at most", [](Bytes& b) { Put32(b, 76, 5); }, LOBBY_DROP_RANGE},
       {"rally 0", [](Bytes& b) { Put32(b, 80, 0); }, LOBBY_DROP_RANGE},
@@ -308,6 +313,63 @@ TEST_F(LobbyLinkTest, ChoicesTheHostLacksAreRefused) {
   EXPECT_FALSE(host_.ServerReceive());
   EXPECT_EQ(host_.lobbyDrops[LOBBY_DROP_CHOICE], 1u);
   EXPECT_EQ(host_.GetServerPacket().players[1].vehicle, 0);
+}
+
+// Whether a record's names are terminated and its counts and slots are what
+// every reader relies on.
+void ExpectSound(const serverinfo& info) {
+  EXPECT_NE(std::memchr(info.gameName, 0, sizeof info.gameName), nullptr);
+  EXPECT_NE(std::memchr(info.gameName2, 0, sizeof info.gameName2), nullptr);
+  EXPECT_GE(info.maxPlayers, 1);
+  EXPECT_LE(info.maxPlayers, LOBBY_SLOTS);
+  EXPECT_EQ(info.actualNumberOfPlayers, OccupiedSlots(info));
+  for (int slot = 0; slot < LOBBY_SLOTS; ++slot) {
+    const ClientRequest& player = info.players[slot];
+    EXPECT_NE(std::memchr(player.name, 0, sizeof player.name), nullptr) << slot;
+    EXPECT_TRUE(player.playerId == LOBBY_FREE_SLOT || player.playerId == slot) << slot;
+  }
+}
+
+// A few thousand valid requests and records with one to four bytes changed,
+// cut or lengthened: whatever the host and the client take leaves their
+// tables sound, and the client's one slot is never another's.
+TEST_F(LobbyLinkTest, SeededMutationsOfValidDatagramsLeaveSoundTables) {
+  std::mt19937 random(2608);
+  NetSocket client = memory_.Open({kClient.ipv4, 27600});
+  const Bytes requests[] = {RequestBytes(), RequestBytes(REQUEST_LOGOUT), RequestBytes(REQUEST_LOGIN, 255)};
+  const Bytes record = RecordBytes();
+  for (int round = 0; round < 3000; ++round) {
+    const bool toHost = random() % 2 == 0;
+    SCOPED_TRACE(toHost ? "to the host" : "to the client");
+    Bytes bytes = toHost ? requests[random() % 3] : record;
+    const int mutations = 1 + int(random() % 4);
+    for (int m = 0; m < mutations; ++m) {
+      switch (random() % 4) {
+        case 0: bytes[random() % bytes.size()] = uint8_t(random()); break;
+        case 1: bytes[random() % bytes.size()] ^= uint8_t(1u << (random() % 8)); break;
+        case 2: bytes.resize(random() % (bytes.size() + 8) + 1); break;
+        default: bytes[random() % bytes.size()] = 0; break;
+      }
+    }
+    if (toHost) {
+      ASSERT_TRUE(memory_.Send(client, kHost, bytes.data(), bytes.size()));
+      host_.ServerReceive();
+      ExpectSound(host_.GetServerPacket());
+      // The answers go to the sender or the client in slot 1, nowhere else.
+      for (NetSocket socket : {client, stranger_}) {
+        uint8_t drain[SERVERINFO_SIZE];
+        while (memory_.Receive(socket, 0, drain, sizeof drain, nullptr) >= 0) {
+        }
+      }
+      serverinfo heard;
+      while (client_.ClientReceive(&heard)) ExpectSound(heard);
+    } else {
+      ASSERT_TRUE(memory_.Send(stranger_, kClient, bytes.data(), bytes.size()));
+      serverinfo received = {};
+      if (client_.ClientReceive(&received)) ExpectSound(received);
+    }
+    if (HasFailure()) FAIL() << "round " << round;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the game needs, builds it in release mode, generates the
-# sample data set and starts the OpenGL game from the data folder.
+# sample data set and starts the game from the data folder: the OpenGL
+# program, or with the argument "glide" the Glide one.
 set -euo pipefail
+program=Grolvane_gl
+if [ "${1:-}" = glide ]; then
+  program=Grolvane_glide
+fi
 cd "$(dirname "$0")"
 source tools/scripts/install.sh
 install_game
 cd data
-exec ../build/release/Grolvane_gl
+exec "../build/release/$program"

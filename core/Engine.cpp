@@ -45,33 +45,55 @@ const char* const kLoadingPicture = "res/start2_16.raw";
 const char* const kAutosaveReplay = "saved\\AUTOSAVE.rpl";
 const int kPlayerSlots = GAMECONFIG_PLAYERS;
 
-// The loading bar: W x H pixels of RGB, top row first, redrawn at each step.
+// The loading bar: W x H pixels, top row first, redrawn at each step. The
+// OpenGL build's pixels are RGB; the Glide build's are 16-bit 5-6-5 texels,
+// grey top and bottom rows and a red fill.
 class ProgressBar {
  public:
   ProgressBar()
       : width_(static_cast<int>(gScreenWidth)),
         height_(static_cast<int>(gScreenHeight) / 36),
-        pixels_(static_cast<size_t>(Positive(width_) * Positive(height_) * 3), 0) {
+        pixelBytes_(gGlideBuild ? 2 : 3),
+        pixels_(static_cast<size_t>(Positive(width_) * Positive(height_) * pixelBytes_), 0) {
     if (height_ >= 1) FillRow(0);
     if (height_ >= 2) FillRow(height_ - 1);
     Show();
   }
 
-  // Fills the first byte of every inner pixel left of W x fraction; earlier
-  // steps' pixels stay, so the bar only grows.
+  // Fills every inner pixel left of W x fraction (the OpenGL build its first
+  // byte); earlier steps' pixels stay, so the bar only grows.
   void Step(float fraction) {
     const int filled = static_cast<int>(static_cast<float>(width_) * fraction);
     for (int row = 1; row <= height_ - 2; ++row) {
-      for (int x = 0; x < filled && x < width_; ++x) pixels_[(row * width_ + x) * 3] = 255;
+      for (int x = 0; x < filled && x < width_; ++x) {
+        uint8_t* pixel = &pixels_[static_cast<size_t>(row * width_ + x) * pixelBytes_];
+        if (gGlideBuild) {
+          Put565(pixel, kFill565);
+        } else {
+          pixel[0] = 255;
+        }
+      }
     }
     Show();
   }
 
  private:
+  static constexpr uint16_t kEdge565 = 0x7BEF;
+  static constexpr uint16_t kFill565 = 0x6800;
+
   static int Positive(int v) { return v > 0 ? v : 0; }
+  static void Put565(uint8_t* pixel, uint16_t value) {
+    pixel[0] = static_cast<uint8_t>(value);
+    pixel[1] = static_cast<uint8_t>(value >> 8);
+  }
   void FillRow(int row) {
     if (width_ <= 0) return;
-    std::memset(&pixels_[static_cast<size_t>(row) * width_ * 3], 255, width_ * 3);
+    uint8_t* first = &pixels_[static_cast<size_t>(row) * width_ * pixelBytes_];
+    if (!gGlideBuild) {
+      std::memset(first, 255, static_cast<size_t>(width_) * 3);
+      return;
+    }
+    for (int x = 0; x < width_; ++x) Put565(first + x * 2, kEdge565);
   }
   void Show() {
     gRasteriser.DrawImage(pixels_.data(), width_, height_);
@@ -80,6 +102,7 @@ class ProgressBar {
 
   int width_;
   int height_;
+  int pixelBytes_;
   std::vector<uint8_t> pixels_;
 };
 
@@ -113,11 +136,20 @@ const char* WidthForHeight(int height, char* buffer, size_t size) {
   }
 }
 
+// The Glide build has the screen modes 640 x 480, 640 x 400, 512 x 384 and
+// 800 x 600; any other height races at 800 x 600.
+bool GlideHeight(int height) { return height == 480 || height == 400 || height == 384 || height == 600; }
+
 void SetDisplayOptions() {
   char text[64];
-  std::snprintf(text, sizeof text, "%d", gGameConfig.screenHeight);
-  gOptions.Set("Height", text);
-  gOptions.Set("Width", WidthForHeight(gGameConfig.screenHeight, text, sizeof text));
+  if (gGlideBuild && !GlideHeight(gGameConfig.screenHeight)) {
+    gOptions.Set("Height", "600");
+    gOptions.Set("Width", "800");
+  } else {
+    std::snprintf(text, sizeof text, "%d", gGameConfig.screenHeight);
+    gOptions.Set("Height", text);
+    gOptions.Set("Width", WidthForHeight(gGameConfig.screenHeight, text, sizeof text));
+  }
   if (gMultiCar != 0 && gGameConfig.farPlane > 2000.0f) gGameConfig.farPlane = 2000.0f;
   std::snprintf(text, sizeof text, "%f", static_cast<double>(gGameConfig.farPlane));
   gOptions.Set("Farplane", text);
@@ -125,7 +157,9 @@ void SetDisplayOptions() {
 
 void SetRaceDisplay() {
   LogPrint("Engine: restart the rasteriser\n");
+  // The Glide build opens the race display at the option list's size.
   gRasteriser.SetDisplayMode(0);
+  if (gGlideBuild) return;
   const int bits = gGameConfig.colourDepth == 1 ? 32 : 16;
   switch (gGameConfig.screenHeight) {
     case 480: gRasteriser.ChangeResolution(640, 480, bits); break;
@@ -334,9 +368,12 @@ void Engine::Load(const char* carName, const char* trackConfigPath) {
   options.Set("Options_Vezerles", "0");
   SetRaceDisplay();
   LogPrint("Rasteriser: show a picture\n");
+  // Both buffers hold the picture; the Glide build's picture fills both itself.
   gRasteriser.ShowPicture(kLoadingPicture);
-  gRasteriser.FlushAndSwap();
-  gRasteriser.ShowPicture(kLoadingPicture);
+  if (!gGlideBuild) {
+    gRasteriser.FlushAndSwap();
+    gRasteriser.ShowPicture(kLoadingPicture);
+  }
   if (gFatalPending) return;
 
   ProgressBar bar;
@@ -401,10 +438,13 @@ void Engine::Unload() {
   ResetFogAndTextures();
   LogPrint("Engine: stop all voices\n");
   gRasteriser.UnloadHook();
-  gOptions.Set("Height", "480");
-  gOptions.Set("Width", "640");
-  gRasteriser.SetDisplayMode(1);
-  ReadViewConfig();
+  // A Glide race display at 640 x 480 is the menu's as well.
+  if (!gGlideBuild || gOptions.GetInt("Height", 0) != 480) {
+    gOptions.Set("Height", "480");
+    gOptions.Set("Width", "640");
+    gRasteriser.SetDisplayMode(1);
+    ReadViewConfig();
+  }
   gRasteriser.ShowPicture(kLoadingPicture);
   gRasteriser.FlushAndSwap();
   FreeRaceObjects();

@@ -106,7 +106,8 @@ void Engine::Frame() {
   gNearPlane = 1.0f;
   if (count > 0) gCarList.cars[0]->EndFrame();
   for (int i = count - 1; i >= 0; --i) gGameLogic.DrawTutorial(gCarList.cars[i]);
-  gRasteriser.Flush(900);
+  // Glide draws its translucent polygons in FlushAndSwap alone.
+  if (!gGlideBuild) gRasteriser.Flush(900);
   gRasteriser.FlushAndSwap();
   LogRaceState();
   ++gFrameCounter;

@@ -8,6 +8,7 @@
 #include "core/Joystick.h"
 #include "core/Log.h"
 #include "frontend/FrontEnd.h"
+#include "render/Rasteriser.h"
 
 WindowHandle gHwnd = nullptr;
 bool gWindowClosingOnPurpose = false;
@@ -35,7 +36,8 @@ void ShutDown() {
   delete gJoystickManager;
   gJoystickManager = nullptr;
   gEngine.Shutdown();
-  if (gHwnd != nullptr) PlatformDestroyWindow(gHwnd);
+  // The Glide build keeps its window to the end of the process.
+  if (gHwnd != nullptr && !gGlideBuild) PlatformDestroyWindow(gHwnd);
 }
 
 // One pass of the main loop. Returns false when WM_QUIT was retrieved.

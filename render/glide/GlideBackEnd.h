@@ -21,6 +21,9 @@ extern uint8_t gBlendState;
 // buffer's flush hands it to Glide again when it turns the fog back on.
 extern GrFog_t gFogTable[GR_FOG_TABLE_SIZE];
 
+// The number of the next screenshot, "ts_NNNN.tga"; 0 at program start.
+extern int gScreenshotCounter;
+
 // Opaque blending unless it is set already: state 0, blend (4, 0, 4, 0) and
 // the alpha test "greater than 250".
 void SetOpaqueBlend();
@@ -42,8 +45,9 @@ extern SortBuffer gSortBuffer;
 // Texture memory of the first texture unit (one per program).
 class TextureManagger {
  public:
-  // Takes the texture unit's address range; the free address starts again,
-  // the counts stay. halfSize: Rasteriser::halfSizeTextures.
+  // Takes the texture unit's address range at start-up: the free address at
+  // its start, no texture or image. halfSize: Rasteriser::halfSizeTextures.
+  // A window re-open does not call it: texture memory outlives the window.
   void Init(int halfSize);
   // The next Select sources again (every frame end).
   void ForgetCurrent();

@@ -33,15 +33,6 @@ void DrawPixelsAtCorner(const uint8_t* rgb, int width, int height, float zoom) {
 
 }  // namespace
 
-bool ReadRawPicture(const char* path, uint8_t* rgb) {
-  DataFile* file = OpenFile(path, FILE_READ);
-  if (file == nullptr) return false;
-  const size_t got = file->Read(rgb, RAW_PICTURE_BYTES);
-  CloseFile(file);
-  std::memset(rgb + got, 0, RAW_PICTURE_BYTES - got);
-  return true;
-}
-
 float PictureZoom(bool raceDisplay, int screenHeight) {
   if (!raceDisplay) return 1.0f;
   if (screenHeight == 600) return 1.25f;

@@ -5,15 +5,8 @@
 
 #include <cstdint>
 
-enum : int {
-  RAW_PICTURE_WIDTH = 640,
-  RAW_PICTURE_HEIGHT = 480,
-  RAW_PICTURE_BYTES = RAW_PICTURE_WIDTH * RAW_PICTURE_HEIGHT * 3,  // RGB, top row first
-};
+#include "render/ScreenFiles.h"
 
-// Reads a raw picture into rgb (RAW_PICTURE_BYTES); a missing file takes the
-// file layer's fatal path and returns false. A short file leaves the rest black.
-bool ReadRawPicture(const char* path, uint8_t* rgb);
 // Enlargement of the full-screen picture: in the race display 1.25 at a
 // screen height of 600 and 1.6 at 768, which fill 800 x 600 and 1024 x 768;
 // otherwise 1.

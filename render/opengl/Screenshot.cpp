@@ -8,7 +8,6 @@
 
 #include "core/Files.h"
 #include "core/Log.h"
-#include "platform/Platform.h"
 #include "render/opengl/Picture.h"
 #include "render/opengl/TextureManagger.h"
 
@@ -16,27 +15,9 @@ int gScreenshotCounter = 0;
 
 namespace {
 
-enum : int { SCREENSHOT_HEADER_BYTES = 18 };
-
 bool gScreenshotMarked = false;
 
 std::string ScreenshotName(int number) { return "ts_" + std::to_string(number) + ".tga"; }
-
-bool FileExists(const std::string& name) {
-  std::string diskPath;
-  return PlatformResolvePath(name.c_str(), false, &diskPath);
-}
-
-// The ScreenshotTga header: uncompressed true colour, 24 bits, bottom row first.
-void FillHeader(uint8_t* header, int width, int height) {
-  std::memset(header, 0, SCREENSHOT_HEADER_BYTES);
-  header[2] = 2;
-  header[12] = static_cast<uint8_t>(width);
-  header[13] = static_cast<uint8_t>(width >> 8);
-  header[14] = static_cast<uint8_t>(height);
-  header[15] = static_cast<uint8_t>(height >> 8);
-  header[16] = 24;
-}
 
 }  // namespace
 
@@ -55,14 +36,14 @@ bool WriteScreenshot(int width, int height) {
   const size_t bytes = static_cast<size_t>(width) * height * 3;
   std::unique_ptr<uint8_t[]> image(new (std::nothrow) uint8_t[SCREENSHOT_HEADER_BYTES + bytes]);
   if (image == nullptr) return false;
-  while (FileExists(ScreenshotName(gScreenshotCounter))) ++gScreenshotCounter;
+  while (ScreenshotFileExists(ScreenshotName(gScreenshotCounter).c_str())) ++gScreenshotCounter;
   const std::string name = ScreenshotName(gScreenshotCounter);
   DataFile* file = TryOpenFile(name.c_str(), FILE_WRITE);
   if (file == nullptr) {
     LogPrint("Screenshot: %s cannot be created: %s\n", name.c_str(), std::strerror(errno));
     return false;
   }
-  FillHeader(image.get(), width, height);
+  FillScreenshotHeader(image.get(), width, height);
   // The lower left corner first, as the file wants its rows; BGR is the
   // file's byte order.
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

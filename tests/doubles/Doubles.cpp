@@ -91,6 +91,8 @@ float gScreenHalfHeight = 240.0f;
 float gNearPlane = 1.0f;
 float gFarPlane = 2736.0f;
 
+const bool gGlideBuild = false;
+
 Rasteriser::Rasteriser() : notReady(1), halfSizeTextures(0) {}
 int Rasteriser::Start() {
   Record("Rasteriser::Start");

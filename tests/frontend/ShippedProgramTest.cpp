@@ -1,5 +1,6 @@
-// The shipped game program as a player runs it: the build's Grolvane_gl in
-// a scratch copy of the sample data, on an X server of its own (Xvfb
+// The shipped game program as a player runs it: the build's Grolvane_gl (and,
+// built a second time, Grolvane_glide: GROLVANE_PROGRAM_SUITE names its
+// suite, GROLVANE_PROGRAM_LABEL its kept screenshot) in a scratch copy of the sample data, on an X server of its own (Xvfb
 // -displayfd), played with keys typed through the XTEST extension by
 // xdotool, each held about 100 ms. Down and Enter take Single player,
 // Trophy and the event's Drive; once the race runs, Escape opens the pause
@@ -294,6 +295,11 @@ class XServer {
 };
 
 // The game and the player at its keyboard.
+#ifndef GROLVANE_PROGRAM_SUITE
+#define GROLVANE_PROGRAM_SUITE ShippedProgram
+#define GROLVANE_PROGRAM_LABEL "program"
+#endif
+
 class ShippedProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -395,6 +401,18 @@ class ShippedProgram : public ::testing::Test {
     EXPECT_FALSE(error) << error.message();
   }
 
+  // Escape asks the quit question, Tab lights Yes and Enter takes it: the
+  // program ends with exit code 0.
+  void QuitFromTheMenu() {
+    ASSERT_TRUE(TypeThenLineStarting("Escape", "FrontEnd: question open: "));
+    ASSERT_TRUE(TypeThen("Tab", "FrontEnd: dialog item " + std::to_string(kDialogYes) + " lit"));
+    ASSERT_TRUE(Type("Return"));
+    ASSERT_TRUE(log_->WaitForLine("FrontEnd: question closed (B)"));
+    const std::optional<int> code = game_.Wait(kStepLimit);
+    ASSERT_TRUE(code.has_value()) << "the game did not end";
+    EXPECT_EQ(*code, 0);
+  }
+
   SampleDataCopy copy_{"shipped_program"};
   XServer server_;
   std::string display_;
@@ -405,7 +423,15 @@ class ShippedProgram : public ::testing::Test {
   size_t typed_ = 0;  // the log's mark when the last key was typed
 };
 
-TEST_F(ShippedProgram, DrivesATrophyLeavesItThroughThePauseMenuAndQuits) {
+using GROLVANE_PROGRAM_SUITE = ShippedProgram;
+
+TEST_F(GROLVANE_PROGRAM_SUITE, ShowsTheMenuAndQuits) {
+  ASSERT_TRUE(FocusWindow());
+  ASSERT_TRUE(log_->WaitForLine(ScreenLine(SCREEN_MAIN)));
+  QuitFromTheMenu();
+}
+
+TEST_F(GROLVANE_PROGRAM_SUITE, DrivesATrophyLeavesItThroughThePauseMenuAndQuits) {
   ASSERT_TRUE(FocusWindow());
   ASSERT_TRUE(log_->WaitForLine(ScreenLine(SCREEN_MAIN)));
 
@@ -432,15 +458,9 @@ TEST_F(ShippedProgram, DrivesATrophyLeavesItThroughThePauseMenuAndQuits) {
     return l.compare(0, 12, "Screenshot: ") == 0 && l.find(" written") != std::string::npos;
   });
   ASSERT_TRUE(shot);
-  KeepScreenshot(*shot, "shipped-program-menu");
+  KeepScreenshot(*shot, "shipped-" GROLVANE_PROGRAM_LABEL "-menu");
   ASSERT_TRUE(SeenReleased());
-  ASSERT_TRUE(TypeThenLineStarting("Escape", "FrontEnd: question open: "));
-  ASSERT_TRUE(TypeThen("Tab", "FrontEnd: dialog item " + std::to_string(kDialogYes) + " lit"));
-  ASSERT_TRUE(Type("Return"));
-  ASSERT_TRUE(log_->WaitForLine("FrontEnd: question closed (B)"));
-  const std::optional<int> code = game_.Wait(kStepLimit);
-  ASSERT_TRUE(code.has_value()) << "the game did not end";
-  EXPECT_EQ(*code, 0);
+  QuitFromTheMenu();
 }
 
 }  // namespace

@@ -9,3 +9,9 @@ grolvane_add_test(grolvane_glide2x_tests LABEL glide DISPLAY
 add_library(grolvane_glide_recorder STATIC ${CMAKE_CURRENT_LIST_DIR}/GlideRecorder.cpp)
 target_include_directories(grolvane_glide_recorder PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(grolvane_glide_recorder PUBLIC grolvane_glide2x_tables)
+
+# The Glide back end's start, window, render state, pictures, frame end and
+# screenshots, against the recording Glide.
+grolvane_add_test(grolvane_glide_rasteriser_tests LABEL glide
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideRasteriserTest.cpp
+  LIBS ${GROLVANE_PENDING} "$<LINK_GROUP:RESCAN,${GROLVANE_GLIDE_GAME_LIB_LIST},grolvane_glide_recorder>")

@@ -78,6 +78,12 @@ extern Rasteriser gRasteriser;
 // it where the two builds differ only a little. Each back end defines it.
 extern const bool gGlideBuild;
 
+// Glide build: a one-shot request that the next texture load skip its top
+// level on a board with little frame-buffer memory; the terrain sets it
+// before each ground and object texture, every load clears it. The OpenGL
+// build has it too and never reads it.
+extern int gHalveNextTexture;
+
 // Screen size in pixels, set by the display-mode changes.
 extern float gScreenWidth;
 extern float gScreenHeight;

@@ -88,6 +88,7 @@ int ReadCellTextures(TerrainManagger* t, const char* dirName) {
     char name[32];
     std::snprintf(name, sizeof name, "textures\\%d.tex", n);
     TerrainPath(path, sizeof path, dirName, name);
+    gHalveNextTexture = 1;  // a small Glide board keeps the ground at half size
     gRasteriser.LoadTexture(path);
     if (gFatalPending) return 0;
   }

@@ -56,6 +56,7 @@ bool LoadObjectTextures(const CfgList& cfg, const char* dir, uint16_t count) {
     std::snprintf(name, sizeof name, "textures\\%s.tex", cfg.GetString(key, "kofal"));
     char path[1200];
     if (!ObjectPath(path, sizeof path, dir, name)) return false;
+    gHalveNextTexture = 1;  // a small Glide board keeps the objects at half size
     gRasteriser.LoadTexture(path);
     if (gFatalPending) return false;
   }

@@ -28,28 +28,10 @@ extern int gScreenshotCounter;
 // the alpha test "greater than 250".
 void SetOpaqueBlend();
 
-// The sorted polygon buffer (one per program).
-class SortBuffer {
- public:
-  // True when polygons wait for the flush.
-  bool HasRecords() const;
-  // Draws the buffered polygons: groups in ascending key, each far to near.
-  void Flush();
-  // Forgets the polygons; the group key stays.
-  void Empty();
-  // The group key back to 0 (every window open).
-  void ResetGroupKey();
-};
-extern SortBuffer gSortBuffer;
+// Inverted-alpha blending unless it is set already: state 1, no alpha test,
+// blend (5, 1, 4, 0).
+void SetInvertedAlphaBlend();
 
-// Texture memory of the first texture unit (one per program).
-class TextureManagger {
- public:
-  // Takes the texture unit's address range at start-up: the free address at
-  // its start, no texture or image. halfSize: Rasteriser::halfSizeTextures.
-  // A window re-open does not call it: texture memory outlives the window.
-  void Init(int halfSize);
-  // The next Select sources again (every frame end).
-  void ForgetCurrent();
-};
-extern TextureManagger gTextureManagger;
+// The sorted polygon buffer, gSortBuffer, and texture memory, gTextureManagger.
+#include "render/glide/SortBuffer.h"
+#include "render/glide/TextureManagger.h"

@@ -15,6 +15,7 @@
 #endif
 
 TextureManagger* gTextureManagger = nullptr;
+int gHalveNextTexture = 0;  // only the Glide build halves textures
 
 namespace {
 

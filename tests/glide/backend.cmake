@@ -7,3 +7,7 @@ grolvane_add_test(grolvane_glide_back_end_tests LABEL glide
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideTextureMemoryTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SortBufferTest.cpp
   LIBS ${GROLVANE_GLIDE_RECORDING_LINK})
+# The sample terrain loaded by the Glide build on a small board.
+grolvane_add_test(grolvane_glide_terrain_textures_tests LABEL glide DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideTerrainTexturesDataTest.cpp
+  LIBS ${GROLVANE_GLIDE_RECORDING_LINK})

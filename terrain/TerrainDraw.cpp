@@ -1,7 +1,9 @@
 // The frame's sky and terrain: the sky dome around the viewer, then the cells
 // the quadtree finds in view, with the local car's headlights added to copies
 // of their vertices. The OpenGL build passes camera-space triangles and leaves
-// clipping and projection to OpenGL.
+// clipping and projection to OpenGL; the Glide build projects every vertex
+// itself and clips the triangles of nodes that straddle the view
+// (DrawCellsClipped).
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,7 @@
 #include "race/GameLogic.h"
 #include "render/Camera.h"
 #include "render/Rasteriser.h"
+#include "render/ViewClip.h"
 #include "terrain/TerrainManagger.h"
 
 namespace {
@@ -37,6 +40,13 @@ constexpr int kSunFaces = 2;                    // the dome's last faces are the
 
 struct Triangle {
   RasterVertex corner[3];
+};
+
+// How a cell triangle's vertices reach the rasteriser.
+enum CellPass {
+  CELLS_CAMERA,     // camera space; OpenGL clips and projects
+  CELLS_PROJECTED,  // projected, unclipped: a node wholly in view (Glide build)
+  CELLS_CLIPPED,    // clip codes, projected where inside, clipped when needed (Glide build)
 };
 
 // One lamp's contribution at a point d away from it (squared = |d|^2). A
@@ -103,21 +113,70 @@ struct CellTriangle {
   int number;  // 2 x cell index, + 1 for triangle B
 };
 
+// A vertex made by a split (or any vertex outside the cache) in slot k:
+// moved into camera space and, for the Glide build, classified and projected.
+void PrepareVertex(TerrainManagger* t, int k, CellPass pass) {
+  RasterVertex& slot = t->clipPolygon[k];
+  ToCameraSpace(&slot);
+  if (pass == CELLS_CAMERA) return;
+  slot.ComputeClipCode();
+  const bool inside = slot.clipCode == 0;
+  if (pass == CELLS_PROJECTED || inside) slot.Project();
+  t->clipNeedsProjection[k] = !inside;
+}
+
+// Corner k of an unsplit cell triangle, its grid vertex's raster already in
+// the slot. The Glide build caches the corner's clip code and projection in
+// the grid vertex for the frame: a wholly visible node reuses the projection
+// without moving the corner, a straddling node moves it but reuses code and
+// projection. A cached code other than 0 has no projection to reuse.
+void PrepareCorner(TerrainManagger* t, int k, int gridIndex, CellPass pass) {
+  TerrainVertex& grid = t->vertices[gridIndex];
+  RasterVertex& slot = t->clipPolygon[k];
+  const bool cached = grid.frameStamp == gTerrainFrame;
+  if (pass == CELLS_CAMERA || !cached || (pass == CELLS_PROJECTED && grid.raster.clipCode != 0)) {
+    PrepareVertex(t, k, pass);
+    if (pass == CELLS_CAMERA) return;
+    grid.frameStamp = gTerrainFrame;
+    grid.raster.clipCode = slot.clipCode;
+    if (slot.clipCode == 0 || pass == CELLS_PROJECTED) {
+      grid.raster.sx = slot.sx;
+      grid.raster.sy = slot.sy;
+      grid.raster.invZ = slot.invZ;
+    }
+    return;
+  }
+  // The slot holds the cached code, screen position and 1/z (copied with the raster).
+  if (pass == CELLS_CLIPPED) ToCameraSpace(&slot);
+  t->clipNeedsProjection[k] = slot.clipCode != 0;
+}
+
+// Slots 0..2 to the rasteriser: drawn as they are, or clipped first.
+void Submit(TerrainManagger* t, CellPass pass, int number) {
+  if (pass == CELLS_CLIPPED) {
+    t->SubmitTriangle(number);
+    return;
+  }
+  const int texture = t->cells[number / 2].triangle[number & 1].texture;
+  gRasteriser.DrawTriangle(&t->clipPolygon[0], &t->clipPolygon[1], &t->clipPolygon[2], texture);
+}
+
 // Lights the triangle's corners where they are, moves them into camera space
 // in the scratch polygon and submits it.
-void DrawLit(TerrainManagger* t, const Triangle& triangle, int number) {
+void DrawLit(TerrainManagger* t, const Triangle& triangle, int number, CellPass pass) {
   for (int k = 0; k < 3; ++k) {
     RasterVertex& scratch = t->clipPolygon[k];
     scratch = triangle.corner[k];
     AddHeadlights(&scratch, scratch.x, scratch.y, scratch.z);
-    ToCameraSpace(&scratch);
+    PrepareVertex(t, k, pass);
   }
-  t->SubmitTriangle(number);
+  Submit(t, pass, number);
 }
 
 // The scratch triangle cut into 4, or 16 where the light changes strongly or
 // the second lamp is close, each piece lit at its own corners.
-void DrawSplit(TerrainManagger* t, const CellTriangle& cell, const float light[3], float nearest) {
+void DrawSplit(TerrainManagger* t, const CellTriangle& cell, const float light[3], float nearest,
+               CellPass pass) {
   Triangle whole;
   Vec3 centre = {0.0f, 0.0f, 0.0f};
   for (int k = 0; k < 3; ++k) {
@@ -139,19 +198,19 @@ void DrawSplit(TerrainManagger* t, const CellTriangle& cell, const float light[3
   Triangle quarters[4];
   Subdivide(whole, quarters);
   if (!Uneven(light, kFineLight) && !(nearest < kFineDistance)) {
-    for (const Triangle& piece : quarters) DrawLit(t, piece, cell.number);
+    for (const Triangle& piece : quarters) DrawLit(t, piece, cell.number, pass);
     return;
   }
   for (const Triangle& quarter : quarters) {
     Triangle sixteenths[4];
     Subdivide(quarter, sixteenths);
-    for (const Triangle& piece : sixteenths) DrawLit(t, piece, cell.number);
+    for (const Triangle& piece : sixteenths) DrawLit(t, piece, cell.number, pass);
   }
 }
 
 // One cell triangle: its corners with the headlights added; split where the
 // lamps light it unevenly or come close, else moved into camera space whole.
-void DrawCellTriangle(TerrainManagger* t, const CellTriangle& cell) {
+void DrawCellTriangle(TerrainManagger* t, const CellTriangle& cell, CellPass pass) {
   float light[3];
   float nearest = kNoLamp;
   for (int k = 0; k < 3; ++k) {
@@ -164,11 +223,11 @@ void DrawCellTriangle(TerrainManagger* t, const CellTriangle& cell) {
     scratch.v = cell.v[k];
   }
   if (Uneven(light, kSplitLight) || nearest < kSplitDistance) {
-    DrawSplit(t, cell, light, nearest);
+    DrawSplit(t, cell, light, nearest, pass);
     return;
   }
-  for (int k = 0; k < 3; ++k) ToCameraSpace(&t->clipPolygon[k]);
-  t->SubmitTriangle(cell.number);
+  for (int k = 0; k < 3; ++k) PrepareCorner(t, k, cell.vertex[k], pass);
+  Submit(t, pass, cell.number);
 }
 
 // Drifts the cloud shadow and the clouds on the dome (not the sun).
@@ -184,6 +243,35 @@ void DriftClouds(TerrainManagger* t) {
     for (int k = 0; k < 3; ++k) {
       dome.faces[f].u[k] -= slide;
       dome.faces[f].v[k] += slide;
+    }
+  }
+}
+
+void DrawCellRange(TerrainManagger* t, int colBegin, int rowBegin, CellPass pass) {
+  const int sc = t->drawColStep;
+  const int sr = t->drawRowStep;
+  if (sc < 1 || sr < 1) return;
+  const float du = static_cast<float>(sc);
+  const float dv = static_cast<float>(sr);
+  for (int r = rowBegin; r < t->drawRowEnd; r += sr) {
+    for (int c = colBegin; c < t->drawColEnd; c += sc) {
+      const int cell = TerrainGridIndex(c, r);
+      const int v00 = cell;
+      const int v01 = TerrainGridIndex(c, r + sr);
+      const int v11 = TerrainGridIndex(c + sc, r + sr);
+      const int v10 = TerrainGridIndex(c + sc, r);
+      Vec3 fromEye;
+      const RasterVertex& origin = t->vertices[v00].raster;
+      Vec3{origin.x, origin.y, origin.z}.Minus(&fromEye, gTerrainViewPosition);
+      // The normals point down on level ground: a triangle seen from above
+      // faces along them.
+      if (fromEye.Dot(t->cells[cell].triangle[0].normal) > 0.0f) {
+        DrawCellTriangle(t, {{v00, v01, v11}, {0.0f, 0.0f, du}, {0.0f, dv, dv}, 2 * cell}, pass);
+      }
+      if (fromEye.Dot(t->cells[cell].triangle[1].normal) > 0.0f) {
+        DrawCellTriangle(t, {{v00, v10, v11}, {0.0f, du, du}, {0.0f, 0.0f, dv}, 2 * cell + 1},
+                         pass);
+      }
     }
   }
 }
@@ -235,34 +323,31 @@ void TerrainManagger::Draw(const Camera& camera) {
 }
 
 void TerrainManagger::DrawCells(int colBegin, int rowBegin) {
-  const int sc = drawColStep;
-  const int sr = drawRowStep;
-  if (sc < 1 || sr < 1) return;
-  const float du = static_cast<float>(sc);
-  const float dv = static_cast<float>(sr);
-  for (int r = rowBegin; r < drawRowEnd; r += sr) {
-    for (int c = colBegin; c < drawColEnd; c += sc) {
-      const int cell = TerrainGridIndex(c, r);
-      const int v00 = cell;
-      const int v01 = TerrainGridIndex(c, r + sr);
-      const int v11 = TerrainGridIndex(c + sc, r + sr);
-      const int v10 = TerrainGridIndex(c + sc, r);
-      Vec3 fromEye;
-      const RasterVertex& origin = vertices[v00].raster;
-      Vec3{origin.x, origin.y, origin.z}.Minus(&fromEye, gTerrainViewPosition);
-      // The normals point down on level ground: a triangle seen from above
-      // faces along them.
-      if (fromEye.Dot(cells[cell].triangle[0].normal) > 0.0f) {
-        DrawCellTriangle(this, {{v00, v01, v11}, {0.0f, 0.0f, du}, {0.0f, dv, dv}, 2 * cell});
-      }
-      if (fromEye.Dot(cells[cell].triangle[1].normal) > 0.0f) {
-        DrawCellTriangle(this, {{v00, v10, v11}, {0.0f, du, du}, {0.0f, 0.0f, dv}, 2 * cell + 1});
-      }
-    }
-  }
+  DrawCellRange(this, colBegin, rowBegin, gGlideBuild ? CELLS_PROJECTED : CELLS_CAMERA);
+}
+
+void TerrainManagger::DrawCellsClipped(int colBegin, int rowBegin) {
+  DrawCellRange(this, colBegin, rowBegin, gGlideBuild ? CELLS_CLIPPED : CELLS_CAMERA);
 }
 
 void TerrainManagger::SubmitTriangle(int triangle) {
   const int texture = cells[triangle / 2].triangle[triangle & 1].texture;
-  gRasteriser.DrawTriangle(&clipPolygon[0], &clipPolygon[1], &clipPolygon[2], texture);
+  if (!gGlideBuild) {
+    gRasteriser.DrawTriangle(&clipPolygon[0], &clipPolygon[1], &clipPolygon[2], texture);
+    return;
+  }
+  int anyCode = 0;
+  int allCodes = ~0;
+  for (int k = 0; k < 3; ++k) {
+    anyCode |= clipPolygon[k].clipCode;
+    allCodes &= clipPolygon[k].clipCode;
+  }
+  if (allCodes != 0) return;  // wholly beyond one plane
+  if (anyCode == 0) {
+    gRasteriser.DrawPolygon(3, &clipPolygon[0], texture);
+    return;
+  }
+  int first = 0;
+  const int count = ClipToView(clipPolygon, clipNeedsProjection, 3, anyCode, &first);
+  if (count > 0) gRasteriser.DrawPolygon(count, &clipPolygon[first], texture);
 }

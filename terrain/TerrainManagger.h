@@ -15,6 +15,7 @@
 #include "core/Vec3.h"
 #include "render/Mesh.h"
 #include "render/RasterVertex.h"
+#include "render/ViewClip.h"
 
 struct Camera;
 
@@ -45,7 +46,9 @@ struct TerrainVertex {
   RasterVertex raster;
   uint8_t height = 0;  // height step 0..254 (a stored 255 reads 254)
   uint8_t pad[3] = {};
-  int32_t frameStamp = 0;  // Glide build: gTerrainFrame of the cached projection; 0 after loading
+  // Glide build: gTerrainFrame of the clip code and, where that code is 0,
+  // the projection cached in raster; 0 after loading.
+  int32_t frameStamp = 0;
 };
 static_assert(sizeof(TerrainVertex) == 64, "TerrainVertex is the 64-byte cache record");
 
@@ -148,10 +151,17 @@ class TerrainManagger {
   void ResetLevelCursors();
 
   // Draws the cells of the range set by the walk (drawColEnd, drawRowEnd,
-  // drawColStep, drawRowStep) from (colBegin, rowBegin).
+  // drawColStep, drawRowStep) from (colBegin, rowBegin). The Glide build
+  // projects the corners, reusing a grid vertex's projection within a frame.
   void DrawCells(int colBegin, int rowBegin);
-  // Rasteriser::DrawTriangle of clipPolygon slots 0..2 with the texture of
-  // the cell triangle `triangle` (2 x cell index + 0 for A, + 1 for B).
+  // The same for a node that straddles the view: the Glide build gives every
+  // triangle clip codes and clips it (SubmitTriangle); the OpenGL build draws
+  // as DrawCells does and never calls it.
+  void DrawCellsClipped(int colBegin, int rowBegin);
+  // Draws clipPolygon slots 0..2 with the texture of the cell triangle
+  // `triangle` (2 x cell index + 0 for A, + 1 for B): a triangle in the
+  // OpenGL build; in the Glide build nothing when the slots' clip codes share
+  // a plane, else the polygon left after clipping (ClipToView).
   void SubmitTriangle(int triangle);
 
   int32_t cellSize = 72;       // draw units per cell ("Multiply1", truncated); above 0
@@ -175,8 +185,10 @@ class TerrainManagger {
   std::unique_ptr<QuadNode[]> nodes;        // QUAD_NODE_COUNT nodes, QUAD_LEVEL_START order
   std::unique_ptr<TerrainCell[]> cells;     // sizeX x sizeZ, indexed like the vertices
   // Scratch polygon of the per-triangle renderer: a triangle in slots 0..2;
-  // the Glide build's clipper alternates between slots 0..7 and 8..15.
-  RasterVertex clipPolygon[16];
+  // the Glide build's clipper alternates between its two halves.
+  RasterVertex clipPolygon[VIEW_CLIP_SLOTS];
+  // Per slot: the vertex still needs projecting (outside the view, or made by clipping).
+  bool clipNeedsProjection[VIEW_CLIP_SLOTS] = {};
 
   // The range of cells the quadtree walk hands to DrawCells: end column and
   // end row (exclusive), column and row step.

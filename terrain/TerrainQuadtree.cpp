@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/Log.h"
+#include "render/Rasteriser.h"
 #include "render/RasterVertex.h"
 #include "terrain/TerrainManagger.h"
 
@@ -217,6 +218,11 @@ void TerrainManagger::WalkQuadtree(int node) {
     drawRowEnd = box.rowEnd > 255 ? box.rowEnd - 1 : box.rowEnd;
     drawColStep = 1;
     drawRowStep = 1;
-    DrawCells(box.colBegin, box.rowBegin);
+    // A straddling node's triangles must be clipped where the back end does not clip.
+    if (anyCode != 0 && gGlideBuild) {
+      DrawCellsClipped(box.colBegin, box.rowBegin);
+    } else {
+      DrawCells(box.colBegin, box.rowBegin);
+    }
   }
 }

@@ -12,3 +12,8 @@ grolvane_add_test(grolvane_mesh_display_tests LABEL render DISPLAY
 grolvane_add_test(grolvane_mesh_sample_data_tests LABEL render DISPLAY DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MeshSampleDataTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
+# The Glide build's mesh renderers, through the recording double of that
+# build's rasteriser.
+grolvane_add_test(grolvane_glide_mesh_tests LABEL render
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideMeshTest.cpp
+  LIBS ${GROLVANE_GLIDE_RECORDING_LINK})

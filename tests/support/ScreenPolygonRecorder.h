@@ -1,0 +1,41 @@
+// The Glide build's rasteriser seen from the drawing code: a test double of
+// every Rasteriser operation (with gGlideBuild true) that keeps the screen
+// polygons the shared drawing code submits, vertex by vertex, instead of
+// drawing them. Linked in place of a back end, with the Glide build's mesh
+// renderers (render/glide/MeshRenderer.cpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render/RasterVertex.h"
+
+namespace screen_polygons {
+
+enum Kind {
+  TRIANGLE,              // Rasteriser::DrawTriangle
+  TRANSLUCENT_TRIANGLE,  // Rasteriser::DrawTranslucentTriangle
+  POLYGON,               // Rasteriser::DrawPolygon
+  SCREEN_POLYGON,        // Rasteriser::DrawScreenPolygon
+  CLIPPED_POLYGON,       // Rasteriser::DrawClippedPolygon
+  POINT,                 // Rasteriser::DrawPoint
+};
+
+struct Submitted {
+  Kind kind;
+  int texture;                        // -1 for points
+  int sortGroup;                      // the last SetSortGroup code before it
+  std::vector<RasterVertex> vertices;  // copies as submitted
+};
+
+// Everything submitted since the last Clear, in order.
+extern std::vector<Submitted> gSubmitted;
+// Rasteriser::LoadTexture calls in order, with the half-size request each found.
+struct TextureLoad {
+  std::string path;
+  bool halve;
+};
+extern std::vector<TextureLoad> gTextureLoads;
+void Clear();
+
+}  // namespace screen_polygons

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "car/CarManagger.h"
+#include "car/CarVisual.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/FrameClock.h"
@@ -215,7 +216,7 @@ void DrawRain(CarManagger& car) {
     LogPrint("R:%f\n", elapsed);
     gRainEmitter->Update(elapsed);
   }
-  gRainEmitter->Draw();
+  gRainEmitter->Draw(gRainTexture);
   gRasteriser.Flush(1);
 }
 

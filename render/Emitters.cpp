@@ -35,6 +35,8 @@ constexpr float kLitAlphaFloor = 32.0f;
 constexpr float kHeadlightAlpha = 15.0f;
 // The tail's alpha is raised by this much over the head's complement.
 constexpr float kTailAlphaScale = 1.1f;
+// The Glide build draws a streak only when both ends lie beyond this depth.
+constexpr float kStreakNearDepth = 1.0f;
 
 // How the behaviour types differ in the common update.
 struct TypeRules {
@@ -264,7 +266,7 @@ void Emitter::Update(float elapsed) {
   EmitOwed(elapsed);
 }
 
-void Emitter::DrawStreak(const EmitterParticle& particle, float light) const {
+void Emitter::DrawStreak(const EmitterParticle& particle, float light, int texture) const {
   float colour[3];
   for (int k = 0; k < 3; ++k) colour[k] = Clamp255(light * particle.colour[k]);
   float alpha = Clamp255(light * particle.colour[3]);
@@ -287,7 +289,19 @@ void Emitter::DrawStreak(const EmitterParticle& particle, float light) const {
            tailAlpha);
   head.Set(headView.x, headView.y, headView.z, 0.0f, 0.0f, colour[0], colour[1], colour[2],
            headAlpha);
-  gRasteriser.DrawLine(&tail, &head);
+  if (!gGlideBuild) {
+    gRasteriser.DrawLine(&tail, &head);
+    return;
+  }
+  // A quad one pixel wide on the screen: tail, head, and both again one
+  // pixel to the right.
+  if (!(tail.z > kStreakNearDepth) || !(head.z > kStreakNearDepth)) return;
+  tail.Project();
+  head.Project();
+  RasterVertex quad[4] = {tail, head, head, tail};
+  quad[2].sx += 1.0f;
+  quad[3].sx += 1.0f;
+  gRasteriser.DrawClippedPolygon(4, quad, texture);
 }
 
 void Emitter::DrawPointParticle(const EmitterParticle& particle) const {
@@ -299,14 +313,14 @@ void Emitter::DrawPointParticle(const EmitterParticle& particle) const {
   gRasteriser.DrawPoint(&point);
 }
 
-void Emitter::Draw() {
+void Emitter::Draw(int streakTexture) {
   if (particles == nullptr || (type != EMITTER_STREAKS && type != EMITTER_POINTS)) return;
   const float light = std::min(gLightIntensity, 1.0f);
   for (int j = 0; j < count; ++j) {
     const EmitterParticle& particle = particles[j];
     if (!(particle.life > 0.0f)) continue;
     if (type == EMITTER_STREAKS) {
-      DrawStreak(particle, light);
+      DrawStreak(particle, light, streakTexture);
     } else {
       DrawPointParticle(particle);
     }

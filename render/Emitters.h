@@ -68,8 +68,9 @@ class Emitter {
   // particles per update unit while there is room.
   void Update(float elapsed);
   // Streaks as lines and points as points, through gRasteriser, in camera
-  // space of gCamera; puffs and tumblers draw nothing.
-  void Draw();
+  // space of gCamera; puffs and tumblers draw nothing. The Glide build draws
+  // a streak as a screen quad one pixel wide with streakTexture.
+  void Draw(int streakTexture);
   // Starts particle `index` at the next origin. A respawned particle keeps
   // its colour rate.
   void EmitParticle(int index, bool isRespawn);
@@ -122,7 +123,7 @@ class Emitter {
   void ApplyForces(EmitterParticle* particle, float elapsed) const;
   void ApplyFriction(EmitterParticle* particle, float elapsed) const;
   void EmitOwed(float elapsed);
-  void DrawStreak(const EmitterParticle& particle, float light) const;
+  void DrawStreak(const EmitterParticle& particle, float light, int texture) const;
   void DrawPointParticle(const EmitterParticle& particle) const;
 };
 

@@ -47,6 +47,8 @@ const KindRow* FindKind(int kind) {
 
 // Drawn alpha per unit of opacity; a particle fainter than 5 (alpha 25) goes.
 constexpr float kAlphaPerOpacity = 5.0f;
+// The Glide build's square on the screen: pixels of side per unit of size at depth 1.
+constexpr float kScreenSidePerSize = 640.0f;
 constexpr float kVisibleOpacity = 5.0f;
 constexpr float kFadeFactor = 0.982f;
 constexpr float kFadeStep = 0.663f;
@@ -209,12 +211,27 @@ bool ParticleSystem::BuildSquare(const Particle& particle, const Camera& camera,
   float colour[3];
   LitColour(particle, light, draw, colour);
   const float alpha = std::min(255.0f, kAlphaPerOpacity * particle.opacity);
-  const float hc = particle.size * std::cos(particle.angle) / 2.0f;
-  const float hs = particle.size * std::sin(particle.angle) / 2.0f;
+  const float cosine = std::cos(particle.angle) / 2.0f;
+  const float sine = std::sin(particle.angle) / 2.0f;
+  const float hc = particle.size * cosine;
+  const float hs = particle.size * sine;
+  // The same square around the projected centre, in pixels, for the back
+  // end that draws screen polygons.
+  RasterVertex centre;
+  centre.x = view.x;
+  centre.y = view.y;
+  centre.z = view.z;
+  centre.Project();
+  const float side = particle.size * kScreenSidePerSize * centre.invZ;
+  const float shc = side * cosine;
+  const float shs = side * sine;
   for (int k = 0; k < 4; ++k) {
     const SquareCorner& c = kSquare[k];
     corners[k].Set(view.x + (c.xCos * hc + c.xSin * hs), view.y + (c.yCos * hc + c.ySin * hs),
                    view.z, c.u, c.v, colour[0], colour[1], colour[2], alpha);
+    corners[k].sx = centre.sx + (c.xCos * shc + c.xSin * shs);
+    corners[k].sy = centre.sy + (c.yCos * shc + c.ySin * shs);
+    corners[k].invZ = centre.invZ;
   }
   return true;
 }
@@ -222,11 +239,15 @@ bool ParticleSystem::BuildSquare(const Particle& particle, const Camera& camera,
 void ParticleSystem::Draw(const Camera& camera) {
   if (rasteriser == nullptr) return;
   rasteriser->SetSortGroup(1);
-  rasteriser->BeginTranslucent(3);
+  if (!gGlideBuild) rasteriser->BeginTranslucent(3);
   for (int i = 0; i < count; ++i) {
     RasterVertex corners[4];
     if (!BuildSquare(particles[i], camera, corners)) continue;
     const int word = TextureWord(particles[i].kind);
+    if (gGlideBuild) {
+      rasteriser->DrawClippedPolygon(4, corners, word);
+      continue;
+    }
     rasteriser->DrawTranslucentTriangle(&corners[0], &corners[1], &corners[2], word);
     rasteriser->DrawTranslucentTriangle(&corners[0], &corners[2], &corners[3], word);
   }

@@ -74,7 +74,9 @@ class ParticleSystem {
 
  private:
   // Corners A, B, C, D of the particle's camera-facing square in camera
-  // space, lit; false when the particle is at or before the near limit.
+  // space, lit, with the same square built on the screen around the
+  // projected centre in sx, sy (side size x 640 / z) and the centre's 1/z;
+  // false when the particle is at or before the near limit.
   bool BuildSquare(const Particle& particle, const Camera& camera, RasterVertex* corners) const;
 };
 

@@ -254,7 +254,7 @@ class StreakDrawTest : public ParticleDrawTest {
 
 TEST_F(StreakDrawTest, ARainStreakIsOpaqueAtItsHeadAndClearAtItsTail) {
   gLightIntensity = 0.5f;
-  emitter.Draw();
+  emitter.Draw(0);
   FlushTranslucent();
   ASSERT_EQ(recorder->lines.size(), 1u);
   const std::vector<Corner>& ends = recorder->lines[0].corners;
@@ -274,7 +274,7 @@ TEST_F(StreakDrawTest, ARainStreakIsOpaqueAtItsHeadAndClearAtItsTail) {
 
 TEST_F(StreakDrawTest, TheLightOfTheStreaksIsAtMostFull) {
   gLightIntensity = 1.5f;
-  emitter.Draw();
+  emitter.Draw(0);
   FlushTranslucent();
   ASSERT_EQ(recorder->lines.size(), 1u);
   EXPECT_EQ(recorder->lines[0].corners[0].r, 200);
@@ -285,7 +285,7 @@ TEST_F(StreakDrawTest, AStreakInTheHeadlightsIsBrighterAndItsTailShows) {
   gHeadlightPosition[1].Set(5000.0f, 0.0f, 0.0f);
   gHeadlightDirection.Set(0.0f, 0.0f, 1.0f);
   gCarLightLevels[0] = 0.9f;
-  emitter.Draw();
+  emitter.Draw(0);
   FlushTranslucent();
   ASSERT_EQ(recorder->lines.size(), 1u);
   const std::vector<Corner>& ends = recorder->lines[0].corners;
@@ -303,7 +303,7 @@ TEST_F(StreakDrawTest, AFullLineBufferIsDrawnRatherThanDroppingStreaks) {
                    100.0f, 100.0f);
   rain.Update(2500.0f);
   ASSERT_EQ(rain.count, 2500);
-  rain.Draw();
+  rain.Draw(0);
   // Two full buffers while drawing, the rest at the translucent pass.
   ASSERT_EQ(recorder->lines.size(), 2u);
   EXPECT_EQ(recorder->lines[0].corners.size(), 2000u);

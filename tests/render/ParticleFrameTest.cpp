@@ -125,7 +125,7 @@ TEST_F(ParticleFrameTest, DustSplashSprayAndRainShowInOneFrame) {
   particles.Draw(gCamera);
   gRasteriser.Flush(1);
   gRasteriser.SetRenderMode(8);
-  rain.Draw();
+  rain.Draw(0);
   gRasteriser.Flush(1);
   gRasteriser.SetRenderMode(10);
   gRasteriser.Flush(900);

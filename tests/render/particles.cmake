@@ -11,3 +11,7 @@ grolvane_add_test(grolvane_particle_draw_tests LABEL render DISPLAY
 grolvane_add_test(grolvane_particle_frame_tests LABEL render DISPLAY DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ParticleFrameTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
+# What the particles and the rain hand to the Glide build's rasteriser.
+grolvane_add_test(grolvane_glide_particle_tests LABEL render
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideParticleTest.cpp
+  LIBS ${GROLVANE_GLIDE_RECORDING_LINK})

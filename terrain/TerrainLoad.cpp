@@ -49,7 +49,8 @@ int ReadHeights(TerrainManagger* t, const char* dirName) {
   return 1;
 }
 
-// Ground colours, made paler and truncated to whole bytes, then lit.
+// Ground colours, made paler and truncated to whole bytes in the OpenGL
+// build (the Glide build takes the bytes as they are), then lit.
 int ReadColours(TerrainManagger* t, const char* dirName) {
   char path[512];
   TerrainPath(path, sizeof path, dirName, "demo1.rgb");
@@ -57,7 +58,7 @@ int ReadColours(TerrainManagger* t, const char* dirName) {
   if (!ReadMandatoryFile(path, rgb.get(), TERRAIN_GRID_POINTS * 3)) return 0;
   for (int i = 0; i < TERRAIN_GRID_POINTS; ++i) {
     float colour[3] = {float(rgb[i * 3]), float(rgb[i * 3 + 1]), float(rgb[i * 3 + 2])};
-    PaleColour(colour);
+    if (!gGlideBuild) PaleColour(colour);
     RasterVertex& v = t->vertices[i].raster;
     v.r = std::trunc(std::fmax(colour[0], 0.0f));
     v.g = std::trunc(std::fmax(colour[1], 0.0f));
@@ -111,7 +112,9 @@ int LoadQuadtree(TerrainManagger* t, const char* dirName) {
 int LoadSun(const TerrainSettings& s) {
   gCloudSpeed = s.cloudSpeed;
   char path[512];
-  std::snprintf(path, sizeof path, "skydome\\gl_%s.tex", s.sunTextureName);
+  // Each build has its own sun picture: the Glide one blends by inverted alpha.
+  std::snprintf(path, sizeof path, gGlideBuild ? "skydome\\%s.tex" : "skydome\\gl_%s.tex",
+                s.sunTextureName);
   gRasteriser.LoadTexture(path);
   return gFatalPending ? 0 : 1;
 }
@@ -125,8 +128,10 @@ int TerrainManagger::Load(const char* cfgPath, uint8_t weather, uint8_t timeOfDa
   sizeZ = uint16_t(s.sizeZ);
   cellSize = int32_t(s.multiply1);
   heightScale = s.multiply2;
-  PaleColour(s.skyAway);
-  PaleColour(s.skyToward);
+  if (!gGlideBuild) {
+    PaleColour(s.skyAway);
+    PaleColour(s.skyToward);
+  }
   SetSun(s.sunDegree);
   gLightIntensity = s.lightIntensity;
   gGlobalIllum = s.globalIllum;

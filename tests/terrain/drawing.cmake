@@ -13,8 +13,9 @@ grolvane_add_test(grolvane_terrain_render_tests LABEL terrain DISPLAY DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TerrainRenderTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
 
-# The Glide build's cell renderer and terrain clipping, through
+# The Glide build's terrain load, cell renderer and terrain clipping, through
 # the recording double of that build's rasteriser.
 grolvane_add_test(grolvane_terrain_glide_tests LABEL terrain
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TerrainClipTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/GlideTerrainLoadTest.cpp
   LIBS ${GROLVANE_GLIDE_RECORDING_LINK})

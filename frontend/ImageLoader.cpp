@@ -47,7 +47,45 @@ void InvertAlpha(uint8_t* pixels, int count) {
   for (int i = 0; i < count; ++i) pixels[i * 4 + 3] = static_cast<uint8_t>(255 - pixels[i * 4 + 3]);
 }
 
+uint16_t Top(uint8_t channel, int bits, int shift) {
+  return static_cast<uint16_t>((channel >> (8 - bits)) << shift);
+}
+
 }  // namespace
+
+uint16_t PackArgb1555(const uint8_t* rgba) {
+  return static_cast<uint16_t>(Top(rgba[3], 1, 15) | Top(rgba[0], 5, 10) | Top(rgba[1], 5, 5) |
+                               Top(rgba[2], 5, 0));
+}
+
+uint16_t PackArgb8332(const uint8_t* rgba) {
+  return static_cast<uint16_t>(((255 - rgba[3]) << 8) | Top(rgba[0], 3, 5) | Top(rgba[1], 3, 2) |
+                               Top(rgba[2], 2, 0));
+}
+
+uint16_t PackRgb565(const uint8_t* rgba) {
+  return static_cast<uint16_t>(Top(rgba[0], 5, 11) | Top(rgba[1], 6, 5) | Top(rgba[2], 5, 0));
+}
+
+void PackTexels(int texelFormat, const uint8_t* rgba, uint16_t* texels, int count) {
+  uint16_t (*pack)(const uint8_t*) = PackRgb565;
+  if (texelFormat == TEXEL_ONE_BIT_ALPHA) pack = PackArgb1555;
+  if (texelFormat == TEXEL_ALPHA_MASK) pack = PackArgb8332;
+  for (int i = 0; i < count; ++i) texels[i] = pack(rgba + static_cast<size_t>(i) * 4);
+}
+
+const void* ImageLoader::BackEndPixels(int texelFormat, int side, bool invertMask,
+                                       std::vector<uint16_t>* texels) {
+  const int count = side * side;
+  if (gGlideBuild) {
+    // The 8-3-3-2 packing inverts the alpha itself, for every upload.
+    texels->resize(static_cast<size_t>(count));
+    PackTexels(texelFormat, workBuffer, texels->data(), count);
+    return texels->data();
+  }
+  if (invertMask && texelFormat == TEXEL_ALPHA_MASK) InvertAlpha(workBuffer, count);
+  return workBuffer;
+}
 
 void ImageLoader::FreeWorkBuffer() {
   delete[] workBuffer;
@@ -84,8 +122,9 @@ int ImageLoader::LoadTexture(const char* path, int large, int texelFormat) {
   replacedScreen.clear();
   if (!ReadRaw32(path, large)) return -1;
   const int side = large != 0 ? RAW32_LARGE_SIDE : RAW32_SMALL_SIDE;
-  if (texelFormat == TEXEL_ALPHA_MASK) InvertAlpha(workBuffer, side * side);
-  const int texture = gRasteriser.CreateTexture(texelFormat, workBuffer, side, side);
+  std::vector<uint16_t> texels;
+  const void* pixels = BackEndPixels(texelFormat, side, true, &texels);
+  const int texture = gRasteriser.CreateTexture(texelFormat, pixels, side, side);
   FreeWorkBuffer();
   if (texture < 0) LogPrint("ImageLoader: no texture made of %s\n", path);
   return texture;
@@ -95,7 +134,9 @@ bool ImageLoader::LoadTextureInto(const char* path, int large, int texelFormat, 
   replacedScreen.clear();
   if (texture < 0 || !ReadRaw32(path, large)) return false;
   const int side = large != 0 ? RAW32_LARGE_SIDE : RAW32_SMALL_SIDE;
-  gRasteriser.UpdateTexture(texelFormat, workBuffer, texture, side, side);
+  std::vector<uint16_t> texels;
+  gRasteriser.UpdateTexture(texelFormat, BackEndPixels(texelFormat, side, false, &texels), texture,
+                            side, side);
   FreeWorkBuffer();
   return true;
 }
@@ -110,7 +151,9 @@ bool ImageLoader::LoadRouteMap(const char* picturePath, int texelFormat, int tex
     DrawRouteLine(static_cast<float>(points[i][0]), static_cast<float>(points[i][1]),
                   static_cast<float>(points[i + 1][0]), static_cast<float>(points[i + 1][1]));
   }
-  gRasteriser.UpdateTexture(texelFormat, workBuffer, texture, RAW32_LARGE_SIDE, RAW32_LARGE_SIDE);
+  std::vector<uint16_t> texels;
+  gRasteriser.UpdateTexture(texelFormat, BackEndPixels(texelFormat, RAW32_LARGE_SIDE, false, &texels),
+                            texture, RAW32_LARGE_SIDE, RAW32_LARGE_SIDE);
   FreeWorkBuffer();
   return true;
 }
@@ -274,6 +317,7 @@ int ImageLoader::LoadScreenTga(const char* path, int texelFormat, int firstSlot)
     }
   };
   const int lowerRows = SCREEN_TGA_HEIGHT - kTileSide;  // 224
+  std::vector<uint16_t> texels;
   for (int tile = 0; tile < SCREEN_TILE_COUNT; ++tile) {
     switch (tile) {
       case 0: copyRows(0, 0, kTileSide, kTileSide, 0); break;
@@ -285,13 +329,13 @@ int ImageLoader::LoadScreenTga(const char* path, int texelFormat, int firstSlot)
       case 3: copyRows(0, kTileSide, lowerRows, kTileSide, 0); break;
       default: copyRows(256, kTileSide, lowerRows, kTileSide, 0); break;
     }
-    if (texelFormat == TEXEL_ALPHA_MASK) InvertAlpha(workBuffer, kTileSide * kTileSide);
+    const void* pixels = BackEndPixels(texelFormat, kTileSide, true, &texels);
     const int slot = firstSlot + tile;
     if (firstSlot >= SCREEN_SLOT_REPLACE) {
-      gRasteriser.UpdateTexture(texelFormat, workBuffer, slot - SCREEN_SLOT_REPLACE, kTileSide,
+      gRasteriser.UpdateTexture(texelFormat, pixels, slot - SCREEN_SLOT_REPLACE, kTileSide,
                                 kTileSide);
     } else if (slot >= 0 && slot < IMAGE_SLOT_COUNT) {
-      const int texture = gRasteriser.CreateTexture(texelFormat, workBuffer, kTileSide, kTileSide);
+      const int texture = gRasteriser.CreateTexture(texelFormat, pixels, kTileSide, kTileSide);
       if (texture >= 0) {
         textureSlots[slot] = static_cast<uint16_t>(texture);
       } else {

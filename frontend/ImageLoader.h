@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class DataFile;
 
@@ -40,6 +41,19 @@ enum : int {
 
 // One ListFiles name slot.
 using ListedName = char[LIST_NAME_SIZE];
+
+// The 16-bit texels the Glide build uploads, from one red, green, blue,
+// alpha pixel (4 bytes):
+// ARGB 1-5-5-5: the top bit of alpha, then the top 5 bits of red, green, blue.
+uint16_t PackArgb1555(const uint8_t* rgba);
+// ARGB 8-3-3-2: the inverted alpha (255 - alpha) above the top 3, 3 and 2
+// bits of red, green and blue; the Glide blend takes the alpha inverted back.
+uint16_t PackArgb8332(const uint8_t* rgba);
+// RGB 5-6-5: the top 5, 6 and 5 bits of red, green and blue.
+uint16_t PackRgb565(const uint8_t* rgba);
+// `count` pixels as texels of the loader's format code: TEXEL_ONE_BIT_ALPHA
+// gives 1-5-5-5, TEXEL_ALPHA_MASK 8-3-3-2, any other code 5-6-5.
+void PackTexels(int texelFormat, const uint8_t* rgba, uint16_t* texels, int count);
 
 class ImageLoader {
  public:
@@ -127,6 +141,12 @@ class ImageLoader {
   void FreeWorkBuffer();
   // Frees the last TGA read; its sizes become 0.
   void FreePixelData();
+  // The side x side picture of the work buffer as the back end takes it:
+  // the OpenGL build its 32-bit pixels, with the alpha of TEXEL_ALPHA_MASK
+  // inverted (in the work buffer) when invertMask is set; the Glide build
+  // 16-bit texels of the format (PackTexels), kept in `texels`.
+  const void* BackEndPixels(int texelFormat, int side, bool invertMask,
+                            std::vector<uint16_t>* texels);
 
  private:
   // Reads a raw picture into a new work buffer of the large size (the small

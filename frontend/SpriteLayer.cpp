@@ -292,6 +292,22 @@ void SpriteLayer::DrawSprite(int sprite, int texture, float depth, int red, int 
   corner[1].Set(s.x, s.y + s.height, depth, s.u, s.v + s.dv, r, g, b, a);
   corner[2].Set(s.x + s.width, s.y + s.height, depth, s.u + s.du, s.v + s.dv, r, g, b, a);
   corner[3].Set(s.x + s.width, s.y, depth, s.u + s.du, s.v, r, g, b, a);
+  if (gGlideBuild) {
+    // Menu units are pixels from the screen's centre. The depth goes in as
+    // 1/z, so a greater depth lies nearer, as in the OpenGL build's painter's
+    // order.
+    for (RasterVertex& c : corner) {
+      c.sx = c.x;
+      c.sy = c.y;
+      c.invZ = depth;
+    }
+    if (Byte(alpha) == 255) {
+      gRasteriser.DrawQuad(4, corner, texture, 0, 0);
+    } else {
+      gRasteriser.DrawScreenPolygon(4, corner, texture);
+    }
+    return;
+  }
   if (Byte(alpha) == 255) {
     gRasteriser.DrawTriangle(&corner[0], &corner[1], &corner[2], texture);
     gRasteriser.DrawTriangle(&corner[2], &corner[3], &corner[0], texture);

@@ -174,6 +174,37 @@ std::set<Texel> Span(int column0, int column1, int row0, int row1) {
   return out;
 }
 
+// The 16-bit texels the Glide build uploads, by the loader's format code.
+TEST(ImageLoaderTexels, PicturesPackIntoTheFormatsSixteenBitTexels) {
+  const struct {
+    const char* name;
+    int format;
+    uint8_t rgba[4];
+    uint16_t texel;
+  } cases[] = {
+      {"1-5-5-5 opaque white", TEXEL_ONE_BIT_ALPHA, {255, 255, 255, 255}, 0xFFFF},
+      {"1-5-5-5 alpha 127 is clear", TEXEL_ONE_BIT_ALPHA, {255, 0, 0, 127}, 0x7C00},
+      {"1-5-5-5 alpha 128 is opaque, top bits", TEXEL_ONE_BIT_ALPHA, {0x08, 0x10, 0xF8, 128},
+       0x8000 | (1 << 10) | (2 << 5) | 31},
+      {"8-3-3-2 inverts the alpha", TEXEL_ALPHA_MASK, {255, 255, 255, 0}, 0xFFFF},
+      {"8-3-3-2 opaque black", TEXEL_ALPHA_MASK, {0, 0, 0, 255}, 0x0000},
+      {"8-3-3-2 top bits", TEXEL_ALPHA_MASK, {0x20, 0x40, 0xC0, 0x30}, 0xCF00 | (1 << 5) | (2 << 2) | 3},
+      {"5-6-5 for the screen pictures", TEXEL_SCREEN, {0x08, 0x04, 0xF8, 0}, (1 << 11) | (1 << 5) | 31},
+      {"5-6-5 for any other code", 3, {255, 255, 255, 0}, 0xFFFF},
+  };
+  for (const auto& c : cases) {
+    uint16_t texel = 0;
+    PackTexels(c.format, c.rgba, &texel, 1);
+    EXPECT_EQ(texel, c.texel) << c.name;
+  }
+  // A row of pixels packs pixel by pixel.
+  const uint8_t row[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+  uint16_t texels[2] = {};
+  PackTexels(TEXEL_SCREEN, row, texels, 2);
+  EXPECT_EQ(texels[0], 0xF800);
+  EXPECT_EQ(texels[1], 0x001F);
+}
+
 TEST(ImageLoaderRoute, DrawsTwoTexelLinesClippedToThePicture) {
   const float nan = std::nanf("");
   const std::vector<RouteCase> cases = {

@@ -28,6 +28,28 @@ constexpr int kSpaceCode = 32;
 
 int Truncate(float value) { return static_cast<int>(value); }
 
+// Hands the filled quad to the rasteriser. The OpenGL build's overlay takes
+// the HUD units (pixels from the screen's centre) as camera-space x and y.
+// The Glide build takes them as the screen position and the depth as 1/z
+// (greater is nearer there too); it draws opaque quads at once and clips
+// translucent ones to the screen into its sorted buffer.
+void Submit(RasterVertex* quad, int texture, uint8_t translucent) {
+  if (!gGlideBuild) {
+    gRasteriser.DrawQuad(4, quad, texture, 0, translucent);
+    return;
+  }
+  for (int k = 0; k < 4; ++k) {
+    quad[k].sx = quad[k].x;
+    quad[k].sy = quad[k].y;
+    quad[k].invZ = quad[k].z;
+  }
+  if (translucent != 0) {
+    gRasteriser.DrawClippedPolygon(4, quad, texture);
+  } else {
+    gRasteriser.DrawQuad(4, quad, texture, 0, 0);
+  }
+}
+
 }  // namespace
 
 void Hud::SetQuadLook(const HudSprite& s, bool mirrored, float depth, float r, float g, float b,
@@ -80,7 +102,7 @@ void Hud::DrawQuadAtDepth(float x, float y, float depth, float w, float h, int s
     SetTurnedCorners(s, x, y, w, h, angle);
   }
   SetQuadLook(s, mirrored, depth, r, g, b, 255.0f);
-  gRasteriser.DrawQuad(4, quad, sharedTexture, 0, 0);
+  Submit(quad, sharedTexture, 0);
 }
 
 void Hud::DrawQuad(float x, float y, float w, float h, int sprite, float angle, uint8_t r,
@@ -107,7 +129,7 @@ void Hud::DrawFadedSprite(float x, float y, int sprite, float angle, float alpha
     SetTurnedCorners(s, x, y, s.w, s.h, angle);
   }
   SetQuadLook(s, false, kQuadDepth, 255.0f, 255.0f, 255.0f, alpha);
-  gRasteriser.DrawQuad(4, quad, sharedTexture, 0, 1);
+  Submit(quad, sharedTexture, 1);
 }
 
 void Hud::DrawPanel(float x, float y, float w, float h, int sprite, float alpha) {
@@ -116,7 +138,7 @@ void Hud::DrawPanel(float x, float y, float w, float h, int sprite, float alpha)
   const HudSprite& s = sprites[sprite];
   SetCorners(x + s.x, y + s.y, x + w, y + h);
   SetQuadLook(s, false, kPanelDepth, 1.0f, 1.0f, 1.0f, alpha);
-  gRasteriser.DrawQuad(4, quad, alphaTexture, 0, 1);
+  Submit(quad, alphaTexture, 1);
 }
 
 int Hud::DrawNumber(float x, float y, const char* text, int colour) {

@@ -3,6 +3,7 @@
 // paint and windscreen images and splashes of mud on the paint. The masks
 // say where dirt collects (dark = more); the random patterns come from the
 // dirt-stamp tables.
+#include <algorithm>
 #include <cstdio>
 
 #include "car/CarManagger.h"
@@ -49,31 +50,20 @@ int TexelOffset(int x, int y, int width) { return (y * width + x) * 2; }
 
 uint8_t Channel(uint32_t texel, int c) { return static_cast<uint8_t>(texel >> (8 * c)); }
 
-// The grey level of a mask texel (its red byte) / 256.
 float MaskValue(int image, int offset) {
-  return static_cast<float>(Channel(gRasteriser.GetImagePixel(image, offset), 0)) / 256.0f;
-}
-
-// keep x painted + (1 - keep) x other per red, green and blue channel,
-// truncated; the painted texel's alpha stays.
-uint32_t Blend(uint32_t painted, uint32_t other, float keep) {
-  uint32_t out = painted & 0xFF000000u;
-  for (int c = 0; c < 3; ++c) {
-    const float mixed = keep * Channel(painted, c) + (1.0f - keep) * Channel(other, c);
-    out |= static_cast<uint32_t>(mixed) << (8 * c);
-  }
-  return out;
+  return DirtMaskValue(gRasteriser.GetImagePixel(image, offset), gGlideBuild);
 }
 
 void BlendTexel(int target, int source, int offset, float keep) {
   const uint32_t painted = gRasteriser.GetImagePixel(target, offset);
-  gRasteriser.SetImagePixel(target, offset,
-                            Blend(painted, gRasteriser.GetImagePixel(source, offset), keep));
+  gRasteriser.SetImagePixel(
+      target, offset, DirtBlend(painted, gRasteriser.GetImagePixel(source, offset), keep, gGlideBuild));
 }
 
 // One splash drop on one paint image: where the mask value m is below t the
 // texel mostly becomes m x itself + (1 - m) x the splash colour; one time in
-// twenty it takes the splash colour outright. Either way it keeps its alpha.
+// twenty it takes the splash colour outright. Either way it keeps its alpha
+// (the Glide build takes the splash texel's alpha bit, DirtBlend).
 void SplashDrop(int paint, int mask, int splash, int offset, float t) {
   const float m = MaskValue(mask, offset);
   if (m >= t) return;
@@ -109,9 +99,12 @@ void CarManagger::PaintDirtSpots() {
         const int wx = j + RandomBelow(kWindscreenSide);
         if (wy >= kWindscreenSide || wx >= kWindscreenSide) continue;
         const int glass = TexelOffset(wx, wy, kWindscreenSide);
-        if (MaskValue(I + WINDSCREEN_MASK, glass) < t) {
-          gRasteriser.SetImagePixel(I + WINDSCREEN, glass,
-                                    gRasteriser.GetImagePixel(I + WINDSCREEN_SPECKLE, glass));
+        const float m = MaskValue(I + WINDSCREEN_MASK, glass);
+        if (m < t) {
+          gRasteriser.SetImagePixel(
+              I + WINDSCREEN, glass,
+              WindscreenSpeckle(gRasteriser.GetImagePixel(I + WINDSCREEN_SPECKLE, glass), m,
+                                gGlideBuild));
         }
       }
     }
@@ -139,6 +132,30 @@ void CarManagger::PaintMudSplash() {
       SplashDrop(I + PAINT_B, I + MASK_B, I + SPLASH_B, offset, t);
     }
   }
+}
+
+float DirtMaskValue(uint32_t maskTexel, bool glide) {
+  const uint32_t grey = glide ? (maskTexel >> 8) & 0xFFu : Channel(maskTexel, 0);
+  return static_cast<float>(grey) / 256.0f;
+}
+
+uint32_t DirtBlend(uint32_t painted, uint32_t dirt, float keep, bool glide) {
+  const int bits = glide ? 5 : 8;
+  const uint32_t mask = (1u << bits) - 1u;
+  uint32_t out = glide ? dirt & 0x8000u : painted & 0xFF000000u;
+  for (int c = 0; c < 3; ++c) {
+    const int shift = bits * c;
+    const float mixed = keep * static_cast<float>((painted >> shift) & mask) +
+                        (1.0f - keep) * static_cast<float>((dirt >> shift) & mask);
+    out |= static_cast<uint32_t>(mixed) << shift;
+  }
+  return out;
+}
+
+uint32_t WindscreenSpeckle(uint32_t speckle, float m, bool glide) {
+  if (!glide) return speckle;
+  const int lowered = static_cast<int>((speckle >> 8) & 0xFFu) - static_cast<int>((1.0f - m * m) * 32.0f);
+  return (static_cast<uint32_t>(std::clamp(lowered, 0, 255)) << 8) | (speckle & 0xFFu);
 }
 
 int DirtImageSide(int relativeImage) {

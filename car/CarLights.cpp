@@ -165,8 +165,9 @@ void CarManagger::DrawGlowSprite(const Vec3& position, float strength, float siz
   centre.Project();
   const float h = size >= 0.0f ? size : -size / v.z;
   const float k = size >= 0.0f ? size : 0.2f * size / v.z;
-  const float alpha =
-      std::min(255.0f, (strength * alphaWeight / 255.0f + 255.0f - alphaWeight) * 2.5f);
+  // The Glide build's additive glow group takes the weighted strength as it is.
+  const float weighted = strength * alphaWeight / 255.0f + 255.0f - alphaWeight;
+  const float alpha = gGlideBuild ? weighted : std::min(255.0f, weighted * 2.5f);
   const float corner[4][2] = {{1, -1}, {-1, -1}, {-1, 1}, {1, 1}};  // screen x, y signs
   const float uv[4][2] = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
   RasterVertex quad[4];
@@ -176,6 +177,10 @@ void CarManagger::DrawGlowSprite(const Vec3& position, float strength, float siz
     quad[i].sx = centre.sx + corner[i][0] * h / 2.0f;
     quad[i].sy = centre.sy + corner[i][1] * h / 2.0f;
     quad[i].invZ = 1.0f;
+  }
+  if (gGlideBuild) {
+    gRasteriser.DrawClippedPolygon(4, quad, glowTexture);
+    return;
   }
   gRasteriser.BeginTranslucent(2);
   gRasteriser.DrawTranslucentTriangle(&quad[0], &quad[1], &quad[2], glowTexture);

@@ -90,9 +90,13 @@ void RaceCar::Init(const char* carName, ParticleSystem* particleSystem, int loca
   LogPrint("CarManagger: init attached particle system\n");
   particles = particleSystem;
   physics.SetParticleSystem(particleSystem);
-  smokeTexture.Load(&gRasteriser, 0.005f, 0.01f, 1000, "effects\\txt\\gl_fust.tex");
-  waterTexture.Load(&gRasteriser, 0.01f, 0.02f, 500, "effects\\txt\\gl_viz.tex");
-  mudTexture.Load(&gRasteriser, 0.005f, 0.01f, 1000, "effects\\txt\\gl_sar.tex");
+  // The Glide build's own copies of these textures lack the "gl_" prefix.
+  smokeTexture.Load(&gRasteriser, 0.005f, 0.01f, 1000,
+                    gGlideBuild ? "effects\\txt\\fust.tex" : "effects\\txt\\gl_fust.tex");
+  waterTexture.Load(&gRasteriser, 0.01f, 0.02f, 500,
+                    gGlideBuild ? "effects\\txt\\viz.tex" : "effects\\txt\\gl_viz.tex");
+  mudTexture.Load(&gRasteriser, 0.005f, 0.01f, 1000,
+                  gGlideBuild ? "effects\\txt\\sar.tex" : "effects\\txt\\gl_sar.tex");
   dirtTimer = 0.0f;
 
   LogPrint("CarManagger: init features\n");
@@ -110,7 +114,7 @@ void RaceCar::Init(const char* carName, ParticleSystem* particleSystem, int loca
 
   if (local != 0) {
     gTyreTrackTexture = gRasteriser.GetTextureCount();
-    gRasteriser.LoadTexture("textures\\gl_kereknyom.tex");
+    gRasteriser.LoadTexture(gGlideBuild ? "textures\\kereknyom.tex" : "textures\\gl_kereknyom.tex");
   }
 }
 

@@ -272,15 +272,26 @@ uint32_t CarShadow::ShadowTexel(uint16_t value) {
   return (static_cast<uint32_t>(value / 2) << 24) | 0x0A0A0Au;
 }
 
+uint16_t CarShadow::GlideShadowTexel(uint16_t value, float illum) {
+  const float dark = std::floor(static_cast<float>(std::min<uint16_t>(value, 255)) * illum * illum);
+  // Kept to a byte: above full illumination a dense shadow would otherwise
+  // wrap round to a faint one.
+  const int inverted = std::clamp(255 - static_cast<int>(dark), 0, 255);
+  return static_cast<uint16_t>(inverted << 8);
+}
+
 void CarShadow::Convert(uint8_t* pixels, int width, int height) const {
   if (shadow == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
+  const int texelBytes = gGlideBuild ? 2 : 4;
   for (int y = 0; y < height; ++y) {
     const int from = static_cast<int>(static_cast<int64_t>(y) * size / height);
     for (int x = 0; x < width; ++x) {
       const int column = static_cast<int>(static_cast<int64_t>(x) * size / width);
-      const uint32_t texel = ShadowTexel(shadow[from * size + column]);
-      uint8_t* out = pixels + (static_cast<size_t>(y) * width + x) * 4;
-      for (int c = 0; c < 4; ++c) out[c] = static_cast<uint8_t>(texel >> (8 * c));
+      const uint16_t value = shadow[from * size + column];
+      const uint32_t texel =
+          gGlideBuild ? GlideShadowTexel(value, gGlobalIllum) : ShadowTexel(value);
+      uint8_t* out = pixels + (static_cast<size_t>(y) * width + x) * texelBytes;
+      for (int c = 0; c < texelBytes; ++c) out[c] = static_cast<uint8_t>(texel >> (8 * c));
     }
   }
 }

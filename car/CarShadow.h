@@ -47,8 +47,15 @@ class CarShadow {
   // 32-bit RGBA shadow image texel of an accumulated value: colour (10, 10,
   // 10) with alpha value / 2, or 0x80808080 from 256 on.
   static uint32_t ShadowTexel(uint16_t value);
-  // Fills a width x height 32-bit image from the buffer, each image texel
-  // from the nearest buffer texel (the identity when the sizes match).
+  // The Glide build's 16-bit texel of an accumulated value under the
+  // terrain's global illumination g: the inverted shadow 255 - floor(min(value,
+  // 255) x g x g), kept to 0..255, in the high byte (the Glide blend inverts
+  // it back), 0 in the low byte.
+  static uint16_t GlideShadowTexel(uint16_t value, float illum);
+  // Fills a width x height image from the buffer, each image texel from the
+  // nearest buffer texel (the identity when the sizes match): 32-bit
+  // ShadowTexel texels, or in the Glide build 16-bit GlideShadowTexel ones
+  // under gGlobalIllum.
   void Convert(uint8_t* pixels, int width, int height) const;
 
   uint16_t* shadow = nullptr;   // size x size accumulated values, row-major

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "car/CarManagger.h"
+#include "car/GlassPane.h"
 #include "core/Engine.h"
 #include "render/Camera.h"
 #include "render/Rasteriser.h"
@@ -23,7 +24,8 @@ constexpr float kStrengthScale = 500.0f;
 constexpr int kTrackRenderMode = 5;
 
 // Moves the triangle into camera space and submits it unless all three
-// corners lie beyond one clip plane.
+// corners lie beyond one clip plane. The Glide build cuts it to the planes
+// its corners cross (not the far plane) and submits the projected polygon.
 void SubmitTriangle(RasterVertex t[3]) {
   for (int k = 0; k < 3; ++k) {
     Vec3 p = {t[k].x, t[k].y, t[k].z};
@@ -32,6 +34,10 @@ void SubmitTriangle(RasterVertex t[3]) {
     t[k].y = p.y;
     t[k].z = p.z;
     t[k].ComputeClipCode();
+  }
+  if (gGlideBuild) {
+    DrawClippedTriangle(t, gTyreTrackTexture);
+    return;
   }
   if ((t[0].clipCode & t[1].clipCode & t[2].clipCode) == 0) {
     gRasteriser.DrawTranslucentTriangle(&t[0], &t[1], &t[2], gTyreTrackTexture);

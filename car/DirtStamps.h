@@ -23,3 +23,19 @@ extern float gDirtDropWeight[DIRT_STAMPS][DIRT_DROPS];
 // the side in texels of the car's image `relativeImage` (counted from
 // CarManagger::firstImage), 0 when the passes do not read it.
 int DirtImageSide(int relativeImage);
+
+// The texel rules of the dirt passes, for the texels the rasteriser's pixel
+// operations give: 32-bit RGBA in the OpenGL build (glide false); in the
+// Glide build (glide true) 16-bit ARGB 1-5-5-5 paint and 8-3-3-2 windscreen
+// texels.
+// The mask value 0 .. 255/256 of a grey mask texel: its red byte / 256, in
+// the Glide build its high byte / 256.
+float DirtMaskValue(uint32_t maskTexel, bool glide);
+// keep x painted + (1 - keep) x dirt per colour channel (8-bit, in the Glide
+// build 5-bit), truncated. The painted texel keeps its alpha; in the Glide
+// build the top (alpha) bit comes from the dirt texel.
+uint32_t DirtBlend(uint32_t painted, uint32_t dirt, float keep, bool glide);
+// What a windscreen speckle writes where the mask value is m: the speckle
+// texel; in the Glide build with its high byte (alpha) lowered by
+// floor((1 - m x m) x 32), kept to 0..255, the low byte unchanged.
+uint32_t WindscreenSpeckle(uint32_t speckle, float m, bool glide);

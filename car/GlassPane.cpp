@@ -146,6 +146,15 @@ int ClipShard(const RasterVertex in[3], RasterVertex out[GLASS_SHARD_CORNERS]) {
   return count;
 }
 
+int DrawClippedTriangle(const RasterVertex in[3], int texture) {
+  RasterVertex polygon[GLASS_SHARD_CORNERS];
+  const int count = ClipShard(in, polygon);
+  if (count < 3) return 0;
+  for (int k = 0; k < count; ++k) polygon[k].Project();
+  gRasteriser.DrawScreenPolygon(count, polygon, texture);
+  return count;
+}
+
 bool GlassPane::AddFace(const Mesh& mesh, int face) {
   if (faceCount >= GLASS_FACE_LIMIT) return false;
   faces[faceCount++] = face;
@@ -245,12 +254,7 @@ int GlassPane::DrawShard(int i, const RasterVertex corners[3], float spread) con
     moved[k].y = p.y;
     moved[k].z = p.z;
   }
-  RasterVertex polygon[GLASS_SHARD_CORNERS];
-  const int count = ClipShard(moved, polygon);
-  if (count < 3) return 0;
-  for (int k = 0; k < count; ++k) polygon[k].Project();
-  gRasteriser.DrawScreenPolygon(count, polygon, gGlassFaceFlags);
-  return count;
+  return DrawClippedTriangle(moved, gGlassFaceFlags);
 }
 
 int GlassPane::Update(Mesh* mesh, int now, const Vec3& carPosition, const Matrix4& carMatrix,

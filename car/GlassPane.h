@@ -97,3 +97,7 @@ int BuildGlassPanes(GlassPane panes[GLASS_PANE_LIMIT], const Mesh& mesh);
 // Returns the corners written to `out` (room for GLASS_SHARD_CORNERS), 0 when
 // nothing is left in view; positions only, nothing projected.
 int ClipShard(const RasterVertex in[3], RasterVertex out[GLASS_SHARD_CORNERS]);
+// ClipShard, then projects what is left and submits it as one screen polygon
+// (Rasteriser::DrawScreenPolygon) with the texture word. Returns the corners
+// drawn, 0 for none.
+int DrawClippedTriangle(const RasterVertex in[3], int texture);

@@ -170,6 +170,46 @@ TEST_F(CarDirt, SplashDropsWrapOntoTheNextRowAndStopAtTheImage) {
   }
 }
 
+// The texel rules of both builds: 32-bit RGBA texels in the OpenGL build,
+// 16-bit ones in the Glide build (1-5-5-5 paint, 8-3-3-2 glass).
+TEST(CarDirtTexels, MasksBlendsAndGlassSpecklesOfEachBuild) {
+  // Mask values: the red byte, or the Glide texel's high byte.
+  EXPECT_EQ(DirtMaskValue(0xFF0000C0u, false), 0.75f);
+  EXPECT_EQ(DirtMaskValue(0xC0u << 8 | 0x3Fu, true), 0.75f);
+  EXPECT_EQ(DirtMaskValue(0x00FFFF00u, false), 0.0f);
+
+  const struct {
+    const char* name;
+    bool glide;
+    uint32_t painted, dirt;
+    float keep;
+    uint32_t expected;
+  } cases[] = {
+      {"OpenGL: 0.8 paint, 0.2 dirt per byte, the paint's alpha", false, 0x40C86432u,
+       0x80000000u | 0x0A0A0Au, 0.8f, 0x40A2522Au},
+      {"OpenGL: keep 0 takes the dirt's colour, the paint's alpha", false, 0x11223344u,
+       0xFF556677u, 0.0f, 0x11556677u},
+      {"Glide: 0.8 paint, 0.2 dirt per 5-bit channel, the dirt's alpha bit", true, kPaint,
+       kSpeckle, 0.8f, 0x8000u | (24 << 10) | (12 << 5) | 6},
+      {"Glide: a clear dirt texel clears the alpha bit", true, kPaint, kSpeckle & 0x7FFFu, 0.8f,
+       (24 << 10) | (12 << 5) | 6},
+      {"Glide: keep 0 copies the splash whole", true, kGlass, kSplash, 0.0f, kSplash},
+      {"Glide: keep 1 keeps the colour, takes the alpha bit", true, kGlass, kSplash, 1.0f,
+       0x8000u | kGlass},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DirtBlend(c.painted, c.dirt, c.keep, c.glide), c.expected) << c.name;
+  }
+
+  // Glass: the OpenGL build copies the speckle; the Glide build lowers its
+  // alpha byte by floor((1 - m x m) x 32), never below 0.
+  EXPECT_EQ(WindscreenSpeckle(0x12345678u, 0.3f, false), 0x12345678u);
+  EXPECT_EQ(WindscreenSpeckle(0xF0A5u, 0.0f, true), 0xD0A5u);
+  EXPECT_EQ(WindscreenSpeckle(0xF0A5u, 0.5f, true), 0xD8A5u);  // 32 x 0.75 = 24
+  EXPECT_EQ(WindscreenSpeckle(0x10A5u, 0.0f, true), 0x00A5u);
+  EXPECT_EQ(WindscreenSpeckle(0xF0A5u, 0.99f, true), 0xF0A5u);  // 32 x 0.0199 < 1
+}
+
 TEST(CarDirtImages, ThePassesNeedPaintImagesOf256AndGlassImagesOf128Texels) {
   const struct {
     int image;

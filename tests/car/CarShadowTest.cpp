@@ -283,6 +283,23 @@ TEST(CarShadowRaster, TexelsAreHalfTheSumAsAlphaAndGreyFrom256) {
   for (const auto& c : cases) EXPECT_EQ(CarShadow::ShadowTexel(c.value), c.texel) << c.value;
 }
 
+// The Glide build's texel: the inverted shadow in the high byte, darkened
+// by the square of the terrain's global illumination, never wrapping.
+TEST(CarShadowRaster, GlideTexelsHoldTheInvertedShadowByTheIlluminationSquared) {
+  const struct {
+    uint16_t value;
+    float illum;
+    uint16_t texel;
+  } cases[] = {{0, 1.0f, 0xFF00},   {128, 1.0f, 0x7F00}, {255, 1.0f, 0x0000},
+               {600, 1.0f, 0x0000}, {255, 0.6f, 0xA400},  // 255 - floor(255 x 0.36)
+               {100, 0.0f, 0xFF00},
+               // Above full illumination the darkest shadow stays dark.
+               {255, 1.2f, 0x0000}, {200, 1.2f, 0x0000},  {100, 1.2f, 0x6F00}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CarShadow::GlideShadowTexel(c.value, c.illum), c.texel) << c.value << " " << c.illum;
+  }
+}
+
 TEST(CarShadowRaster, ConversionFillsTheImageByItsOwnRowsAndColumns) {
   CarShadow small(4);
   for (int i = 0; i < 16; ++i) small.shadow[i] = static_cast<uint16_t>(i * 2);

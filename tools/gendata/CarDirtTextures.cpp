@@ -125,11 +125,14 @@ bool car_gen::WriteCarDirtTextures(DataTree& tree, const std::string& txt) {
   return Write(tree, txt + "s9.tex", Painted(paint, paint, S9), TEXW_RGB_565) &&
          Write(tree, txt + "s10.tex", Painted(paint, paint, S10), TEXW_RGB_565) &&
          Write(tree, txt + "s4.tex", Painted(glass, glass, S4), TEXW_RGB_565) &&
-         Write(tree, txt + "st9.tex", Painted(paint, paint, mud(911)), TEXW_RGB_565) &&
-         Write(tree, txt + "st10.tex", Painted(paint, paint, mud(913)), TEXW_RGB_565) &&
+         // The paint's dirt colours in the paint's own 1-5-5-5 texels, whose
+         // alpha bit the Glide build's dirt passes copy.
+         Write(tree, txt + "st9.tex", Painted(paint, paint, mud(911)), TEXW_ARGB_1555) &&
+         Write(tree, txt + "st10.tex", Painted(paint, paint, mud(913)), TEXW_ARGB_1555) &&
          Write(tree, txt + "st4.tex", Painted(glass, glass, mud(915)), TEXW_RGB_565) &&
-         Write(tree, txt + "pt9.tex", Painted(paint, paint, dust(921)), TEXW_RGB_565) &&
-         Write(tree, txt + "pt10.tex", Painted(paint, paint, dust(923)), TEXW_RGB_565) &&
-         // Opaque mud: the glass takes the spot's alpha with its colour.
-         Write(tree, txt + "pt4.tex", Painted(glass, glass, mud(925)), TEXW_ARGB_1555);
+         Write(tree, txt + "pt9.tex", Painted(paint, paint, dust(921)), TEXW_ARGB_1555) &&
+         Write(tree, txt + "pt10.tex", Painted(paint, paint, dust(923)), TEXW_ARGB_1555) &&
+         // Opaque mud: the glass takes the spot's alpha with its colour, in
+         // the windscreen's own 8-3-3-2 texels.
+         Write(tree, txt + "pt4.tex", Painted(glass, glass, mud(925)), TEXW_ARGB_8332);
 }

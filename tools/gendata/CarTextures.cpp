@@ -366,9 +366,11 @@ bool Write(DataTree& tree, const std::string& path, const TexPixels& image, int3
 }
 
 // The paint's t9, t10 and t11 into its folder (`folder` ends in a slash).
+// The dirt passes paint into t9 and t10, which the Glide build does on
+// 1-5-5-5 texels.
 bool WritePaintFolder(DataTree& tree, const std::string& folder, const TexPixels* images) {
-  return tree.MakeFolder(folder) && Write(tree, folder + "t9.tex", images[0], TEXW_RGB_565) &&
-         Write(tree, folder + "t10.tex", images[1], TEXW_RGB_565) &&
+  return tree.MakeFolder(folder) && Write(tree, folder + "t9.tex", images[0], TEXW_ARGB_1555) &&
+         Write(tree, folder + "t10.tex", images[1], TEXW_ARGB_1555) &&
          Write(tree, folder + "t11.tex", images[2], TEXW_RGB_565);
 }
 
@@ -396,8 +398,10 @@ bool car_gen::WriteCarTextures(DataTree& tree) {
         !Write(tree, txt + "t4.tex", glass, TEXW_ARGB_8332) || !Write(tree, txt + "t4_2.tex", inside, TEXW_RGB_565) ||
         !Write(tree, txt + "t12.tex", metric, TEXW_RGB_565) ||
         !Write(tree, txt + "t12_2.tex", imperial, TEXW_RGB_565) ||
+        // 16-bit with the alpha in the high byte, as the Glide build writes
+        // the shadow into it every frame.
         !Write(tree, txt + "shadow.tex", mode == std::string("multi") ? smallShadow : shadow,
-               TEXW_ALPHA_8) ||
+               TEXW_ARGB_8332) ||
         !WriteCarDirtTextures(tree, txt)) {
       return false;
     }

@@ -5,20 +5,23 @@
 // uploaded as 16-bit texels of their format; a car's glows are clipped screen
 // polygons with the uncapped weighted strength; tyre tracks are cut at the
 // planes they cross and submitted projected; the shadow image gets 16-bit
-// texels.
+// texels; the dirt passes paint 16-bit images by their high-byte masks.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "car/CarManagger.h"
 #include "car/CarShadow.h"
+#include "car/DirtStamps.h"
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "frontend/ImageLoader.h"
 #include "frontend/SpriteLayer.h"
+#include "race/GameLogic.h"
 #include "hud/HudFixture.h"
 #include "render/Camera.h"
 #include "render/Rasteriser.h"
@@ -252,6 +255,71 @@ TEST_F(GlideCarDraw, TheShadowImageGetsSixteenBitTexelsUnderTheGlobalIlluminatio
   }
   EXPECT_EQ(image[15], (255 - 63) << 8);  // floor(min(300, 255) x 0.25)
   gGlobalIllum = savedIllum;
+}
+
+// The dirt passes on the Glide build's 16-bit images: every mask black (dirt
+// lands wherever a stamp reaches), 1-5-5-5 paint with its alpha bit clear,
+// opaque dirt colours, 8-3-3-2 glass and mud.
+TEST_F(GlideCarDraw, DirtIsPaintedIntoSixteenBitImages) {
+  constexpr uint16_t kPaint = (31 << 10) | (16 << 5);    // orange, alpha bit clear
+  constexpr uint16_t kSpeckle = 0x8000 | 31;             // blue
+  constexpr uint16_t kSplash = 0x8000 | (31 << 5);       // green
+  constexpr uint16_t kGlass = 0x40DB;                    // alpha 64
+  constexpr uint16_t kMud = 0xF0A5;                      // alpha 240
+  constexpr uint16_t kBlackMask = 0x00FF;                // high byte 0: mask value 0
+  const struct {
+    int side;
+    uint16_t texel;
+  } images[14] = {{256, kPaint},     {256, kPaint},     {128, kGlass},     {128, kPaint},
+                  {256, kPaint},     {256, kPaint},     {256, kSplash},    {256, kSplash},
+                  {256, kBlackMask}, {256, kBlackMask}, {256, kSpeckle},   {256, kSpeckle},
+                  {128, kBlackMask}, {128, kMud}};
+  auto& cache = glide_rasteriser::images;
+  for (const auto& image : images) {
+    cache.push_back({image.side, image.side,
+                     std::vector<uint16_t>(static_cast<size_t>(image.side * image.side), image.texel)});
+  }
+  car_.firstImage = 0;
+  car_.physics.wheelSpeed = 1.0f;
+  for (int s = 0; s < DIRT_STAMPS; ++s) {
+    for (auto& row : gDirtPatchNoise[s])
+      for (float& n : row) n = 1.0f;
+    for (int e = 0; e < DIRT_DROPS; ++e) {
+      gDirtDropOffset[s][e] = e;
+      gDirtDropWeight[s][e] = 10.0f;
+    }
+  }
+  gDirtLevelA = 0.45f;
+  gDirtLevelB = 1.0f;
+  car_.PaintDirtSpots();
+  car_.PaintMudSplash();
+
+  // A speckled texel is 0.8 paint + 0.2 speckle per 5-bit channel with the
+  // speckle's alpha bit, once or more; a splashed one (mask value 0) takes
+  // the splash whole, alpha bit included.
+  std::set<uint16_t> allowed = {kPaint, kSplash};
+  uint16_t speckled = kPaint;
+  for (int k = 0; k < 40; ++k) {
+    speckled = static_cast<uint16_t>(DirtBlend(speckled, kSpeckle, 0.8f, true));
+    allowed.insert(speckled);
+  }
+  for (int paint = 0; paint < 2; ++paint) {
+    std::set<uint16_t> seen;
+    for (uint16_t texel : cache[paint].texels) {
+      ASSERT_EQ(allowed.count(texel), 1u) << std::hex << texel;
+      seen.insert(texel);
+    }
+    EXPECT_EQ(seen.count(kSplash), 1u) << paint;
+    EXPECT_EQ(seen.count(static_cast<uint16_t>(0x8000 | (24 << 10) | (12 << 5) | 6)), 1u) << paint;
+  }
+  // Glass speckles: the mud with its alpha lowered by 32 (mask value 0).
+  int spotted = 0;
+  for (uint16_t texel : cache[2].texels) {
+    if (texel == kGlass) continue;
+    ++spotted;
+    ASSERT_EQ(texel, 0xD0A5) << std::hex << texel;
+  }
+  EXPECT_GT(spotted, 0);
 }
 
 }  // namespace

@@ -69,12 +69,15 @@ class ImageLoader {
   // Reads a raw picture (the large 256 x 256 form when large is not 0, else
   // the small form, whose first 64 pixels make an 8 x 8 texture) and creates
   // a texture of it. For TEXEL_ALPHA_MASK every alpha is inverted first
-  // (255 - alpha). Returns the new texture index, -1 when the file is
-  // missing or short (fatal) or the rasteriser made no texture.
+  // (255 - alpha). The Glide build uploads 16-bit texels (PackTexels).
+  // Returns the new texture index, -1 when the file is missing or short
+  // (fatal) or the rasteriser made no texture.
   int LoadTexture(const char* path, int large, int texelFormat);
   // Reads a raw picture into the existing texture `texture`, uploaded as read:
-  // unlike LoadTexture, alpha is never inverted. False when the file is
-  // missing or short (fatal) or the index is negative (nothing uploaded).
+  // unlike LoadTexture, the OpenGL build never inverts alpha (the Glide
+  // build's packing inverts a TEXEL_ALPHA_MASK's alpha for both). False when
+  // the file is missing or short (fatal) or the index is negative (nothing
+  // uploaded).
   bool LoadTextureInto(const char* path, int large, int texelFormat, int texture);
   // Reads the large raw picture, draws the route of the event whose
   // configuration is trackConfigPath on it (ROUTE_MAP_POINTS points at most,

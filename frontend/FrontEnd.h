@@ -407,6 +407,10 @@ class FrontEnd : public SpriteLayer {
   // Sends the local player's record to the game; with fill the player's
   // choices are written into it first (an option change sends it unchanged).
   void UpdatePlayerRecord(bool fill);
+  // The menu loop's exchange, every 30 ms while a network game is set up:
+  // the host announces the game and takes one client request, a client takes
+  // one record of its host (the start, a changed table or the closing).
+  void LobbyExchange();
   // A host's lobby record this machine can race: its event and weather and
   // every occupied slot's choices inside the catalogue, and a network mode.
   bool RaceableRecord(const serverinfo& record) const;
@@ -630,7 +634,6 @@ class FrontEnd : public SpriteLayer {
   // One pass's steps of the menu loop.
   void NavigationStep();
   void KeyCaptureStep(uint8_t blink, void* joystickSnapshot);
-  void LobbyExchange();
   // The first network track (terrains in order, tracks in order) whose type
   // is the mode; with resetTracks every terrain passed gets track 0.
   bool FindNetworkTrack(uint8_t mode, int32_t* terrain, int32_t* track, bool resetTracks);

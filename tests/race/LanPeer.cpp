@@ -1,0 +1,406 @@
+// One machine of a LAN race, as a player runs it, in a process of its own:
+// grolvane_lan_peer hosts or joins a network rally through the front end's
+// lobby operations over real UDP on its own 127.0.0.N, loads the race as the
+// menu loads it, puts the seeded fault injector in front of the sockets and
+// races one lap, its car driven through a scripted joystick by a human-like
+// driver: pure pursuit through the gates, in its own lane, at a player's
+// steering rate, held below its own speed. At the end it writes what this
+// machine shows: every player's position, laps and lap time, and the drop
+// counters of the lobby, the message layer, the command channel and the
+// injector.
+//
+//   grolvane_lan_peer --address N [--players K] [--speed KMH] [--seed S]
+//                     [--loss PERCENT] [--results FILE] [--frames NAME]
+//                     [--camera CAR] [--limit SECONDS] [--trace 1]
+//
+// N = 1 hosts (announcing to 127.0.0.2 .. K), N = 2..4 join. K people race
+// (the host waits for K - 1 clients); the load adds the computer players to
+// the free slots. --frames NAME draws with the real rasteriser and keeps a
+// frame every 5 s of race time and the results screen as NAME-NN.tga in
+// GROLVANE_TEST_ARTIFACTS; without it the race is drawn nowhere. --camera
+// has the camera follow that car of the list; --trace 1 prints a line a
+// second of race time. Run in the sample data folder
+// with GROLVANE_NET_PORT set; exit code 0 when the race ran to its unload.
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "../render/NullPolygonSink.h"
+#include "audio/SoundManager.h"
+#include "car/CarManagger.h"
+#include "core/Controls.h"
+#include "core/Engine.h"
+#include "core/GameConfig.h"
+#include "core/Input.h"
+#include "core/Joystick.h"
+#include "core/Log.h"
+#include "core/Main.h"
+#include "core/ScriptedInput.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/MenuScreen.h"
+#include "platform/Net.h"
+#include "platform/Platform.h"
+#include "race/GameLogic.h"
+#include "race/net/CommandChannel.h"
+#include "race/net/NetLink.h"
+#include "render/Rasteriser.h"
+#include "support/SampleDataCopy.h"
+#include "support/ScreenPictures.h"
+#include "support/ScriptedDriver.h"
+
+extern int gScreenshotCounter;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+  int address = 1;          // 127.0.0.N; 1 hosts
+  int players = 4;          // people in the race
+  float speedKmh = 60.0f;   // the driver's speed cap, HUD km/h
+  uint32_t seed = 1;
+  int lossPercent = 10;     // injected loss; duplicates and reordering at half of it
+  std::string results;      // file of the results; none = stdout only
+  std::string frames;       // artifact name prefix; empty = drawn nowhere
+  int cameraCar = -1;       // the car the camera follows; -1 = own
+  int limitSeconds = 600;   // wall time for the whole run
+  bool trace = false;       // a line a second of race time
+};
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    const char* value = argv[i + 1];
+    if (key == "--address") o->address = std::atoi(value);
+    else if (key == "--players") o->players = std::atoi(value);
+    else if (key == "--speed") o->speedKmh = static_cast<float>(std::atof(value));
+    else if (key == "--seed") o->seed = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+    else if (key == "--loss") o->lossPercent = std::atoi(value);
+    else if (key == "--results") o->results = value;
+    else if (key == "--frames") o->frames = value;
+    else if (key == "--camera") o->cameraCar = std::atoi(value);
+    else if (key == "--limit") o->limitSeconds = std::atoi(value);
+    else if (key == "--trace") o->trace = std::atoi(value) != 0;
+    else return false;
+  }
+  return o->address >= 1 && o->address <= 4 && o->players >= 1 && o->players <= 4;
+}
+
+// The menu loop's pause between two lobby exchanges (ms).
+constexpr int kLobbyIntervalMs = 30;
+void LobbyPause() { std::this_thread::sleep_for(std::chrono::milliseconds(kLobbyIntervalMs)); }
+
+class Peer {
+ public:
+  Peer(const Options& options) : o_(options), deadline_(Clock::now() + std::chrono::seconds(options.limitSeconds)) {}
+
+  bool TimeLeft() const { return Clock::now() < deadline_; }
+
+  // The window, the rasteriser, the joystick and the front end, as the
+  // program starts them.
+  bool Start() {
+    PlatformSetWindowProc(WindowProc);
+    if (!PlatformInitVideo() || CreateGameWindow(640, 480) != 1) return Fail("no display");
+    gEngine.Startup();
+    if (o_.frames.empty()) nowhere_.On();
+    devices_.joysticks.resize(1);  // two axes and eight buttons
+    gJoystickManager = new JoystickManager();
+    gJoystickManager->Init();
+    if (gJoystickEnabled == 0) return Fail("the scripted joystick was not taken");
+    fe_ = std::make_unique<FrontEnd>();
+    fe_->screens = new MenuScreen[MENU_SCREEN_COUNT];
+    std::snprintf(fe_->playerName, sizeof fe_->playerName, "Peer %d", o_.address);
+    CopyName(fe_->netGameName, "LAN race");
+    gGameConfig.multiCar = 1;
+    fe_->gameMode = MODE_OFF_ROAD_RALLY;
+    ChooseAutomaticGearbox();
+    return !gFatalPending || Fail("fatal at start");
+  }
+
+  // Hosts a one-lap rally, waits for every client to log in and be ready,
+  // then starts it: screens 5, 21 and the lobby's start.
+  bool Host() {
+    gNetGameInfo.maxPlayers = 4;
+    gNetGameInfo.rallyLaps = 1;
+    gNetGameInfo.fragLimit = 10;
+    fe_->ChooseNetworkTrack();
+    fe_->HostGame();
+    if (fe_->isHost == 0) return Fail("could not host");
+    fe_->UpdatePlayerRecord(true);
+    while (TimeLeft() && !AllReady()) {
+      fe_->LobbyExchange();
+      LobbyPause();
+    }
+    if (!AllReady()) return Fail("the clients did not all log in and get ready");
+    std::printf("host: %d players ready\n", OccupiedSlots(gNetGameInfo));
+    gNetGameInfo.players[0].ready = 1;
+    fe_->UpdatePlayerRecord(true);
+    gNetLink.SendStartGame(gNetGameInfo);
+    return true;
+  }
+
+  // Finds the host, logs in, says ready and waits for the start: screens 6,
+  // 20, 12 and the lobby exchange.
+  bool Join() {
+    if (!gNetLink.OpenClient()) return Fail("could not open the client socket");
+    std::printf("client: searching\n");
+    fe_->clientOpen = 1;
+    while (TimeLeft() && fe_->localPlayerId < 0) {
+      if (!fe_->SearchServers()) continue;
+      fe_->chosenServer = 0;
+      fe_->JoinServer();
+    }
+    if (fe_->localPlayerId < 0) {
+      std::printf("%s", Counters("lobby", gNetLink.lobbyDrops, LOBBY_DROP_REASONS).c_str());
+      return Fail("no host let this client in");
+    }
+    std::printf("client: joined as player %d\n", fe_->localPlayerId);
+    gNetGameInfo.players[fe_->localPlayerId].ready = 1;
+    fe_->UpdatePlayerRecord(true);
+    while (TimeLeft() && fe_->startRace == 0) {
+      fe_->LobbyExchange();
+      LobbyPause();
+    }
+    return fe_->startRace != 0 || Fail("the host never started the race");
+  }
+
+  // The menu's way into the race, then the faults on every datagram of it.
+  bool Load() {
+    fe_->Leave(0);
+    fe_->FillGameConfig();
+    BindJoystick();
+    gEngine.Load(gGameConfig.carName, gGameConfig.trackConfigPath);
+    if (gFatalPending || gEngine.loaded == 0 || gCarList.count == 0) return Fail("the race did not load");
+    NetFaultInjector::Rates rates;
+    rates.dropPercent = o_.lossPercent;
+    rates.duplicatePercent = o_.lossPercent / 2;
+    rates.reorderPercent = o_.lossPercent / 2;
+    injector_ = std::make_unique<NetFaultInjector>(&PlatformNet(), o_.seed, rates);
+    PlatformSetNetTransport(injector_.get());
+    if (o_.cameraCar >= 0 && o_.cameraCar < gCarList.count) gCameraCar = o_.cameraCar;
+    return true;
+  }
+
+  // Frames until the race asks for its unload.
+  bool Race() {
+    int32_t nextFrameMs = 0;
+    int kept = 0;
+    auto lastTick = Clock::now();
+    while (TimeLeft()) {
+      Message message;
+      bool unload = false;
+      while (PeekMessage(&message)) unload = unload || message.message == WM_UNLOAD;
+      if (unload) break;
+      const auto now = Clock::now();
+      const float elapsedMs = std::chrono::duration<float, std::milli>(now - lastTick).count();
+      lastTick = now;
+      Drive(elapsedMs);
+      CarManagger* own = gCarList.cars[0];
+      const bool keep = !o_.frames.empty() && own->physics.frozen == 0 && gStartCountdown >= 4 &&
+                        own->GetRaceTime() >= nextFrameMs;
+      if (keep) {
+        nextFrameMs = own->GetRaceTime() + 5000;
+        gRasteriser.Screenshot();
+      }
+      const int before = gScreenshotCounter;
+      RunOneFrame();
+      if (keep) KeepScreenshot(before, kept++);
+      if (!o_.frames.empty() && own->physics.frozen != 0 && !resultsKept_ &&
+          (gGameLogic.racePhase == RACE_PHASE_NET_END || gGameLogic.racePhase == RACE_PHASE_NET_LEAVE)) {
+        resultsKept_ = true;
+        gRasteriser.Screenshot();
+        const int last = gScreenshotCounter;
+        RunOneFrame();
+        KeepScreenshot(last, kept++);
+      }
+    }
+    return gEngine.loaded != 0 && TimeLeft() ? true : Fail("the race did not reach its unload");
+  }
+
+  void Report() {
+    std::string text;
+    char line[160];
+    std::snprintf(line, sizeof line, "local %d host %d players %d bots %d\n", gCarList.cars[0]->physics.netId,
+                  gGameConfig.isHost, gGameLogic.playerCount, gBotCount);
+    text += line;
+    for (int i = 0; i < gCarList.count; ++i) {
+      const CarManagger* car = gCarList.cars[i];
+      const int p = car->physics.netId;
+      const int32_t lap = gGameLogic.lapIndex[p];
+      std::snprintf(line, sizeof line, "player %d position %d laps %d lap_ms %d bot %d\n", p,
+                    gGameLogic.racePositions[p], lap, gGameLogic.lapTimes[p][1], car->physics.isBot);
+      text += line;
+    }
+    text += Counters("lobby", gNetLink.lobbyDrops, LOBBY_DROP_REASONS);
+    text += Counters("message", gNetMessageLayer.dropCount, NET_DROP_REASONS);
+    text += Counters("command", gCommandChannel.dropCount, COMMAND_DROP_REASONS);
+    std::snprintf(line, sizeof line, "injected dropped %u duplicated %u reordered %u\n", injector_->dropped,
+                  injector_->duplicated, injector_->reordered);
+    text += line;
+    std::printf("%s", text.c_str());
+    if (o_.results.empty()) return;
+    if (FILE* file = std::fopen(o_.results.c_str(), "w")) {
+      std::fputs(text.c_str(), file);
+      std::fclose(file);
+    }
+  }
+
+  void Stop() {
+    nowhere_.Off();  // the display's polygon manager is back before the unload
+    if (gEngine.loaded != 0) gEngine.Unload();
+    PlatformSetNetTransport(nullptr);
+    if (fe_ != nullptr && fe_->isHost != 0) gNetLink.CloseServer(gNetGameInfo);
+    gNetLink.CloseClient();
+    if (fe_ != nullptr) delete[] fe_->screens;  // the race's load frees them, an earlier failure not
+    fe_.reset();
+    delete gJoystickManager;
+    gJoystickManager = nullptr;
+    gEngine.Shutdown();
+    if (gHwnd != nullptr) DestroyGameWindow();
+  }
+
+  static bool Fail(const char* why) {
+    std::fprintf(stderr, "lan peer: %s\n", why);
+    return false;
+  }
+
+ private:
+  enum : int {
+    JOYSTICK_STEER_LEFT = BINDING_AXIS_FIRST,   // axis 0, negative half
+    JOYSTICK_STEER_RIGHT,                       // axis 0, positive half
+    JOYSTICK_THROTTLE,                          // axis 1, negative half (stick pushed forward)
+    JOYSTICK_BRAKE,                             // axis 1, positive half
+    JOYSTICK_LOW_RANGE = BINDING_BUTTON_FIRST,  // button 0
+  };
+  static constexpr float kSteerPerMs = 65535.0f / 400.0f;  // lock to lock in 0.4 s
+
+  bool AllReady() const {
+    if (OccupiedSlots(gNetGameInfo) < o_.players) return false;
+    for (int s = 1; s < LOBBY_SLOTS; ++s) {
+      const ClientRequest& p = gNetGameInfo.players[s];
+      if (p.playerId != LOBBY_FREE_SLOT && p.ready == 0) return false;
+    }
+    return true;
+  }
+
+  // The garage's choice of the vehicle's automatic transmission.
+  void ChooseAutomaticGearbox() {
+    const int32_t v = fe_->currentNetVehicle;
+    if (v < 0 || v > fe_->lastVehicle || v >= VEHICLE_CAPACITY) return;
+    VehicleRecord& vehicle = fe_->vehicles[v];
+    for (int32_t t = 0; t <= vehicle.lastTransmission && t < TRANSMISSION_CAPACITY; ++t) {
+      if (vehicle.transmissions[t].value == 0) vehicle.currentTransmission = t;
+    }
+  }
+
+  static void BindJoystick() {
+    uint16_t* bindings = gGameConfig.keyBindings;
+    bindings[BIND_STEER_LEFT] = JOYSTICK_STEER_LEFT;
+    bindings[BIND_STEER_RIGHT] = JOYSTICK_STEER_RIGHT;
+    bindings[BIND_THROTTLE] = JOYSTICK_THROTTLE;
+    bindings[BIND_BRAKE] = JOYSTICK_BRAKE;
+    bindings[BIND_LOW_RANGE] = JOYSTICK_LOW_RANGE;
+  }
+
+  // The stick for the next frame: toward this player's lane of its next
+  // gate, the steering moved at most at a hand's rate.
+  void Drive(float elapsedMs) {
+    scripted::JoystickScript& stick = devices_.joysticks[0];
+    CarManagger* own = gCarList.cars[0];
+    const int p = own->physics.netId;
+    const CheckpointTracker& tracker = gGameLogic.playerTrackers[p];
+    Vec3 a, b;
+    int32_t gate = 0;
+    if (o_.trace && own->GetRaceTime() / 1000 != tracedSecond_) Trace(*own, tracker);
+    if (own->physics.frozen != 0 || tracker.GetCurrentGate(&a, &b, &gate) >= gCheckpointTable.count) {
+      stick.state.axes[0] = stick.state.axes[1] = 0;
+      return;
+    }
+    // The lanes of the grid, across every gate.
+    const int count = std::max<int>(gGameLogic.playerCount, 1);
+    const float share = static_cast<float>(p + 2) / static_cast<float>(count + 4);
+    const float x = 3.0f * (a.x + (b.x - a.x) * share), z = 3.0f * (a.z + (b.z - a.z) * share);
+    const scripted_driver::Pedals pedals =
+        scripted_driver::Pursue(own->physics, x, z, a, b, CONTROL_MAX / 2, o_.speedKmh);
+    const float most = kSteerPerMs * std::max(elapsedMs, 1.0f);
+    steering_ = std::clamp(static_cast<float>(pedals.steering), steering_ - most, steering_ + most);
+    stick.state.axes[0] = static_cast<int32_t>(std::clamp(steering_, -32768.0f, 32767.0f));
+    stick.state.axes[1] = pedals.brake > 0 ? std::min<int32_t>(pedals.brake, 32767) : -pedals.throttle;
+    // Low range is a toggle: the button goes down for one frame to change it.
+    const bool toggle = pedals.lowRange != (gLowRange != 0) && stick.state.buttons[0] == 0;
+    stick.state.buttons[0] = toggle ? KEY_DOWN_BIT : 0;
+  }
+
+  // Once a second of race time: where the own car is, where it heads and
+  // every car's position as this machine has it.
+  void Trace(CarManagger& own, const CheckpointTracker& tracker) {
+    tracedSecond_ = own.GetRaceTime() / 1000;
+    std::printf("race %d s: target %d speed %.0f km/h, cars", tracedSecond_, tracker.target,
+                400.0f * own.physics.wheelSpeed);
+    for (int i = 0; i < gCarList.count; ++i) {
+      const Vec3& at = gCarList.cars[i]->physics.position;
+      std::printf(" %d (%.1f %.1f %.1f)", gCarList.cars[i]->physics.netId, at.x, at.y, at.z);
+    }
+    std::printf("\n");
+  }
+
+  void KeepScreenshot(int number, int kept) {
+    const std::string shot = "ts_" + std::to_string(number) + ".tga";
+    char name[96];
+    std::snprintf(name, sizeof name, "%s-%02d", o_.frames.c_str(), kept);
+    screen_pictures::KeepPicture(name, screen_pictures::ReadScreenshot(shot));
+    std::remove(shot.c_str());
+  }
+
+  static std::string Counters(const char* what, const uint32_t* counts, int n) {
+    std::string text = std::string(what) + " drops";
+    for (int i = 0; i < n; ++i) text += " " + std::to_string(counts[i]);
+    return text + "\n";
+  }
+
+  Options o_;
+  Clock::time_point deadline_;
+  scripted::ScriptedSource devices_;
+  DrawingNowhere nowhere_;
+  std::unique_ptr<FrontEnd> fe_;
+  std::unique_ptr<NetFaultInjector> injector_;
+  float steering_ = 0.0f;
+  int32_t tracedSecond_ = -1;
+  bool resultsKept_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);  // a race whose test ended is over
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr, "usage: %s --address 1..4 [--players 1..4] [--speed KMH] [--seed S] [--loss PERCENT]"
+                 " [--results FILE] [--frames NAME] [--camera CAR] [--limit SECONDS] [--trace 1]\n", argv[0]);
+    return 2;
+  }
+  char address[32];
+  std::snprintf(address, sizeof address, "127.0.0.%d", options.address);
+  setenv("GROLVANE_NET_ADDRESS", address, 1);
+  if (options.address == 1) {
+    std::string targets;
+    for (int n = 2; n <= 4; ++n) targets += (n > 2 ? "," : "") + std::string("127.0.0.") + std::to_string(n);
+    setenv("GROLVANE_NET_ANNOUNCE", targets.c_str(), 1);
+  }
+  setenv("GROLVANE_NONINTERACTIVE", "1", 1);
+  SampleDataCopy data("lan-peer-" + std::to_string(options.address));
+  Peer peer(options);
+  bool ran = peer.Start() && (options.address == 1 ? peer.Host() : peer.Join()) && peer.Load() && peer.Race();
+  if (gEngine.loaded != 0) peer.Report();
+  peer.Stop();
+  return ran ? 0 : 1;
+}

@@ -296,8 +296,12 @@ void GameLogic::CatchupFrame(CarManagger* car) {
   if (LimitReached(PlayerOf(car))) GameOver();
 }
 
-// 1 = leading: a later lap beats, then a later target gate, then the car
-// nearer to its target gate.
+// 1 = leading: more loops driven beats, then a later target gate, then the
+// car nearer to its target gate. Loops, not lapIndex: between the loop's
+// last gate and the start line a car's tracker is back at gate 0 while its
+// lapIndex still names the lap it has driven, so it ranked behind every car
+// still on that lap, and a rally won by another machine's car ended with
+// its winner placed behind them.
 void GameLogic::RallyPositions() {
   float gateDistance[NET_PLAYERS] = {};
   for (int p = 0; p < playerCount; ++p) {
@@ -313,8 +317,8 @@ void GameLogic::RallyPositions() {
       const CheckpointTracker& a = playerTrackers[p];
       const CheckpointTracker& b = playerTrackers[q];
       bool beats;
-      if (lapIndex[p] != lapIndex[q]) {
-        beats = lapIndex[p] > lapIndex[q];
+      if (laps[p] != laps[q]) {
+        beats = laps[p] > laps[q];
       } else if (a.target != b.target) {
         beats = a.target > b.target;
       } else {
@@ -331,6 +335,9 @@ void GameLogic::SendRacePositions() {
 }
 
 void GameLogic::FinishRally() {
+  // The finisher's own last step counts: positions are otherwise ordered in
+  // the steps of player 0's car only.
+  RallyPositions();
   racePhase = RACE_PHASE_FINISH;
   raceResult = 2;
   LocalEnd();

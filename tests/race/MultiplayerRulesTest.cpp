@@ -560,6 +560,27 @@ TEST_P(RallyRules, AFinishedRallyEndsAndUnloadsOnEveryMachine) {
   for (auto& peer : peers_) EXPECT_EQ(peer->logic->racePhase, RACE_PHASE_NET_LEAVE);
 }
 
+// A client's car finishes first while the host's car is a gate further on
+// its own lap: once past the loop's last gate it leads, and it wins on
+// every machine.
+TEST_F(RallyRules, ACarThatFinishedItsLoopLeadsAndWinsOnEveryMachine) {
+  StartRace(MODE_OFF_ROAD_RALLY, 2, 20, 1);
+  Settle();
+  Drive(0, 95.0f, 130.0f);  // the host's car, a gate on
+  Drive(1, 95.0f, 215.0f);  // the client's car round the loop, short of the start line
+  StepCar(Host(), 0, 130.0f, 100.0f);  // car 0's step orders the players
+  EXPECT_EQ(Host().logic->racePositions[1], 1) << "past the loop's last gate";
+  EXPECT_EQ(Host().logic->racePositions[0], 2);
+  Drive(1, 90.0f, 105.0f);  // through the start line: the finish
+  PlatformDiscardMessages(WM_UNLOAD);
+  Settle();
+  for (auto& peer : peers_) {
+    EXPECT_EQ(peer->logic->raceResult, 2) << "machine " << peer->slot;
+    EXPECT_EQ(peer->logic->racePositions[1], 1) << "machine " << peer->slot;
+    EXPECT_EQ(peer->logic->racePositions[0], 2) << "machine " << peer->slot;
+  }
+}
+
 // A computer-driven car waits 2 s after its first step, then its driver runs
 // every step, after the target of its mode is chosen.
 TEST_P(MultiplayerRules, ComputerCarsAreDrivenAfterTheirHoldWithTheTargetOfTheirMode) {

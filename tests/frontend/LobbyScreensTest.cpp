@@ -3,10 +3,12 @@
 // changes and shows them in the table (screen 21), and the start reaches
 // every client; and the front end as a client finds a host (screen 6), lists
 // it (screen 20), joins it, marks itself ready (screen 12) and hears the
-// table. The peers are links of the test; a host of the test answers while
-// the front end's bounded loops wait. Scratch folder, small catalogue.
+// table, and on the host's start leaves its menu for the race load with the
+// host's record. The peers are links of the test; a host of the test answers
+// while the front end's bounded loops wait. Scratch folder, small catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -35,24 +37,6 @@ constexpr NetAddress kClient1{0x7F000002u, 27512};
 constexpr NetAddress kClient2{0x7F000003u, 27512};
 constexpr int OWN_ROWS = 9;
 constexpr int CATCHUP_ROW = 4;  // screen 5's rows: hill, rally, destruction, first to point, catchup
-
-// The in-memory transport with a peer that runs whenever a socket is read
-// empty, as another machine would between the front end's receives.
-class PeerTransport : public MemoryTransport {
- public:
-  int Receive(NetSocket socket, uint32_t waitMs, void* buffer, size_t capacity, NetAddress* from) override {
-    if (Waiting(socket) == 0 && peer && !inPeer_) {
-      inPeer_ = true;
-      peer();
-      inPeer_ = false;
-    }
-    return MemoryTransport::Receive(socket, waitMs, buffer, capacity, from);
-  }
-  std::function<void()> peer;
-
- private:
-  bool inPeer_ = false;
-};
 
 serverinfo NewGame(const char* name) {
   serverinfo game = {};
@@ -170,6 +154,44 @@ class LobbyScreensTest : public ::testing::Test {
     return records;
   }
 
+  // A host of the test on 127.0.0.1 with a Catchup game on the first
+  // network track, announcing to the front end's address (127.0.0.2) and
+  // answering whenever the front end finds nothing waiting.
+  void HostForClient(NetLink& host) {
+    setenv("GROLVANE_NET_ANNOUNCE", "127.0.0.2", 1);
+    host.SetBindAddress(kHost);
+    ASSERT_TRUE(host.OpenServer());
+    serverinfo game = NewGame("Pit Party");
+    game.terrain = static_cast<uint8_t>(fe_->singleTerrainCount);
+    game.track = 0;
+    game.gameMode = MODE_CATCHUP;
+    host.SetServerPacket(game);
+    ClientRequest entry = {};
+    entry.requestCode = REQUEST_HOST_ENTRY;
+    std::strcpy(entry.name, "Hal");
+    ASSERT_TRUE(host.HandleRequest(entry));
+    memory_.peer = [&host] {
+      host.EnableBroadcast(true);
+      host.SendServerInfo(host.GetServerPacket());
+      host.EnableBroadcast(false);
+      host.ServerReceive();
+    };
+  }
+  // The front end's search (screen 6) lists the host once, however often
+  // heard, and its join (screen 20) logs in.
+  void FindAndJoin() {
+    gNetLink.SetBindAddress({kClient1.ipv4, 0});  // the game's port
+    ASSERT_TRUE(Confirm(SCREEN_JOIN, 0));
+    EXPECT_EQ(fe_->clientOpen, 1);
+    EXPECT_EQ(fe_->serverCount, 1);
+    const MenuScreen& list = fe_->screens[SCREEN_SERVERS];
+    EXPECT_STREQ(list.items[1].caption, "Pit Party");
+    EXPECT_EQ(list.items[1].selectable, 1);
+    EXPECT_STREQ(list.items[2].caption, "Empty");
+    EXPECT_EQ(list.items[2].selectable, 0);
+    ASSERT_TRUE(Confirm(SCREEN_SERVERS, 0));
+  }
+
   TempFolder folder_{"lobby_screens", TempFolder::ENTER};
   scripted::ScriptedSource source_;
   PeerTransport memory_;
@@ -256,40 +278,9 @@ TEST_F(LobbyScreensTest, TheTableShowsTheOccupiedSlotsAndTheStartReachesEachClie
 }
 
 TEST_F(LobbyScreensTest, TheClientFindsJoinsGetsReadyAndHearsTheTable) {
-  setenv("GROLVANE_NET_ANNOUNCE", "127.0.0.2", 1);
   NetLink host;
-  host.SetBindAddress(kHost);
-  ASSERT_TRUE(host.OpenServer());
-  serverinfo game = NewGame("Pit Party");
-  game.terrain = static_cast<uint8_t>(fe_->singleTerrainCount);
-  game.track = 0;
-  game.gameMode = MODE_CATCHUP;
-  host.SetServerPacket(game);
-  ClientRequest entry = {};
-  entry.requestCode = REQUEST_HOST_ENTRY;
-  std::strcpy(entry.name, "Hal");
-  ASSERT_TRUE(host.HandleRequest(entry));
-  // The host announces and answers whenever the front end finds nothing
-  // waiting: heard many times in one search, it is listed once.
-  memory_.peer = [&] {
-    host.EnableBroadcast(true);
-    host.SendServerInfo(host.GetServerPacket());
-    host.EnableBroadcast(false);
-    host.ServerReceive();
-  };
-
-  // Announcements go to the game's port on each target.
-  gNetLink.SetBindAddress({kClient1.ipv4, 0});
-  ASSERT_TRUE(Confirm(SCREEN_JOIN, 0));
-  EXPECT_EQ(fe_->clientOpen, 1);
-  EXPECT_EQ(fe_->serverCount, 1);
-  const MenuScreen& list = fe_->screens[SCREEN_SERVERS];
-  EXPECT_STREQ(list.items[1].caption, "Pit Party");
-  EXPECT_EQ(list.items[1].selectable, 1);
-  EXPECT_STREQ(list.items[2].caption, "Empty");
-  EXPECT_EQ(list.items[2].selectable, 0);
-
-  ASSERT_TRUE(Confirm(SCREEN_SERVERS, 0));
+  ASSERT_NO_FATAL_FAILURE(HostForClient(host));
+  ASSERT_NO_FATAL_FAILURE(FindAndJoin());
   EXPECT_EQ(fe_->localPlayerId, 1);
   EXPECT_EQ(fe_->gameMode, MODE_CATCHUP);
   EXPECT_STREQ(host.GetServerPacket().players[1].name, "Zed");
@@ -300,7 +291,43 @@ TEST_F(LobbyScreensTest, TheClientFindsJoinsGetsReadyAndHearsTheTable) {
   EXPECT_STREQ(gNetGameInfo.players[0].name, "Hal");
   EXPECT_EQ(menu_doubles::Count("ShowMessage 0"), 0);
   memory_.peer = nullptr;
-  host.CloseServer(game);
+  serverinfo table = host.GetServerPacket();
+  host.CloseServer(table);
+}
+
+TEST_F(LobbyScreensTest, AReadyClientTakesTheHostsStartToTheRaceLoad) {
+  NetLink host;
+  ASSERT_NO_FATAL_FAILURE(HostForClient(host));
+  ASSERT_NO_FATAL_FAILURE(FindAndJoin());
+  ASSERT_TRUE(Confirm(SCREEN_READY, 0));
+  ASSERT_EQ(host.GetServerPacket().players[1].ready, 1);
+  // The host stops announcing and starts the game while the client's menu
+  // waits on screen 12.
+  memory_.peer = nullptr;
+  fe_->currentScreen = SCREEN_READY;
+  RunLoop(8, [&](int pass) {
+    if (pass == 2) host.SendStartGame(host.GetServerPacket());
+  });
+  EXPECT_EQ(fe_->startRace, 1);
+  EXPECT_LT(pass_, 8) << "started by the host, not quit";
+  EXPECT_EQ(fe_->clientOpen, 1) << "the game stays open for the race";
+  // The hand-over the race loads from: the host's event, mode and table,
+  // this machine as client 1.
+  EXPECT_EQ(gGameConfig.multiCar, 1);
+  EXPECT_EQ(gGameConfig.isHost, 0);
+  EXPECT_EQ(gGameConfig.localSlot, 1);
+  EXPECT_EQ(gGameConfig.gameModeType, MODE_CATCHUP);
+  EXPECT_STREQ(gGameConfig.players[0].name, "Hal");
+  EXPECT_STREQ(gGameConfig.players[1].name, "Zed");
+  EXPECT_EQ(gNetGameInfo.command, SERVER_START_GAME);
+  EXPECT_EQ(gNetGameInfo.addressedSlot, 1);
+  const TerrainRecord& terrain = fe_->terrains[fe_->singleTerrainCount];
+  std::string event = std::string(terrain.folder) + "trophies/" + terrain.tracks[0].name + ".cfg";
+  std::replace(event.begin(), event.end(), ' ', '_');
+  EXPECT_EQ(gGameConfig.trackConfigPath, event);
+  EXPECT_STREQ(gRaceTrackPath, gGameConfig.trackConfigPath) << "the engine was asked to load it";
+  serverinfo table = host.GetServerPacket();
+  host.CloseServer(table);
 }
 
 TEST_F(LobbyScreensTest, NoServerSocketShowsMessage2AndASearchFindsNothing) {

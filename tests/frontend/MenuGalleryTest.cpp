@@ -7,12 +7,17 @@
 // menu-screen-NN.tga, menu-dialog-<kind>.tga and menu-credits.tga. Each must
 // show a picture, not a flat colour, and ink in its title strip: the
 // screen's title over its background, the dialog's caption on its title
-// bar, the credits picture's heading.
+// bar, the credits picture's heading. The lobby screens are drawn again
+// with a network game under way through the real link over the in-memory
+// transport (lobby-NN.tga): the host's lobby with the host and two clients
+// in its table, the server list with the games found, and the join and host
+// mode screens beside them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -28,7 +33,10 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/MenuScreen.h"
 #include "platform/Platform.h"
+#include "race/GameLogic.h"
+#include "race/net/NetLink.h"
 #include "render/Rasteriser.h"
+#include "support/MemoryTransport.h"
 #include "support/SampleDataCopy.h"
 #include "support/ScreenPictures.h"
 
@@ -43,6 +51,7 @@ using screen_pictures::ReadScreenshot;
 constexpr int KEY_ESC = 1;
 constexpr int kShowroom = 26;  // the model pages of the sample menus
 constexpr int kTeamPage = 29;
+constexpr int kFirstRowNumber = 38;       // the row-number sprites of the tables, 1 to 10
 constexpr int kPreviewAngle = 30;         // degrees: every preview shown from the same side
 constexpr int kDialogPassLimit = 50;      // passes a dialog may take to close on Escape
 constexpr double kFlatDeviation = 12.0;   // a picture's channels vary by more than this
@@ -197,6 +206,18 @@ class MenuGalleryTest : public gl_test::DisplayTest {
     if (t->passes_ >= kDialogPassLimit) gFatalPending = true;
   }
 
+  // Opens screen n, draws it and keeps its frame as "<prefix>-NN": not
+  // flat, its title over its background.
+  void ShowScreen(int n, const char* prefix) {
+    Open(n);
+    ASSERT_FALSE(gFatalPending);
+    const Picture frame = Presented();
+    char name[32];
+    std::snprintf(name, sizeof name, "%s-%02d", prefix, n);
+    KeepPicture(name, frame);
+    ExpectShown(frame, ReadArt(frontEnd_->screens[n].background), kScreenTitle);
+  }
+
   // Not flat, and ink in the title strip against what lies under it.
   static void ExpectShown(const Picture& p, const Picture& under, const Box& title) {
     ASSERT_TRUE(p.Valid()) << "no screenshot was taken";
@@ -215,16 +236,9 @@ class MenuGalleryTest : public gl_test::DisplayTest {
 MenuGalleryTest* MenuGalleryTest::current_ = nullptr;
 
 TEST_F(MenuGalleryTest, EveryScreenShowsItsTitleOverItsBackground) {
-  FrontEnd& f = *frontEnd_;
   for (int n = 0; n < MENU_SCREEN_COUNT; ++n) {
     SCOPED_TRACE("screen " + std::to_string(n));
-    Open(n);
-    ASSERT_FALSE(gFatalPending);
-    const Picture frame = Presented();
-    char name[32];
-    std::snprintf(name, sizeof name, "menu-screen-%02d", n);
-    KeepPicture(name, frame);
-    ExpectShown(frame, ReadArt(f.screens[n].background), kScreenTitle);
+    ShowScreen(n, "menu-screen");
   }
 }
 
@@ -278,6 +292,103 @@ TEST_F(MenuGalleryTest, TheCreditsShowTheirFirstPicture) {
   EXPECT_GT(Deviation(frame), kFlatDeviation);
   EXPECT_GT(InkWithin(frame, {120, 20, 520, 80}), kInkPixels);
   EXPECT_EQ(f.quitRequested, 0);
+}
+
+TEST_F(MenuGalleryTest, TheLobbyScreensShowTheGameUnderWay) {
+  FrontEnd& f = *frontEnd_;
+  PeerTransport memory;
+  PlatformSetNetTransport(&memory);
+  gGameConfig.multiCar = 1;
+  const NetAddress host{0x7F000001u, 27512};
+  const NetAddress clients[2] = {{0x7F000002u, 27512}, {0x7F000003u, 27512}};
+  const char* names[2] = {"Ann Rover", "Bob Tarn"};
+  const auto keep = [this](int n) { ShowScreen(n, "lobby"); };
+
+  // The host's side: the mode chosen on screen 5, two clients logged in
+  // with vehicles and paints of their own, the second one ready.
+  keep(SCREEN_HOST_MODE);
+  gNetLink.SetBindAddress(host);
+  f.screens[SCREEN_HOST_MODE].cursor = uint8_t(f.screens[SCREEN_HOST_MODE].defaultButtons + 1);
+  ASSERT_TRUE(f.ConfirmScreen());
+  ASSERT_EQ(f.isHost, 1);
+  std::unique_ptr<NetLink> links[2];
+  for (int c = 0; c < 2; ++c) {
+    links[c] = std::make_unique<NetLink>();
+    links[c]->SetBindAddress(clients[c]);
+    ASSERT_TRUE(links[c]->OpenClient());
+    uint8_t hostRecord[16];
+    NetWriteAddressRecord(host, hostRecord);
+    links[c]->SetServerAddress(hostRecord);
+    ClientRequest login = {};
+    login.requestCode = REQUEST_LOGIN;
+    login.playerId = LOBBY_FREE_SLOT;
+    std::strcpy(login.name, names[c]);
+    login.vehicle = uint8_t(c % (f.lastVehicle + 1));
+    login.paint = uint8_t(f.vehicles[login.vehicle].lastPaint > c ? c + 1 : 0);
+    ASSERT_TRUE(links[c]->SendRequest(login));
+    ASSERT_TRUE(gNetLink.ServerReceive());
+  }
+  ClientRequest ready = gNetLink.GetServerPacket().players[2];
+  ready.requestCode = REQUEST_CHANGED_DATA;
+  ready.ready = 1;
+  ASSERT_TRUE(links[1]->SendRequest(ready));
+  ASSERT_TRUE(gNetLink.ServerReceive());
+  gNetGameInfo = gNetLink.GetServerPacket();
+  ASSERT_EQ(gNetGameInfo.actualNumberOfPlayers, 3);
+  keep(SCREEN_LOBBY);
+  // Each player's row of text (the lobby writes them at y -9, 17, 43, 69,
+  // 12 high and more) lies on its numbered row frame.
+  for (int k = 0; k < 3; ++k) {
+    const float textTop = -9.0f + 26.0f * float(k);
+    int frames = 0;
+    for (int q = 0; q < f.quadCount; ++q) {
+      const SpriteQuad& quad = f.quads[q];
+      if (quad.sprite != kFirstRowNumber + k) continue;
+      ++frames;
+      EXPECT_LE(quad.y, textTop) << "row " << k;
+      EXPECT_GE(quad.y + quad.h, textTop + 12.0f) << "row " << k;
+    }
+    EXPECT_EQ(frames, 1) << "row " << k;
+  }
+  serverinfo table = gNetLink.GetServerPacket();
+  gNetLink.CloseServer(table);
+  f.isHost = 0;
+
+  // A client's side: two hosts announce whenever the client finds nothing
+  // waiting; screen 6's search lists both on screen 20.
+  keep(SCREEN_JOIN);
+  setenv("GROLVANE_NET_ANNOUNCE", "127.0.0.2", 1);
+  NetLink hosts[2];
+  const NetAddress hostAddresses[2] = {host, {0x7F000004u, 27512}};
+  const char* games[2] = {"Moor Meet", "Tarn Sprint"};
+  for (int h = 0; h < 2; ++h) {
+    hosts[h].SetBindAddress(hostAddresses[h]);
+    ASSERT_TRUE(hosts[h].OpenServer());
+    serverinfo game = gNetGameInfo;
+    std::strcpy(game.gameName, games[h]);
+    std::strcpy(game.gameName2, games[h]);
+    hosts[h].SetServerPacket(game);
+  }
+  memory.peer = [&] {
+    for (NetLink& h : hosts) {
+      h.EnableBroadcast(true);
+      h.SendServerInfo(h.GetServerPacket());
+      h.EnableBroadcast(false);
+    }
+  };
+  for (auto& link : links) link->CloseClient();
+  gNetLink.SetBindAddress({clients[0].ipv4, 0});
+  f.currentScreen = SCREEN_JOIN;
+  ASSERT_TRUE(f.ConfirmScreen());
+  EXPECT_EQ(f.serverCount, 2);
+  keep(SCREEN_SERVERS);
+  memory.peer = nullptr;
+  unsetenv("GROLVANE_NET_ANNOUNCE");
+  for (NetLink& h : hosts) h.CloseServer(table);
+  gNetLink.CloseClient();
+  f.clientOpen = 0;
+  gGameConfig.multiCar = 0;
+  PlatformSetNetTransport(nullptr);
 }
 
 }  // namespace

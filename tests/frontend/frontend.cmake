@@ -192,13 +192,15 @@ grolvane_add_test(grolvane_outfit_race_tests LABEL frontend DISPLAY
 # The screen gallery under X: every screen of the generated Cfg\Menu.cfg,
 # each dialog and a credits picture drawn through the menu frame in a
 # scratch copy of the sample data, kept as menu-screen-NN.tga,
-# menu-dialog-<kind>.tga and menu-credits.tga.
+# menu-dialog-<kind>.tga and menu-credits.tga; the lobby screens with a game
+# under way through the real link over the in-memory transport (lobby-NN.tga).
 grolvane_add_test(grolvane_menu_gallery_tests LABEL frontend DISPLAY DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuGalleryTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
 
 # The lobby screens through the real link over the in-memory transport: host,
-# find, join, ready, the table and the start, with the dialogs recorded.
+# find, join, ready, the table and the start, a ready client's start to the
+# race load, with the dialogs recorded.
 grolvane_add_test(grolvane_lobby_screen_tests LABEL frontend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/LobbyScreensTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MenuOptionDoubles.cpp

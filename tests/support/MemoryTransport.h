@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -67,4 +68,22 @@ class MemoryTransport : public NetTransport {
   NetSocket next_ = 100;
   std::map<NetSocket, NetAddress> bound_;
   std::map<NetSocket, std::deque<Datagram>> queues_;
+};
+
+// The in-memory transport with a peer that runs whenever a socket is read
+// empty, as another machine would between a program's receives.
+class PeerTransport : public MemoryTransport {
+ public:
+  int Receive(NetSocket socket, uint32_t waitMs, void* buffer, size_t capacity, NetAddress* from) override {
+    if (Waiting(socket) == 0 && peer && !inPeer_) {
+      inPeer_ = true;
+      peer();
+      inPeer_ = false;
+    }
+    return MemoryTransport::Receive(socket, waitMs, buffer, capacity, from);
+  }
+  std::function<void()> peer;
+
+ private:
+  bool inPeer_ = false;
 };

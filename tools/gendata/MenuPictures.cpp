@@ -437,13 +437,15 @@ std::vector<SpriteLine> MenuSprites() {
   s[33] = At(kBoxFill, 8, 0, 0);
   s[34] = At(kBadge, 8, 512, 352);
   s[35] = At(kTitleBar, 8, 0, 0);
-  // The table header left of the centre. The row numbers' own places are
-  // where the lobby's player rows start, 25 apart below its heading (the
-  // tables of times and standings take their rows from the header).
+  // The table header left of the centre. The first row number's place is
+  // where the lobby's player rows start: its frames run 25 apart from there
+  // and hold the player texts the lobby writes at y -9, 17, 43 and 69 (screen
+  // 231 to 309), so the first frame stands 4 pixels above the first text
+  // (the tables of times and standings take their rows from the header).
   s[36] = At(kHeaderStart, 8, 90, 72);
   s[37] = At(kRowEnd, 8, 0, 0);
   for (int n = 0; n < 10; ++n) {
-    s[38 + n] = At(kRowNumbers, 8, 90, 184 + 25 * n, (n % 5) * kRowNumbers.w, (n / 5) * (kRowNumbers.h + 2));
+    s[38 + n] = At(kRowNumbers, 8, 90, 227 + 25 * n, (n % 5) * kRowNumbers.w, (n / 5) * (kRowNumbers.h + 2));
   }
   s[48] = At(kDivider, 8, 320, 30);
   s[49] = At(kBorder, 8, 0, 0);

@@ -13,6 +13,7 @@
 #include "core/GameConfig.h"
 #include "race/GameLogic.h"
 #include "race/net/NetLink.h"
+#include "support/NetworkHost.h"
 #include "terrain/GroundMap.h"
 #include "terrain/TerrainObjectManagger.h"
 
@@ -38,22 +39,7 @@ class NetworkEvents : public gl_test::DisplayTest {
   }
 
   void Load(const std::string& track, int mode) {
-    std::memset(&gGameConfig, 0, sizeof gGameConfig);
-    std::memset(&gNetGameInfo, 0, sizeof gNetGameInfo);
-    CopyName(gGameConfig.carName, "Desert_Fox/multi");
-    CopyName(gGameConfig.engineName, "2.5P_4L");
-    CopyName(gGameConfig.colourName, "green");
-    CopyName(gGameConfig.playerName, "Ann");
-    CopyName(gGameConfig.trackConfigPath, ("terrain/multi/moorcross/trophies/" + track + ".cfg").c_str());
-    gGameConfig.automaticClutch = 1;
-    gGameConfig.gameModeType = static_cast<uint8_t>(mode);
-    gGameConfig.farPlane = 2000.0f;
-    gGameConfig.multiCar = 1;
-    gGameConfig.isHost = 1;
-    gNetGameInfo.actualNumberOfPlayers = 1;
-    gNetGameInfo.maxPlayers = 4;
-    gNetGameInfo.rallyLaps = 2;
-    gNetGameInfo.fragLimit = 5;
+    network_host::Configure(track, mode);
     gSavedGameConfig = gGameConfig;
     gEngine.Load(gGameConfig.carName, gGameConfig.trackConfigPath);
   }

@@ -23,3 +23,8 @@ target_include_directories(grolvane_race_announcer_run_tests PRIVATE ${CMAKE_SOU
 grolvane_add_test(grolvane_race_ai_course_tests LABEL race DISPLAY DATA TIMEOUT 900
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/AiCourseTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
+# Both computer players lap the network rally against the scripted driver's
+# time.
+grolvane_add_test(grolvane_race_ai_rally_tests LABEL race DISPLAY DATA TIMEOUT 900
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AiRallyTest.cpp
+  LIBS ${GROLVANE_GAME_LINK})

@@ -1,11 +1,11 @@
 // The course of the event "quarry" round the track loop (and the network
-// rally's, dressed alike round its shorter lap): gate posts in
-// pairs across the track, gate 0 at the start of the longest straight and
-// the others 15 to 25 cells apart, blue-and-yellow posts (type 51) at the
-// fords and the summit; barrels and cones on the outside of the bends, tyre
-// stacks at the hairpins, marker posts along the straights, boundary flags
-// round the start and the summit, a warning sign before the start; and the
-// route of the loop for the event menu's map.
+// rally's, dressed alike round its shorter lap): gate posts in pairs across
+// the track, gate 0 at the start of the longest straight (the rally's 24
+// cells into it) and the others 15 to 25 cells apart, blue-and-yellow posts
+// (type 51) at the fords and the summit; barrels and cones on the outside of
+// the bends, tyre stacks at the hairpins, marker posts along the straights,
+// boundary flags round the start and the summit, a warning sign before the
+// start; and the route of the loop for the event menu's map.
 //
 // Each post carries three words: the near and the far call of its gate
 // (1 gate ahead, 2 left, 3 right, 4 straight, 5 water, 6 last gate, 7 steep
@@ -114,7 +114,10 @@ namespace {
 
 class CourseBuilder {
  public:
-  CourseBuilder(const terrain_gen::Land& land, const TrackLoop& loop) : land_(land), loop_(loop) {
+  // Gate 0 stands `startAfter` cells into the loop's longest straight; a
+  // blue gate marks the loop's highest point when `summitGate`.
+  CourseBuilder(const terrain_gen::Land& land, const TrackLoop& loop, float startAfter, bool summitGate)
+      : land_(land), loop_(loop), startAfter_(startAfter), summitGate_(summitGate) {
     course_.set.blocks.resize(COURSE_BLOCKS);
     course_.set.blocks[BLOCK_POST] = GatePostBlock(false);
     course_.set.blocks[BLOCK_BLUE_POST] = GatePostBlock(true);
@@ -127,7 +130,7 @@ class CourseBuilder {
   }
 
   Course Build() {
-    start_ = StartOfStraight();
+    start_ = StartOfStraight() + startAfter_;
     PlaceGates();
     Posts();
     Hairpins();
@@ -180,7 +183,7 @@ class CourseBuilder {
     for (float s = 0; s < Length(); s += 0.5f) {
       if (TrackY(s) > TrackY(summit)) summit = s;
     }
-    anchors.push_back({summit, true, false});
+    if (summitGate_) anchors.push_back({summit, true, false});
     std::sort(anchors.begin(), anchors.end(), [](const Gate& a, const Gate& b) { return a.s < b.s; });
     std::vector<Gate> kept;
     for (const Gate& anchor : anchors) {
@@ -237,6 +240,11 @@ class CourseBuilder {
   bool Wet(float x, float z) const {
     return std::fabs(WrapDelta(x, terrain_gen::RiverColumn(z))) < 2.5f;
   }
+  // Ground for what stands beside the track: dry, and off the roads, which
+  // meet where the road across the loop joins it.
+  bool Clear(float x, float z) const {
+    return !Wet(x, z) && GroundKind(land_, x, z) != terrain_gen::GROUND_TRACK;
+  }
 
   void Posts() {
     const size_t n = gates_.size();
@@ -274,7 +282,7 @@ class CourseBuilder {
       const float side = loop_.Turn(start_ + turn.second - 4, 8) > 0 ? -1.0f : 1.0f;
       float x, z, yaw;
       Spot(turn.second, side * kTyreOffset, &x, &z, &yaw);
-      if (Wet(x, z)) continue;
+      if (!Clear(x, z)) continue;
       Object tyres = Standing(1, BLOCK_TYRES, x, z, yaw, 8, 0);
       tyres.pivot.y += 16 / kDrawUnits;
       tyres.radius = kTyreReach / kDrawUnits + 0.3f;
@@ -320,7 +328,7 @@ class CourseBuilder {
       for (float side : {-1.0f, 1.0f}) {
         float x, z, yaw;
         Spot(s, side * kMarkerOffset, &x, &z, &yaw);
-        if (Wet(x, z)) continue;
+        if (!Clear(x, z)) continue;
         Object marker = Standing(1, BLOCK_MARKER, x, z, yaw, 5, kMarkerHeight);
         marker.radius = 0.9f;
         marker.groundClearance = kMarkerRadius / kDrawUnits;
@@ -338,12 +346,14 @@ class CourseBuilder {
     }
     std::vector<float> places;
     for (float s = -12; s <= 32; s += 4) places.push_back(Wrap(s, Length()));
-    for (float s = summit - 12; s <= summit + 12; s += 4) places.push_back(Wrap(s, Length()));
+    if (summitGate_) {
+      for (float s = summit - 12; s <= summit + 12; s += 4) places.push_back(Wrap(s, Length()));
+    }
     for (float s : places) {
       for (float side : {-1.0f, 1.0f}) {
         float x, z, yaw;
         Spot(s, side * kFlagOffset, &x, &z, &yaw);
-        if (Wet(x, z)) continue;
+        if (!Clear(x, z)) continue;
         Object flag = Standing(220, BLOCK_FLAG, x, z, yaw, 1, kFlagHeight * 1.2f);
         flag.hitFraction = 0.7f;
         flag.radius = 0.7f;
@@ -355,7 +365,7 @@ class CourseBuilder {
     }
     float x, z, yaw;
     Spot(Wrap(-7, Length()), -kFlagOffset - 0.6f, &x, &z, &yaw);
-    course_.set.objects.push_back(Standing(221, BLOCK_SIGN, x, z, yaw, 0, 0));
+    if (Clear(x, z)) course_.set.objects.push_back(Standing(221, BLOCK_SIGN, x, z, yaw, 0, 0));
   }
 
   // The loop from the start in 96 whole-cell points, closed.
@@ -372,6 +382,8 @@ class CourseBuilder {
 
   const terrain_gen::Land& land_;
   const TrackLoop loop_;
+  const float startAfter_;
+  const bool summitGate_;
   float start_ = 0;
   std::vector<Gate> gates_;
   std::vector<float> hairpins_;
@@ -380,8 +392,15 @@ class CourseBuilder {
 
 }  // namespace
 
-Course QuarryCourse(const terrain_gen::Land& land) { return CourseBuilder(land, TrackLoop()).Build(); }
+Course QuarryCourse(const terrain_gen::Land& land) {
+  return CourseBuilder(land, TrackLoop(), 0, true).Build();
+}
 
-Course RallyCourse(const terrain_gen::Land& land) { return CourseBuilder(land, RallyLoop()).Build(); }
+// The rally's straight follows a junction, which is also its lap's highest
+// point: its start gate stands far enough down the straight that cars come
+// out of the bend before they meet it square, and no gate stands in the bend.
+Course RallyCourse(const terrain_gen::Land& land) {
+  return CourseBuilder(land, RallyLoop(), 24, false).Build();
+}
 
 }  // namespace object_gen

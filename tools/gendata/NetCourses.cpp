@@ -17,6 +17,7 @@
 // Gates are pairs of posts 2.5 cells apart across the way a car passes
 // them; every course's route but the rally's is the loop for the event map.
 #include <cmath>
+#include <utility>
 
 #include "gendata/ObjectGen.h"
 
@@ -146,9 +147,12 @@ terrain_gen::TrackPoint NetworkHill() {
 
 Course NetworkCourse(const terrain_gen::Land& land, NetCourseKind kind) {
   if (kind == NET_RALLY) {
-    // Gate 0's posts come first.
+    // Gate 0's posts come first. The grid stands behind the gate facing
+    // through it from its first post's left to its second's right: the
+    // posts trade places, so the cars face along the lap.
     Course rally = RallyCourse(land);
     WidenGate(land, &rally.set.objects[0], &rally.set.objects[1], kGridHalfWidth);
+    std::swap(rally.set.objects[0], rally.set.objects[1]);
     return rally;
   }
   NetCourseBuilder builder(land);

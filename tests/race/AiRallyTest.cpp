@@ -1,0 +1,174 @@
+// The computer drivers round the network rally, without drawing, on a fake
+// clock: the host loads "moorrally" for one lap with its two computer
+// players. First the scripted driver of the scripted races laps it in the
+// host's car while the bots stand frozen on the grid (its lap is T_h); then,
+// the host's car parked on the grid, both bots (GameLogic::DriveBot and
+// AiDriver::Step with the shipped parameters and rally path) pass every gate
+// in order, complete the lap within 1.5 x T_h and never go 22 s of race time
+// without passing their next gate.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../render/GlTestSupport.h"
+#include "car/CarManagger.h"
+#include "core/Controls.h"
+#include "core/Engine.h"
+#include "core/GameConfig.h"
+#include "race/AiDriver.h"
+#include "race/GameLogic.h"
+#include "race/net/NetLink.h"
+#include "support/NetworkHost.h"
+#include "support/SampleDataCopy.h"
+#include "support/ScriptedDriver.h"
+
+namespace {
+
+constexpr int32_t kFrameMs = 20;
+// Most passes take the bots 5 to 8 s; the two fords (the road's and the
+// loop's) up to 21 s, where they stall at the water's edge and back off.
+constexpr int32_t kGateLimitMs = 22000;
+constexpr int kFrameBudget = 15000;  // 300 s of race time
+
+uint32_t gTick = 0;
+uint32_t Tick() { return gTick; }
+
+// One car's lap: the target after each gate passed and the race clock then.
+struct Lap {
+  std::vector<int32_t> targets;
+  std::vector<int32_t> gateClock;  // ms
+  int32_t startClock = -1;         // race clock when the race started, ms
+  int32_t finish = -1;             // race clock when the lap was complete, ms; -1 = never
+};
+
+class AiRally : public gl_test::DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    data_ = std::make_unique<SampleDataCopy>("ai_rally");
+    gTick = 1000000;
+    PlatformSetTickSource(Tick);
+    PlatformForgetDirectories();
+  }
+  void TearDown() override {
+    if (gEngine.loaded != 0) gEngine.Unload();
+    std::memset(&gNetGameInfo, 0, sizeof gNetGameInfo);
+    AiDriver::Configure(AiConfig());
+    PlatformSetTickSource(nullptr);
+    gSteering = gThrottle = gBrake = 0;
+    data_.reset();
+    DisplayTest::TearDown();
+  }
+
+  void Load() {
+    network_host::Configure("moorrally", MODE_OFF_ROAD_RALLY);
+    gNetGameInfo.rallyLaps = 1;
+    gSavedGameConfig = gGameConfig;
+    gEngine.Load(gGameConfig.carName, gGameConfig.trackConfigPath);
+    ASSERT_FALSE(gFatalPending);
+    ASSERT_EQ(gCarList.count, 3) << "the host and two computer players";
+  }
+
+  // Frames of the host's fixed-step loop over the first `cars` cars (the
+  // others stand frozen where they are) until `done` or the frame budget.
+  // The scripted driver drives the host's car, or it stands braked.
+  template <typename Done>
+  std::vector<Lap> Race(int cars, bool hostDrives, Done done) {
+    std::vector<Lap> laps(static_cast<size_t>(cars));
+    CarManagger* const* car = gCarList.cars;
+    for (int frame = 0; frame < kFrameBudget && !done(); ++frame) {
+      gTick += kFrameMs;
+      gShiftRequest = 0;  // the race keys clear it every frame
+      if (hostDrives) {
+        scripted_driver::Steer(car[0]->physics, CONTROL_MAX / 2, 70.0f);
+        // From its place on the grid the script drives straight over the
+        // start line, clear of the cars beside it.
+        if (gGameLogic.lapIndex[0] == 0) gSteering = 0;
+      } else {
+        gSteering = gThrottle = 0;
+        gBrake = CONTROL_MAX;
+      }
+      car[0]->BeginFrame();
+      for (int i = 1; i < cars; ++i) car[i]->BeginFrameRemote();
+      while (car[0]->StepDue() != 0) {
+        car[0]->StepPhysics();
+        for (int i = 1; i < cars; ++i) car[i]->StepPhysicsRemote();
+        car[0]->StepCollisions();
+        for (int i = 1; i < cars; ++i) car[i]->StepCollisionsRemote();
+        int32_t before[NET_PLAYERS];
+        for (int i = 0; i < cars; ++i) before[i] = gGameLogic.playerTrackers[i].target;
+        car[0]->StepRules();
+        for (int i = 1; i < cars; ++i) car[i]->StepRulesRemote();
+        const int32_t now = car[0]->GetRaceTime();
+        for (int i = 0; i < cars; ++i) {
+          Lap& lap = laps[static_cast<size_t>(i)];
+          if (lap.startClock < 0 && gStartCountdown >= 4) lap.startClock = now;
+          if (gGameLogic.playerTrackers[i].target != before[i]) {
+            lap.targets.push_back(gGameLogic.playerTrackers[i].target);
+            lap.gateClock.push_back(now);
+          }
+          if (lap.finish < 0 && gGameLogic.lapIndex[i] == gNetGameInfo.rallyLaps + 1) lap.finish = now;
+        }
+      }
+      car[0]->EndSteps();
+      for (int i = 1; i < cars; ++i) car[i]->EndStepsRemote();
+    }
+    return laps;
+  }
+
+  std::unique_ptr<SampleDataCopy> data_;
+};
+
+// The targets after each pass of a lap from the grid: the start line
+// (gate 0) gives 1, gates 1 .. count - 2 the next, the last gate 0 (the
+// tracker starting over), and the start line again 1.
+std::vector<int32_t> GatesInOrder(int32_t gates) {
+  std::vector<int32_t> order;
+  for (int32_t g = 1; g < gates; ++g) order.push_back(g);
+  order.push_back(0);
+  order.push_back(1);
+  return order;
+}
+
+TEST_F(AiRally, BothBotsLapTheRallyWithinHalfAgainTheScriptedDriversTime) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  const int32_t gates = gCheckpointTable.count;
+  // The grid lies on the lap's last straight: the frozen bots wait on the
+  // moor inside the loop, off the lap.
+  for (int bot = 1; bot <= 2; ++bot) gCarList.cars[bot]->PlaceAtStart(200.0f + 8.0f * bot, 140.0f, 0.0f);
+  const std::vector<Lap> scripted = Race(1, true, [] { return gGameLogic.raceResult == 2; });
+  ASSERT_EQ(gGameLogic.raceResult, 2) << "the scripted driver finished";
+  const int32_t humanMs = scripted[0].finish - scripted[0].startClock;
+  std::printf("moorrally, %d gates: T_h %d ms; passes:", gates, humanMs);
+  for (int32_t target : scripted[0].targets) std::printf(" %d", target);
+  std::printf("\n");
+  gEngine.Unload();
+
+  PlatformForgetDirectories();
+  ASSERT_NO_FATAL_FAILURE(Load());
+  const auto bothDone = [] { return gGameLogic.lapIndex[1] >= 2 && gGameLogic.lapIndex[2] >= 2; };
+  const std::vector<Lap> race = Race(3, false, bothDone);
+  for (int bot = 1; bot <= 2; ++bot) {
+    SCOPED_TRACE("bot " + std::to_string(bot));
+    const Lap& lap = race[static_cast<size_t>(bot)];
+    std::printf("bot %d: lap %d ms; passes:", bot, lap.finish < 0 ? -1 : lap.finish - lap.startClock);
+    for (size_t i = 0; i < lap.targets.size(); ++i) {
+      std::printf(" %d@%d", lap.targets[i], lap.gateClock[i] - lap.startClock);
+    }
+    std::printf("\n");
+    EXPECT_EQ(lap.targets, GatesInOrder(gates)) << "every gate, in order";
+    ASSERT_GE(lap.finish, 0) << "the lap complete";
+    EXPECT_LE(lap.finish - lap.startClock, humanMs * 3 / 2);
+    int32_t last = lap.startClock;
+    for (size_t i = 0; i < lap.gateClock.size(); ++i) {
+      EXPECT_LT(lap.gateClock[i] - last, kGateLimitMs) << "to the pass " << i;
+      last = lap.gateClock[i];
+    }
+  }
+}
+
+}  // namespace

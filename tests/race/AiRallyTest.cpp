@@ -4,7 +4,7 @@
 // host's car while the bots stand frozen on the grid (its lap is T_h); then,
 // the host's car parked on the grid, both bots (GameLogic::DriveBot and
 // AiDriver::Step with the shipped parameters and rally path) pass every gate
-// in order, complete the lap within 1.5 x T_h and never go 22 s of race time
+// in order, complete the lap within 1.5 x T_h and never go 18 s of race time
 // without passing their next gate.
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@ namespace {
 
 constexpr int32_t kFrameMs = 20;
 // Most passes take the bots 5 to 8 s; the two fords (the road's and the
-// loop's) up to 21 s, where they stall at the water's edge and back off.
-constexpr int32_t kGateLimitMs = 22000;
+// loop's) up to 17 s, where they crawl up out of the water in first gear.
+constexpr int32_t kGateLimitMs = 18000;
 constexpr int kFrameBudget = 15000;  // 300 s of race time
 
 uint32_t gTick = 0;

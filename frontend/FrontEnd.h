@@ -634,6 +634,9 @@ class FrontEnd : public SpriteLayer {
   // One pass's steps of the menu loop.
   void NavigationStep();
   void KeyCaptureStep(uint8_t blink, void* joystickSnapshot);
+  // A client's lobby record from its host: a start, a closing or a table
+  // change addressed to this player acts; anything else is dropped.
+  void TakeHostRecord(const serverinfo& received);
   // The first network track (terrains in order, tracks in order) whose type
   // is the mode; with resetTracks every terrain passed gets track 0.
   bool FindNetworkTrack(uint8_t mode, int32_t* terrain, int32_t* track, bool resetTracks);

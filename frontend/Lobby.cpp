@@ -207,6 +207,10 @@ void FrontEnd::UpdatePlayerRecord(bool fill) {
     if (answer.command == SERVER_TABLE_CHANGED && answer.addressedSlot == k && RaceableRecord(answer)) {
       gNetGameInfo = answer;
       gameMode = answer.gameMode;
+    } else {
+      // The host's start or closing may come before its answer: taken as
+      // the lobby exchange takes it, never lost here.
+      TakeHostRecord(answer);
     }
     return;
   }

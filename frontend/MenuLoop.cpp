@@ -214,7 +214,11 @@ void FrontEnd::LobbyExchange() {
   }
   if (localPlayerId < 0 || clientOpen == 0) return;
   serverinfo received;
-  if (!gNetLink.ClientReceive(&received) || received.addressedSlot != localPlayerId) return;
+  if (gNetLink.ClientReceive(&received)) TakeHostRecord(received);
+}
+
+void FrontEnd::TakeHostRecord(const serverinfo& received) {
+  if (received.addressedSlot != localPlayerId) return;
   // Once joined, only the host's records count.
   if (std::memcmp(received.hostAddress, gNetGameInfo.hostAddress, sizeof received.hostAddress) != 0) return;
   const bool localReady = localPlayerId < 4 && received.players[localPlayerId].ready != 0;

@@ -330,6 +330,25 @@ TEST_F(LobbyScreensTest, AReadyClientTakesTheHostsStartToTheRaceLoad) {
   host.CloseServer(table);
 }
 
+TEST_F(LobbyScreensTest, AStartThatComesBeforeTheAnswerToAChangeIsNotLost) {
+  NetLink host;
+  ASSERT_NO_FATAL_FAILURE(HostForClient(host));
+  ASSERT_NO_FATAL_FAILURE(FindAndJoin());
+  ASSERT_TRUE(Confirm(SCREEN_READY, 0));
+  memory_.peer = nullptr;
+  // The host starts while the client changes a choice: of the start's two
+  // copies one is lost, the other waits ahead of any answer.
+  host.SendStartGame(host.GetServerPacket());
+  serverinfo lost;
+  ASSERT_TRUE(gNetLink.ClientReceive(&lost));
+  ASSERT_EQ(lost.command, SERVER_START_GAME);
+  fe_->UpdatePlayerRecord(false);
+  EXPECT_EQ(fe_->startRace, 1) << "the start read while waiting for the answer counts";
+  EXPECT_EQ(gNetGameInfo.command, SERVER_START_GAME);
+  serverinfo table = host.GetServerPacket();
+  host.CloseServer(table);
+}
+
 TEST_F(LobbyScreensTest, NoServerSocketShowsMessage2AndASearchFindsNothing) {
   // Another socket holds the host's address.
   ASSERT_NE(memory_.Open(kHost), NET_NO_SOCKET);

@@ -5,7 +5,8 @@
 // (bushes) or rippled (water), moved into camera space and handed to the
 // rasteriser. The OpenGL build leaves clipping to OpenGL, so objects whose
 // box is only partly in view and awake objects take the same path as the
-// others.
+// others; the Glide build projects the corners of the others and clips the
+// faces of those two kinds in software.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "render/Camera.h"
 #include "render/RasterVertex.h"
 #include "render/Rasteriser.h"
+#include "render/ViewClip.h"
 #include "terrain/TerrainManagger.h"
 #include "terrain/TerrainObjectManagger.h"
 
@@ -274,9 +276,39 @@ bool HiddenByTarget(const TerrainObjectManagger& m, int32_t index) {
          index - m.physObjectCount != gGameLogic.targetPoint;
 }
 
-// One face of the transformed object in scratchBlock.
+// The face being clipped (Glide build): two halves the passes alternate between.
+RasterVertex gClipSlots[VIEW_CLIP_SLOTS];
+bool gClipNeedsProjection[VIEW_CLIP_SLOTS];
+
+// A camera-space face of a partly visible or awake object (Glide build):
+// dropped when its corners share a plane, else clipped to the view, projected
+// and submitted whole.
+void DrawClippedFace(const RasterVertex corner[3], bool water, int texture) {
+  int anyCode = 0;
+  int allCodes = ~0;
+  for (int k = 0; k < 3; ++k) {
+    gClipSlots[k] = corner[k];
+    gClipSlots[k].ComputeClipCode();
+    gClipNeedsProjection[k] = true;
+    anyCode |= gClipSlots[k].clipCode;
+    allCodes &= gClipSlots[k].clipCode;
+  }
+  if (allCodes != 0) return;
+  int first = 0;
+  const int count = ClipToView(gClipSlots, gClipNeedsProjection, 3, anyCode, &first);
+  if (count == 0) return;
+  if (water) {
+    gRasteriser.SetSortGroup(kWaterSortGroup);
+    gRasteriser.DrawScreenPolygon(count, &gClipSlots[first], texture);
+  } else {
+    gRasteriser.DrawPolygon(count, &gClipSlots[first], texture);
+  }
+}
+
+// One face of the transformed object in scratchBlock; `clipped`: the Glide
+// build clips it (box partly in view, or the object awake).
 void DrawFace(const TerrainObjectManagger& m, const TerrainDrawObject& object,
-              const ObjectFace& face) {
+              const ObjectFace& face, bool clipped) {
   const ObjectBlock& scratch = *m.scratchBlock;
   const bool picture = object.type == OBJECT_DRAW_PICTURE || object.type == OBJECT_DRAW_SIGN;
   RasterVertex corner[3];
@@ -298,6 +330,13 @@ void DrawFace(const TerrainObjectManagger& m, const TerrainDrawObject& object,
   if (!picture) {
     for (RasterVertex& c : corner) MoveToCamera(&c);
   }
+  if (gGlideBuild && clipped) {
+    DrawClippedFace(corner, water, face.texture);
+    return;
+  }
+  if (gGlideBuild) {
+    for (RasterVertex& c : corner) c.Project();
+  }
   if (water) {
     gRasteriser.BeginTranslucent(kWaterTranslucency);
     gRasteriser.SetSortGroup(kWaterSortGroup);
@@ -315,11 +354,13 @@ void DrawEntry(TerrainObjectManagger& m, int32_t entry) {
   if (object == nullptr || object->vertexLight == nullptr) return;
   m.tint = m.CatchupTint(index);
   if (HiddenByTarget(m, index) || object->type == OBJECT_DRAW_HIDDEN) return;
+  const TerrainPhysObject* partner = m.PhysObject(index);
+  const bool clipped = (entry & VISIBLE_PARTLY) != 0 || (partner != nullptr && partner->active != 0);
   m.TransformObject(object);
   const ObjectBlock& scratch = *m.scratchBlock;
   for (int32_t f = 0; f < scratch.faceCount; ++f) {
     const ObjectFace& face = scratch.faces[f];
-    if (IsFaceVisible(*object, scratch, face)) DrawFace(m, *object, face);
+    if (IsFaceVisible(*object, scratch, face)) DrawFace(m, *object, face, clipped);
   }
 }
 

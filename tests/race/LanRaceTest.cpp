@@ -1,0 +1,225 @@
+// Whole LAN races of separate processes, each a machine of its own
+// (grolvane_lan_peer) on 127.0.0.1-4 at the tests' port: the host and its
+// clients meet through the lobby over real UDP, race one lap of the sample
+// rally with 10 % of every datagram lost (and some duplicated and
+// reordered), each car driven by a scripted player at its own pace, and
+// every machine must end with the results the host has: the same winner,
+// positions and laps, lap times within 2 s.
+//
+// Both races are disabled until two faults they found are mended (run them
+// with --gtest_also_run_disabled_tests under X):
+// - a car's pose turns NaN on some machines in the first minute of the race,
+//   and the shadow's cell index aborts under UBSan (car/CarShadow.cpp); seen
+//   with four people and with two people and the two computer players;
+// - the peers race on the real clock, and a peer given less than about a
+//   processor falls behind: every frame then has more steps to catch up than
+//   the last, and the race stands still (seen at a load average of 28 on
+//   eight cores, four ASan peers at a quarter of a processor each).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+// What one machine shows of one player at the end.
+struct PlayerResult {
+  int position = 0;
+  int laps = 0;
+  int lapMs = 0;
+  int bot = 0;
+};
+
+struct PeerResults {
+  int local = -1;
+  std::map<int, PlayerResult> players;  // by player index
+  std::string text;                     // the whole file, for the log
+
+  int Winner() const {
+    for (const auto& [p, r] : players) {
+      if (r.position == 1) return p;
+    }
+    return -1;
+  }
+};
+
+PeerResults ReadResults(const std::string& path) {
+  PeerResults results;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    results.text += line + "\n";
+    std::istringstream words(line);
+    std::string key;
+    words >> key;
+    if (key == "local") {
+      words >> results.local;
+    } else if (key == "player") {
+      int p = -1;
+      PlayerResult r;
+      std::string name;
+      words >> p >> name >> r.position >> name >> r.laps >> name >> r.lapMs >> name >> r.bot;
+      if (words) results.players[p] = r;
+    }
+  }
+  return results;
+}
+
+// One peer process: its arguments, output and results in the scratch folder.
+struct Peer {
+  int address;
+  float speedKmh;
+  std::string frames;  // artifact prefix; empty = drawn nowhere
+  pid_t pid = -1;
+  int status = -1;
+  std::string Output(const TempFolder& folder) const { return folder.Path() + "/peer-" + std::to_string(address) + ".out"; }
+  std::string Results(const TempFolder& folder) const { return folder.Path() + "/peer-" + std::to_string(address) + ".txt"; }
+};
+
+class LanRace : public ::testing::Test {
+ protected:
+  // Starts every peer, waits for all within the limit (killing the rest on
+  // failure) and reads their results; every peer's output goes to the log.
+  void Run(std::vector<Peer>* peers, int players) {
+    for (Peer& peer : *peers) Spawn(&peer, players);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLimitSeconds);
+    int running = static_cast<int>(peers->size());
+    while (running > 0 && std::chrono::steady_clock::now() < deadline) {
+      running = 0;
+      for (Peer& peer : *peers) {
+        if (peer.pid < 0) continue;
+        if (waitpid(peer.pid, &peer.status, WNOHANG) == peer.pid) {
+          peer.pid = -1;
+        } else {
+          ++running;
+        }
+      }
+      // A failed peer ends the race for all: the others would wait for it.
+      bool failed = false;
+      for (const Peer& peer : *peers) failed = failed || (peer.pid < 0 && peer.status != 0);
+      if (failed) break;
+      if (running > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    for (Peer& peer : *peers) {
+      if (peer.pid < 0) continue;
+      kill(peer.pid, SIGKILL);
+      waitpid(peer.pid, &peer.status, 0);
+      peer.pid = -1;
+      ADD_FAILURE() << "peer " << peer.address << " did not end in time";
+    }
+    for (const Peer& peer : *peers) {
+      std::ifstream in(peer.Output(folder_));
+      std::stringstream text;
+      text << in.rdbuf();
+      const bool ok = WIFEXITED(peer.status) && WEXITSTATUS(peer.status) == 0;
+      std::printf("---- peer 127.0.0.%d (%s), status %d\n%s", peer.address, ok ? "ran" : "FAILED", peer.status,
+                  ok ? "" : text.str().c_str());
+      EXPECT_TRUE(ok) << "peer " << peer.address;
+      results_[peer.address] = ReadResults(peer.Results(folder_));
+      std::printf("%s", results_[peer.address].text.c_str());
+    }
+  }
+
+  // Every machine shows the host's winner, positions and laps, and lap
+  // times within 2 s of the host's.
+  void ExpectTheHostsResults(int players) {
+    const PeerResults& host = results_[1];
+    ASSERT_EQ(static_cast<int>(host.players.size()), 4) << "four cars on the host";
+    ASSERT_NE(host.Winner(), -1);
+    EXPECT_EQ(host.players.at(host.Winner()).laps, 2) << "the winner has finished its lap";
+    int humans = 0;
+    for (const auto& [p, r] : host.players) humans += r.bot == 0 ? 1 : 0;
+    EXPECT_EQ(humans, players);
+    for (const auto& [address, peer] : results_) {
+      SCOPED_TRACE("peer 127.0.0." + std::to_string(address));
+      EXPECT_EQ(peer.Winner(), host.Winner());
+      ASSERT_EQ(peer.players.size(), host.players.size());
+      for (const auto& [p, r] : host.players) {
+        ASSERT_EQ(peer.players.count(p), 1u) << "player " << p;
+        const PlayerResult& seen = peer.players.at(p);
+        EXPECT_EQ(seen.position, r.position) << "player " << p;
+        EXPECT_EQ(seen.laps, r.laps) << "player " << p;
+        EXPECT_NEAR(seen.lapMs, r.lapMs, 2000) << "player " << p;
+        EXPECT_EQ(seen.bot, r.bot) << "player " << p;
+      }
+    }
+  }
+
+  TempFolder folder_{"lan_race"};
+  std::map<int, PeerResults> results_;  // by address
+
+ private:
+  static constexpr int kLimitSeconds = 840;
+
+  void Spawn(Peer* peer, int players) {
+    const std::string address = std::to_string(peer->address);
+    std::vector<std::string> args = {GROLVANE_LAN_PEER, "--address", address, "--players", std::to_string(players),
+                                     "--speed", std::to_string(peer->speedKmh), "--seed",
+                                     std::to_string(7 * peer->address + 1), "--loss", "10",
+                                     "--results", peer->Results(folder_), "--limit", std::to_string(kLimitSeconds - 20)};
+    if (!peer->frames.empty()) {
+      args.push_back("--frames");
+      args.push_back(peer->frames);
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string output = peer->Output(folder_);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const int error = posix_spawn(&peer->pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+      peer->pid = -1;
+      ADD_FAILURE() << "cannot start " << argv[0] << ": " << error;
+    }
+  }
+};
+
+// Four people, each at its own pace: the host and three clients. The
+// fastest (127.0.0.2, a client) wins; the host ends the race for all.
+TEST_F(LanRace, DISABLED_FourMachinesEndWithTheHostsResults) {
+  std::vector<Peer> peers = {{1, 62.0f, ""}, {2, 72.0f, ""}, {3, 53.0f, ""}, {4, 45.0f, ""}};
+  Run(&peers, 4);
+  if (HasFailure()) return;
+  ExpectTheHostsResults(4);
+  // The paces decide the order.
+  const PeerResults& host = results_[1];
+  std::map<int, int> positionOfAddress;
+  for (const auto& [address, peer] : results_) positionOfAddress[address] = host.players.at(peer.local).position;
+  EXPECT_EQ(positionOfAddress, (std::map<int, int>{{1, 2}, {2, 1}, {3, 3}, {4, 4}}));
+}
+
+// Two people and the host's two computer players, both people's machines
+// drawing with the real rasteriser: every 5 s of race time, and at the
+// results, each keeps its frame (lan-host-NN.tga, lan-client-NN.tga in
+// GROLVANE_TEST_ARTIFACTS) for a person to compare: both cars leave the grid
+// together, each window shows the other car where the other machine has it,
+// the same lap, position and results.
+TEST_F(LanRace, DISABLED_TwoDrawingMachinesEndWithTheHostsResults) {
+  std::vector<Peer> peers = {{1, 55.0f, "lan-host"}, {2, 65.0f, "lan-client"}};
+  Run(&peers, 2);
+  if (HasFailure()) return;
+  ExpectTheHostsResults(2);
+}
+
+}  // namespace

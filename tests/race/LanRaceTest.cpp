@@ -11,10 +11,10 @@
 // - a car's pose turns NaN on some machines in the first minute of the race,
 //   and the shadow's cell index aborts under UBSan (car/CarShadow.cpp); seen
 //   with four people and with two people and the two computer players;
-// - the peers race on the real clock, and a peer given less than about a
-//   processor falls behind: every frame then has more steps to catch up than
-//   the last, and the race stands still (seen at a load average of 28 on
-//   eight cores, four ASan peers at a quarter of a processor each).
+// - the start can hang: the host's count of ready players stays at 1 while
+//   its command channel has taken every client's CMD_IM_READY (repeats
+//   recognised, nothing dropped); seen with four people under a load
+//   average of 30.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -50,7 +50,7 @@ const char* const kNoSplashValue = "1";
 
 // Glide's compare codes and blend factors as the state calls pass them.
 enum : int { CMP_LEQUAL = 3, CMP_GREATER = 4, CMP_ALWAYS = 7 };
-enum : int { BLEND_ZERO = 0, BLEND_SRC_ALPHA = 1, BLEND_ONE = 4, BLEND_ONE_MINUS_SRC_ALPHA = 5 };
+enum : int { BLEND_ZERO = 0, BLEND_ONE = 4 };
 // The alpha test that hides the transparent texels: "greater than 250".
 constexpr FxU8 kAlphaReference = 250;
 // A clear to the far end of the W-buffer.
@@ -278,8 +278,8 @@ void Rasteriser::Kill(int how) {
 
 void Rasteriser::Deactivate() { CloseWindow(); }
 
-// Texture memory keeps its slots, images and free address: the engine frees
-// every texture before it switches, and a texture still loaded stays usable.
+// Texture memory keeps the textures still loaded (the engine frees every
+// texture before it switches): our Glide keeps them across window opens.
 void Rasteriser::SetDisplayMode(uint8_t menu) {
   if (!gDevice.started) return;
   notReady = 1;
@@ -289,6 +289,7 @@ void Rasteriser::SetDisplayMode(uint8_t menu) {
     return;
   }
   SetOpaqueBlend();
+  gTextureManagger.Init(halfSizeTextures);
   notReady = 0;
 }
 
@@ -313,10 +314,7 @@ void Rasteriser::SetDepthTest(int on) {
 void Rasteriser::SetBlend(int on) {
   if (!Live()) return;
   if (on == 1) {
-    if (gBlendState == BLEND_INVERTED_ALPHA) return;
-    gBlendState = BLEND_INVERTED_ALPHA;
-    grAlphaTestFunction(CMP_ALWAYS);
-    grAlphaBlendFunction(BLEND_ONE_MINUS_SRC_ALPHA, BLEND_SRC_ALPHA, BLEND_ONE, BLEND_ZERO);
+    SetInvertedAlphaBlend();
   } else if (on == 0) {
     SetOpaqueBlend();
   }

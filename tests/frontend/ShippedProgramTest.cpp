@@ -1,6 +1,7 @@
 // The shipped game program as a player runs it: the build's Grolvane_gl (and,
 // built a second time, Grolvane_glide: GROLVANE_PROGRAM_SUITE names its
-// suite, GROLVANE_PROGRAM_LABEL its kept screenshot) in a scratch copy of the sample data, on an X server of its own (Xvfb
+// suite, GROLVANE_PROGRAM_LABEL its kept screenshot, GROLVANE_PROGRAM_MENU_ONLY
+// leaves out the race) in a scratch copy of the sample data, on an X server of its own (Xvfb
 // -displayfd), played with keys typed through the XTEST extension by
 // xdotool, each held about 100 ms. Down and Enter take Single player,
 // Trophy and the event's Drive; once the race runs, Escape opens the pause
@@ -431,6 +432,7 @@ TEST_F(GROLVANE_PROGRAM_SUITE, ShowsTheMenuAndQuits) {
   QuitFromTheMenu();
 }
 
+#ifndef GROLVANE_PROGRAM_MENU_ONLY
 TEST_F(GROLVANE_PROGRAM_SUITE, DrivesATrophyLeavesItThroughThePauseMenuAndQuits) {
   ASSERT_TRUE(FocusWindow());
   ASSERT_TRUE(log_->WaitForLine(ScreenLine(SCREEN_MAIN)));
@@ -462,5 +464,7 @@ TEST_F(GROLVANE_PROGRAM_SUITE, DrivesATrophyLeavesItThroughThePauseMenuAndQuits)
   ASSERT_TRUE(SeenReleased());
   QuitFromTheMenu();
 }
+
+#endif
 
 }  // namespace

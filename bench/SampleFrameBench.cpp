@@ -1,0 +1,51 @@
+// One frame of the sample race through Engine::Frame at 640 x 480, built
+// once per back end from this source: grolvane_bench_frame_gl links the
+// OpenGL back end, grolvane_bench_frame_glide the Glide one over our Glide
+// 2.x. The car stands settled on the plain east of the farm in the chase
+// view; each iteration is a whole frame (car steps on a fake clock, terrain,
+// objects, car, HUD, the swap), with the heap allocations per frame after
+// the first. Compare the two programs' times: the Glide frame should take at
+// most twice the OpenGL one.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/grolvane_bench_frame_gl data
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/grolvane_bench_frame_glide data
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "bench/AllocationCounter.h"
+#include "bench/BenchSampleRace.h"
+#include "render/Rasteriser.h"
+
+namespace {
+
+void BM_SampleRaceFrame(benchmark::State& state) {
+  size_t allocations = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    bench::gFakeTick += bench::kFrameMs;
+    const size_t before = gAllocations;
+    gEngine.Frame();
+    if (frames > 0) allocations += gAllocations - before;
+    ++frames;
+  }
+  state.counters["allocs"] = frames > 1 ? double(allocations) / double(frames - 1) : 0.0;
+  state.SetLabel(gGlideBuild ? "Glide" : "OpenGL");
+}
+
+}  // namespace
+
+BENCHMARK(BM_SampleRaceFrame)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::filesystem::current_path(argc > 1 ? argv[1] : GROLVANE_BENCH_DATA);
+  PlatformForgetDirectories();
+  if (bench::LoadSettledSampleRace(1) == nullptr) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gEngine.Unload();
+  gRasteriser.Kill(1);
+  PlatformSetTickSource(nullptr);
+  return 0;
+}

@@ -40,6 +40,7 @@ Image* ImageAt(int id) {
 using namespace glide_rasteriser;
 
 const bool gGlideBuild = true;
+int gHalveNextTexture = 0;
 float gScreenWidth = 640.0f;
 float gScreenHeight = 480.0f;
 float gScreenHalfWidth = 320.0f;

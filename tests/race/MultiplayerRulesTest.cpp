@@ -563,7 +563,7 @@ TEST_P(RallyRules, AFinishedRallyEndsAndUnloadsOnEveryMachine) {
 // A client's car finishes first while the host's car is a gate further on
 // its own lap: once past the loop's last gate it leads, and it wins on
 // every machine.
-TEST_F(RallyRules, ACarThatFinishedItsLoopLeadsAndWinsOnEveryMachine) {
+TEST_P(RallyRules, ACarThatFinishedItsLoopLeadsAndWinsOnEveryMachine) {
   StartRace(MODE_OFF_ROAD_RALLY, 2, 20, 1);
   Settle();
   Drive(0, 95.0f, 130.0f);  // the host's car, a gate on

@@ -1,6 +1,7 @@
 // The replay chooser over the sample data: the race set-up the menu hands
-// over for every sample event heads a replay that the chooser takes, so the
-// check names the car, engine-sound and event paths as the race opens them.
+// over for every event of every single-player terrain heads a replay that
+// the chooser takes, so the check names the car, engine-sound and event
+// paths as the race opens them.
 // Runs in a scratch copy of Cfg, Res and Saved.
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ void EnterScratchCopy(const fs::path& data) {
   PlatformForgetDirectories();
 }
 
-TEST(MenuActionsData, EverySampleEventsReplayIsTakenByTheChooser) {
+TEST(MenuActionsData, EveryEventsReplayIsTakenByTheChooser) {
   const fs::path data = fs::current_path();
   TempFolder folder("menu_actions_data", TempFolder::ENTER);
   EnterScratchCopy(data);
@@ -62,31 +63,35 @@ TEST(MenuActionsData, EverySampleEventsReplayIsTakenByTheChooser) {
   fe->screens = new MenuScreen[MENU_SCREEN_COUNT];
   fe->screens[SCREEN_EVENT_TYPE].defaultButtons = 1;
 
-  TerrainRecord& terrain = fe->terrains[fe->currentSingleTerrain];
-  ASSERT_GE(terrain.lastTrack, 0);
-  for (int k = 0; k <= terrain.lastTrack; ++k) {
-    SCOPED_TRACE(terrain.tracks[k].name);
-    terrain.currentTrack = k;
-    fe->gameMode = terrain.tracks[k].type;
-    gGameConfig.multiCar = 0;
-    fe->FillGameConfig();
-    uint8_t head[GAMECONFIG_BYTES];
-    WriteGameConfig(gGameConfig, head);
-    ReplayEngine empty;
-    uint8_t record[REPLAY_RECORD_BYTES];
-    EncodeImage(ReplayRecordLayout(), &empty, record);
-    folder.Write("Saved/Sample.rpl", std::string(reinterpret_cast<char*>(head), sizeof head) +
-                                         std::string(reinterpret_cast<char*>(record), sizeof record));
+  ASSERT_GE(fe->lastSingleTerrain, 1);
+  for (int t = 0; t <= fe->lastSingleTerrain; ++t) {
+    fe->currentSingleTerrain = t;
+    TerrainRecord& terrain = fe->terrains[t];
+    ASSERT_GE(terrain.lastTrack, 0);
+    for (int k = 0; k <= terrain.lastTrack; ++k) {
+      SCOPED_TRACE(terrain.tracks[k].name);
+      terrain.currentTrack = k;
+      fe->gameMode = terrain.tracks[k].type;
+      gGameConfig.multiCar = 0;
+      fe->FillGameConfig();
+      uint8_t head[GAMECONFIG_BYTES];
+      WriteGameConfig(gGameConfig, head);
+      ReplayEngine empty;
+      uint8_t record[REPLAY_RECORD_BYTES];
+      EncodeImage(ReplayRecordLayout(), &empty, record);
+      folder.Write("Saved/Sample.rpl", std::string(reinterpret_cast<char*>(head), sizeof head) +
+                                           std::string(reinterpret_cast<char*>(record), sizeof record));
 
-    menu_doubles::Reset();
-    menu_doubles::chosenFile = "Sample";
-    fe->currentScreen = SCREEN_EVENT_TYPE;
-    fe->screens[SCREEN_EVENT_TYPE].cursor = uint8_t(1 + REPLAY_ROW);
-    gReplayFileChosen = 0;
-    EXPECT_TRUE(fe->ConfirmScreen());
-    EXPECT_EQ(fe->gameMode, MODE_REPLAY);
-    EXPECT_EQ(gReplayFileChosen, 1);
-    EXPECT_EQ(menu_doubles::Count("ShowMessage 9"), 0);
+      menu_doubles::Reset();
+      menu_doubles::chosenFile = "Sample";
+      fe->currentScreen = SCREEN_EVENT_TYPE;
+      fe->screens[SCREEN_EVENT_TYPE].cursor = uint8_t(1 + REPLAY_ROW);
+      gReplayFileChosen = 0;
+      EXPECT_TRUE(fe->ConfirmScreen());
+      EXPECT_EQ(fe->gameMode, MODE_REPLAY);
+      EXPECT_EQ(gReplayFileChosen, 1);
+      EXPECT_EQ(menu_doubles::Count("ShowMessage 9"), 0);
+    }
   }
   fe->Leave(0);
   gGameConfig = GameConfig{};

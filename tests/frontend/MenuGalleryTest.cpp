@@ -23,9 +23,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../core/ScriptedInput.h"
+#include "../render/GlContextSuite.h"
 #include "../render/GlTestSupport.h"
 #include "core/Input.h"
 #include "core/Log.h"
@@ -52,6 +54,8 @@ constexpr int KEY_ESC = 1;
 constexpr int kShowroom = 26;  // the model pages of the sample menus
 constexpr int kTeamPage = 29;
 constexpr int kFirstRowNumber = 38;       // the row-number sprites of the tables, 1 to 10
+constexpr int kEventScreen = 4;           // vehicle, paint, terrain, event, weather, time, Drive
+constexpr int kTerrainField = 160;        // the single-player terrain (option 32) with a label
 constexpr int kPreviewAngle = 30;         // degrees: every preview shown from the same side
 constexpr int kDialogPassLimit = 50;      // passes a dialog may take to close on Escape
 constexpr double kFlatDeviation = 12.0;   // a picture's channels vary by more than this
@@ -279,6 +283,67 @@ TEST_F(MenuGalleryTest, EveryDialogShowsItsCaptionOverTheMainMenu) {
   // Escape answered every one: nothing was taken over.
   EXPECT_STREQ(line, "Rover");
   EXPECT_STREQ(chosen, "");
+}
+
+// The event screen's terrain arrows in a trophy: the right one steps from
+// the sample terrain to the second, where only the left one can step, and
+// that one steps back; each step redraws the screen with the previews its
+// fields load. The terrain preview of each terrain loads its own plinth and
+// map, the same map again after the step back. Kept as
+// menu-event-terrain-<n>.tga and menu-terrain-preview-<n>.tga.
+TEST_F(MenuGalleryTest, TheEventScreensTerrainArrowsStepToTheSecondTerrainAndBack) {
+  FrontEnd& f = *frontEnd_;
+  ASSERT_EQ(f.lastSingleTerrain, 1);
+  f.gameMode = MODE_TROPHY;
+  Open(kEventScreen);
+  MenuScreen& screen = f.screens[kEventScreen];
+  int field = -1;
+  for (int k = 0; k < screen.optionFields && k < OPTION_FIELD_CAPACITY; ++k) {
+    if (screen.fields[k].id == kTerrainField) field = k;
+  }
+  ASSERT_GE(field, 0);
+  const OptionField& terrain = screen.fields[field];
+  const auto step = [&](int arrow, int direction) {
+    screen.cursor = uint8_t(arrow);
+    f.ChangeOption(direction);
+    f.optionsDirty = 1;
+    f.previewAngle = kPreviewAngle;
+  };
+  const auto arrows = [&] {
+    return std::make_pair(screen.items[terrain.leftArrow].selectable != 0,
+                          screen.items[terrain.rightArrow].selectable != 0);
+  };
+  std::vector<uint8_t> maps[2];
+  const auto shown = [&](int index) {
+    SCOPED_TRACE("terrain " + std::to_string(index));
+    const Picture frame = Presented();
+    ASSERT_FALSE(gFatalPending);
+    KeepPicture("menu-event-terrain-" + std::to_string(index), frame);
+    ExpectShown(frame, ReadArt(screen.background), kScreenTitle);
+    EXPECT_EQ(f.currentSingleTerrain, index);
+    EXPECT_STREQ(terrain.valueText, f.terrains[index].longName);
+    EXPECT_EQ(arrows(), std::make_pair(index > 0, index < f.lastSingleTerrain));
+    // The plinth in place of the vehicle the screen's first field turns.
+    f.previewModelLoaded = 0;
+    f.ShowTerrainPreview();
+    ASSERT_FALSE(gFatalPending);
+    EXPECT_EQ(f.previewKind, PREVIEW_TERRAIN);
+    EXPECT_GT(f.previewA.mesh.faceCount, 0) << "the plinth";
+    f.previewAngle = kPreviewAngle;
+    KeepPicture("menu-terrain-preview-" + std::to_string(index), Presented());
+    const std::vector<uint8_t> map = gl_test::TexelsOf(f.previewTextureA);
+    EXPECT_EQ(map.size(), 256u * 256u * 4u);
+    if (maps[index].empty()) maps[index] = map;
+    EXPECT_EQ(map, maps[index]) << "the terrain's own map";
+  };
+  shown(0);
+  EXPECT_STREQ(f.terrains[0].longName, "High Moor");
+  step(terrain.rightArrow, 1);
+  shown(1);
+  EXPECT_STREQ(f.terrains[1].longName, "Slate Vale");
+  EXPECT_NE(maps[1], maps[0]);
+  step(terrain.leftArrow, 0);
+  shown(0);
 }
 
 TEST_F(MenuGalleryTest, TheCreditsShowTheirFirstPicture) {

@@ -38,6 +38,7 @@
 #include "race/net/NetLink.h"
 #include "render/NullPolygonSink.h"
 #include "render/opengl/PolygonManager.h"
+#include "terrain/TerrainObjectManagger.h"
 #include "support/SampleDataCopy.h"
 
 namespace {
@@ -330,6 +331,50 @@ TEST_F(MenuRaceTest, AClientStartsTheHostsRaceOnItsStartCommand) {
   EXPECT_EQ(gCarList.cars[0]->physics.netId, 1) << "this player's car first";
   EXPECT_EQ(gCarList.cars[1]->physics.netId, 0) << "then the host's";
   Unload();
+}
+
+// Every event of the second terrain and every trophy of both terrains, as
+// the menu hands it over: the race loads it from its own terrain folder and
+// course and starts running, the car placed at the course's own start and
+// the gate table its own (three trophies of a terrain, three starts).
+TEST_F(MenuRaceTest, EveryEventOfTheSecondTerrainAndEveryTrophyLoadsAndStarts) {
+  ASSERT_EQ(frontEnd_->lastSingleTerrain, 1);
+  for (int t = 0; t <= frontEnd_->lastSingleTerrain; ++t) {
+    std::vector<std::vector<float>> trophyStarts;
+    for (int k = 0; k <= frontEnd_->terrains[t].lastTrack; ++k) {
+      TerrainRecord& terrain = frontEnd_->terrains[t];
+      const TrackRecord& track = terrain.tracks[k];
+      if (t == 0 && track.type != MODE_TROPHY) continue;  // raced by the sample's own tests
+      SCOPED_TRACE(track.name);
+      frontEnd_->gameMode = track.type;
+      frontEnd_->currentSingleTerrain = t;
+      terrain.currentTrack = k;
+      LayOutDrive();
+      Run({{KEY_DOWN}, {}, {KEY_ENTER}});
+      ASSERT_NO_FATAL_FAILURE(ExpectLoadedAsHandedOver("Desert_Fox/single", track.type, 1,
+                                                       std::string(track.name) + ".cfg"));
+      std::string folder = terrain.folder;  // "Terrain/Single/<name>/"
+      folder = folder.substr(0, folder.size() - 1);
+      folder = folder.substr(folder.rfind('/') + 1);
+      EXPECT_NE(std::string(gSavedGameConfig.trackConfigPath).find(folder), std::string::npos)
+          << gSavedGameConfig.trackConfigPath;
+      EXPECT_GE(gCheckpointTable.count, 10) << "the course's gates";
+      const Vec3 start = gCarList.cars[0]->physics.position;
+      if (track.type == MODE_TROPHY) {
+        trophyStarts.push_back({start.x, start.z, float(gCheckpointTable.count)});
+      }
+      drawing_.On();
+      EXPECT_LT(FramesUntil([] { return gGameLogic.racePhase == RACE_PHASE_RUNNING; }, 1500), 1500);
+      EXPECT_FALSE(gFatalPending);
+      Unload();
+      frontEnd_->Reenter();
+      ASSERT_FALSE(gFatalPending);
+    }
+    ASSERT_EQ(trophyStarts.size(), 3u);
+    for (size_t a = 0; a < 3; ++a) {
+      for (size_t b = a + 1; b < 3; ++b) EXPECT_NE(trophyStarts[a], trophyStarts[b]) << a << " " << b;
+    }
+  }
 }
 
 // Highmoor Cup over the three trophies: quarry, tarnrun, cairnclimb.

@@ -1,11 +1,13 @@
-// The sample event's generated objects: both files of each set hold the same
-// objects, the gate posts pair into the course's gates, the route lies on
-// the map along the gates, and every course object stands on the ground the
-// physics drives on.
+// The generated objects of every trophy's course on both single-player
+// terrains: both files of each set hold the same objects, the gate posts
+// pair into the course's gates, the route lies on the map along the gates,
+// and every course and terrain object stands on the ground the physics
+// drives on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/Log.h"
 #include "race/GameLogic.h"
@@ -14,7 +16,12 @@
 
 namespace {
 
-constexpr char kEvent[] = "terrain/single/highmoor/trophies/quarry.cfg";
+// The three trophies of each terrain, each on a course of its own.
+const char* const kEvents[] = {
+    "terrain/single/highmoor/trophies/quarry.cfg",   "terrain/single/highmoor/trophies/tarnrun.cfg",
+    "terrain/single/highmoor/trophies/cairnclimb.cfg", "terrain/single/slatevale/trophies/slatepit.cfg",
+    "terrain/single/slatevale/trophies/pinecut.cfg", "terrain/single/slatevale/trophies/ridgeway.cfg",
+};
 constexpr int32_t kMenuRoutePoints = 128;  // the event menu's buffer
 
 // Ground height under map point (x, z) in map units.
@@ -31,7 +38,7 @@ float WrapDistance(float ax, float az, float bx, float bz) {
 
 bool IsPost(int32_t type) { return type == OBJECT_PHYS_GATE_POST || type == OBJECT_PHYS_GATE_POST_B; }
 
-class ObjectSampleData : public ::testing::Test {
+class ObjectSampleData : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     gFatalPending = false;
@@ -49,9 +56,10 @@ class ObjectSampleData : public ::testing::Test {
   }
 
   TerrainObjectManagger& m = gTerrainObjectManagger;
+  const char* const kEvent = GetParam();
 };
 
-TEST_F(ObjectSampleData, BothFilesOfEachSetHoldTheSameObjects) {
+TEST_P(ObjectSampleData, BothFilesOfEachSetHoldTheSameObjects) {
   EXPECT_GT(m.drawObjectCount, 100) << "woods, rocks, a farm";
   EXPECT_EQ(m.physObjectCount, m.drawObjectCount);
   EXPECT_GT(m.eventDrawObjectCount, 20) << "a course";
@@ -59,7 +67,7 @@ TEST_F(ObjectSampleData, BothFilesOfEachSetHoldTheSameObjects) {
   EXPECT_GT(m.textureCount, 0);
 }
 
-TEST_F(ObjectSampleData, GatePostsPairIntoGatesFromFirstToLast) {
+TEST_P(ObjectSampleData, GatePostsPairIntoGatesFromFirstToLast) {
   int32_t posts = 0, marks = 0;
   for (int32_t i = 0; i < m.physObjectCount; ++i) {
     marks += m.physObjects[i]->type == OBJECT_PHYS_GATE_MARK;
@@ -96,7 +104,7 @@ TEST_F(ObjectSampleData, GatePostsPairIntoGatesFromFirstToLast) {
   }
 }
 
-TEST_F(ObjectSampleData, TheRouteLiesOnTheMapAlongTheGates) {
+TEST_P(ObjectSampleData, TheRouteLiesOnTheMapAlongTheGates) {
   int32_t points[1024][2];
   const int32_t count = ReadRouteTable(kEvent, points, 1024);
   EXPECT_FALSE(gFatalPending);
@@ -125,7 +133,7 @@ TEST_F(ObjectSampleData, TheRouteLiesOnTheMapAlongTheGates) {
   }
 }
 
-TEST_F(ObjectSampleData, CourseObjectsStandOnTheGround) {
+TEST_P(ObjectSampleData, CourseObjectsStandOnTheGround) {
   for (int32_t j = 0; j < m.eventDrawObjectCount; ++j) {
     const TerrainDrawObject& draw = *m.eventDrawObjects[j];
     const TerrainPhysObject& phys = *m.eventPhysObjects[j];
@@ -141,7 +149,7 @@ TEST_F(ObjectSampleData, CourseObjectsStandOnTheGround) {
   }
 }
 
-TEST_F(ObjectSampleData, TerrainObjectsStandOnTheGround) {
+TEST_P(ObjectSampleData, TerrainObjectsStandOnTheGround) {
   int32_t checked = 0;
   for (int32_t i = 0; i < m.drawObjectCount; ++i) {
     const TerrainDrawObject& draw = *m.drawObjects[i];
@@ -155,5 +163,12 @@ TEST_F(ObjectSampleData, TerrainObjectsStandOnTheGround) {
   }
   EXPECT_GT(checked, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Trophies, ObjectSampleData, ::testing::ValuesIn(kEvents),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           name = name.substr(name.rfind('/') + 1);
+                           return name.substr(0, name.find('.'));
+                         });
 
 }  // namespace

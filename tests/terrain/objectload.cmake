@@ -5,8 +5,8 @@ grolvane_add_test(grolvane_terrain_objectload_tests LABEL terrain
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ObjectLoadTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/RouteTableTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
-# The sample event's objects: equal set counts, its gates, its route, and
-# objects standing on the ground.
+# The objects of every trophy's course on both single-player terrains: equal
+# set counts, the gates, the route, and objects standing on the ground.
 grolvane_add_test(grolvane_terrain_objectload_data_tests LABEL terrain DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ObjectDataTest.cpp
   LIBS ${GROLVANE_GAME_LINK})

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,75 @@ TEST_F(GendataTest, EventCollisionFileEndsWithTheRouteAndItsOffset) {
       EXPECT_LE(cell, 255) << k;
     }
   }
+}
+
+std::vector<std::string> Split(const std::string& list) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  for (size_t comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1) {
+    pieces.push_back(list.substr(start, comma - start));
+  }
+  pieces.push_back(list.substr(start));
+  return pieces;
+}
+
+// Every single-player terrain: its own land, a catalogue with events of every
+// single-player type whose files name the terrain's folder, a spline and
+// course files that are there, three trophies on three different courses, and
+// the pictures, menu model and computer drivers' file the menu and race read.
+TEST_F(GendataTest, EverySinglePlayerTerrainHasEventsOfEveryTypeOnItsOwnCourses) {
+  std::vector<std::string> folders;
+  for (const auto& entry : fs::directory_iterator(folder_ / "terrain/single")) {
+    if (entry.is_directory()) folders.push_back(entry.path().filename().string());
+  }
+  std::sort(folders.begin(), folders.end());
+  ASSERT_EQ(folders, (std::vector<std::string>{"highmoor", "slatevale"}));
+  std::vector<std::string> lands, longNames;
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    const fs::path terrain = folder_ / "terrain/single" / folder;
+    lands.push_back(FileBytes(terrain / "demo1.height"));
+    EXPECT_EQ(lands.back().size(), 256u * 256u);
+    EXPECT_EQ(fs::file_size(terrain / "demo1.rgb"), 256u * 256u * 3u);
+    EXPECT_EQ(fs::file_size(terrain / "demo1.min"), 256u * 256u);
+    const std::string catalogue = FileBytes(terrain / "terrain.cfg");
+    const std::vector<std::string> names = Split(ConfigValue(catalogue, "Trophies"));
+    std::vector<std::string> types = Split(ConfigValue(catalogue, "TrophiesType"));
+    ASSERT_EQ(types.size(), names.size());
+    EXPECT_EQ(Split(ConfigValue(catalogue, "TrophiesLongName")).size(), names.size());
+    std::set<std::string> courses, courseBytes;
+    for (size_t i = 0; i < names.size(); ++i) {
+      SCOPED_TRACE(names[i]);
+      const std::string event = FileBytes(terrain / "trophies" / (names[i] + ".cfg"));
+      EXPECT_EQ(ConfigValue(event, "Dirname"), "Single\\" + folder);
+      const std::string spline = FileBytes(terrain / ConfigValue(event, "Spline"));
+      ASSERT_GE(spline.size(), 4u);
+      const int32_t points = ReadLeI32(reinterpret_cast<const uint8_t*>(spline.data()) + spline.size() - 4);
+      EXPECT_GE(points, 8);
+      EXPECT_EQ(spline.size(), size_t(points) * 12 + 4);
+      const std::string draw = ConfigValue(event, "DrawTrophy");
+      EXPECT_GT(fs::file_size(terrain / draw), 0u);
+      EXPECT_GT(fs::file_size(terrain / ConfigValue(event, "PhyTrophy")), 0u);
+      if (types[i] == "Trophy") {
+        courses.insert(draw);
+        courseBytes.insert(FileBytes(terrain / draw));
+      }
+    }
+    EXPECT_EQ(courses.size(), 3u) << "three trophies on their own course files";
+    EXPECT_EQ(courseBytes.size(), 3u) << "and their own gates";
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (std::vector<std::string>{"Practice", "Trailscout", "Trophy", "Trophy", "Trophy",
+                                               "Tutorial"}));
+    longNames.push_back(ConfigValue(catalogue, "TerrainLongName"));
+    std::string picture = longNames.back();
+    std::replace(picture.begin(), picture.end(), ' ', '_');
+    EXPECT_EQ(fs::file_size(terrain / "textures" / (picture + ".map")), 256u * 256u * 4u);
+    EXPECT_EQ(fs::file_size(terrain / "textures" / (picture + ".32a")), 256u * 256u * 4u);
+    EXPECT_GT(fs::file_size(terrain / "MenuObj/verticle.dat"), 0u);
+    EXPECT_GT(fs::file_size(terrain / "AI/Ai_config.cfg"), 0u);
+  }
+  EXPECT_NE(lands[0], lands[1]);
+  EXPECT_NE(longNames[0], longNames[1]);
 }
 
 TEST_F(GendataTest, WrongArgumentsAreRefused) {

@@ -1,4 +1,6 @@
-// The computer drivers' data of the network terrain, in its "AI" folder:
+// The computer drivers' parameters of each single-player terrain
+// ("terrain/single/<name>/AI/Ai_config.cfg": they chase the gates) and the
+// data of the network terrain, in its "AI" folder:
 //   Ai_config.cfg   the driver's parameters, tuned for the sample car on the
 //                   sample land; the beacon event ("AI_SPEC=BEACON") switches
 //                   to the next-hop table and drives a little slower
@@ -25,10 +27,6 @@
 namespace {
 
 constexpr char kFolder[] = "terrain/multi/moorcross/AI";
-// The single-player terrain's events are raced with computer drivers too when
-// a host picks them for a network game: there the drivers chase the gates the
-// rules put the marker on, with no route of their own.
-constexpr char kSingleFolder[] = "terrain/single/highmoor/AI";
 constexpr float kPathSpacing = 4.0f;    // cells between path points
 constexpr int kTableSide = 100;         // the next-hop table's rows and columns
 constexpr uint8_t kNoHop = 255;
@@ -133,7 +131,7 @@ std::vector<Point> BeaconPoints() {
   for (int row = 0; row < 10; ++row) {
     for (int column = 0; column < 10; ++column) {
       const Point p{kPointSpacing * (float(column) + 0.5f), kPointSpacing * (float(row) + 0.5f)};
-      if (std::fabs(WrapDelta(p.x - terrain_gen::RiverColumn(p.z))) < 4.0f) continue;
+      if (std::fabs(WrapDelta(p.x - terrain_gen::RiverColumn(terrain_gen::SampleLayout(), p.z))) < 4.0f) continue;
       points.push_back(p);
     }
   }
@@ -182,20 +180,28 @@ bool WriteAiData(DataTree& tree) {
     return false;
   }
   const std::vector<uint8_t> hops = NextHops(beacons);
-  std::string single(kConfig, sizeof kConfig - 1);
-  single = single.substr(0, single.find("USE_NAVY_POINTS=2"));
-  single.replace(single.find("Moor Cross"), 10, "High Moor");
-  single += "USE_NAVY_POINTS=0\r\nUSE_KORLAT=0\r\n";
-  return tree.MakeFolder(kSingleFolder) &&
-         tree.WriteFile(std::string(kSingleFolder) + "/Ai_config.cfg",
-                        std::vector<uint8_t>(single.begin(), single.end())) &&
-         tree.WriteFile(std::string(kFolder) + "/Ai_config.cfg",
+  // The single-player terrains' events are raced with computer drivers too
+  // when a host picks them for a network game: there the drivers chase the
+  // gates the rules put the marker on, with no route of their own.
+  for (const terrain_gen::Site& site : terrain_gen::Sites()) {
+    std::string single(kConfig, sizeof kConfig - 1);
+    single = single.substr(0, single.find("USE_NAVY_POINTS=2"));
+    single.replace(single.find("Moor Cross"), 10, site.longName);
+    single += "USE_NAVY_POINTS=0\r\nUSE_KORLAT=0\r\n";
+    const std::string folder = std::string(site.folder) + "AI";
+    if (!tree.MakeFolder(folder) ||
+        !tree.WriteFile(folder + "/Ai_config.cfg", std::vector<uint8_t>(single.begin(), single.end()))) {
+      return false;
+    }
+  }
+  return tree.WriteFile(std::string(kFolder) + "/Ai_config.cfg",
                         std::vector<uint8_t>(kConfig, kConfig + sizeof kConfig - 1)) &&
          tree.WriteFile(std::string(kFolder) + "/moorrally.pth",
                         NavigationFile(PathRound(object_gen::RallyLoop(), object_gen::RallyCourse(land).start),
                                        nullptr)) &&
          tree.WriteFile(std::string(kFolder) + "/moorloop.pth",
-                        NavigationFile(PathRound(object_gen::TrackLoop(), object_gen::QuarryCourse(land).start),
+                        NavigationFile(PathRound(object_gen::TrackLoop(*land.layout),
+                                                 object_gen::QuarryCourse(land).start),
                                        nullptr)) &&
          tree.WriteFile(std::string(kFolder) + "/beaconrun.nav", NavigationFile(beacons, &hops));
 }

@@ -209,12 +209,14 @@ void Ring(std::vector<uint8_t>* rgba, float x, float y, float r, float width, pa
 }
 
 // The loop's middle at a share of the way round.
-terrain_gen::TrackPoint Loop(float share) { return terrain_gen::TrackAt(share * 6.2831853f); }
+terrain_gen::TrackPoint Loop(float share) {
+  return terrain_gen::TrackAt(terrain_gen::SampleLayout(), share * 6.2831853f);
+}
 
 terrain_gen::TrackPoint Hill() { return object_gen::NetworkHill(); }
 
 std::vector<uint8_t> NetMap(int index) {
-  std::vector<uint8_t> rgba = hud_gen::LandMapPicture(nullptr);
+  std::vector<uint8_t> rgba = hud_gen::LandMapPicture(terrain_gen::SampleLand(), nullptr);
   const paint::Colour ink = kNetTracks[index].ink;
   const auto dot = [&](terrain_gen::TrackPoint p, float r) { Ring(&rgba, p.c, p.r, r, r, ink); };
   switch (index) {
@@ -252,8 +254,8 @@ std::vector<uint8_t> NetMap(int index) {
 // The sample terrain's ground, sky settings and objects; its events, course
 // and single-player pictures stay its own.
 bool IsSharedGround(const std::string& lower) {
-  static const char* const kOwn[] = {"terrain.cfg", "trophies/", ".spl", "draw2.tre",
-                                     "phycoll2.tre", ".map", ".32a", "menuobj/"};
+  static const char* const kOwn[] = {"terrain.cfg", "trophies/", ".spl", "draw2.tre", "phycoll2.tre",
+                                     "_draw.tre", "_phy.tre", ".map", ".32a", "menuobj/"};
   for (const char* own : kOwn) {
     if (lower.find(own) != std::string::npos) return false;
   }

@@ -1,11 +1,12 @@
-// The course of the event "quarry" round the track loop (and the network
+// An event's course round the track loop, either way round (and the network
 // rally's, dressed alike round its shorter lap): gate posts in pairs across
-// the track, gate 0 at the start of the longest straight (the rally's 24
-// cells into it) and the others 15 to 25 cells apart, blue-and-yellow posts
-// (type 51) at the fords and the summit; barrels and cones on the outside of
-// the bends, tyre stacks at the hairpins, marker posts along the straights,
-// boundary flags round the start and the summit, a warning sign before the
-// start; and the route of the loop for the event menu's map.
+// the track, gate 0 at the start of the longest straight (or the course's
+// shift on from it) and the others at the course's spacing, blue-and-yellow
+// posts (type 51) at the fords and the summit; barrels and cones on the
+// outside of the bends, tyre stacks at the hairpins, marker posts along the
+// straights, boundary flags round the start and the summit, a warning sign
+// before the start; and the route of the loop from the start for the event
+// menu's map.
 //
 // Each post carries three words: the near and the far call of its gate
 // (1 gate ahead, 2 left, 3 right, 4 straight, 5 water, 6 last gate, 7 steep
@@ -55,7 +56,6 @@ constexpr float kEdgeOffset = 3.3f;     // barrels and cones, on the track's edg
 constexpr float kMarkerOffset = 4.7f;
 constexpr float kTyreOffset = 5.6f;
 constexpr float kFlagOffset = 6.2f;
-constexpr float kGateSpacing = 20, kGateSpacingMin = 15, kGateSpacingMax = 25;
 constexpr float kBendTurn = 0.16f;     // radians over 6 cells
 constexpr float kHairpinTurn = 0.26f;  // radians over 8 cells: the tightest bends
 constexpr float kSteepGrade = 0.25f;   // rise per cell along the track
@@ -114,10 +114,11 @@ namespace {
 
 class CourseBuilder {
  public:
-  // Gate 0 stands `startAfter` cells into the loop's longest straight; a
-  // blue gate marks the loop's highest point when `summitGate`.
-  CourseBuilder(const terrain_gen::Land& land, const TrackLoop& loop, float startAfter, bool summitGate)
-      : land_(land), loop_(loop), startAfter_(startAfter), summitGate_(summitGate) {
+  // The course round `loop` (whose direction the spec's has already set);
+  // a blue gate marks the loop's highest point when `summitGate`.
+  CourseBuilder(const terrain_gen::Land& land, const TrackLoop& loop, const terrain_gen::CourseSpec& spec,
+                bool summitGate)
+      : land_(land), spec_(spec), loop_(loop), summitGate_(summitGate) {
     course_.set.blocks.resize(COURSE_BLOCKS);
     course_.set.blocks[BLOCK_POST] = GatePostBlock(false);
     course_.set.blocks[BLOCK_BLUE_POST] = GatePostBlock(true);
@@ -130,7 +131,7 @@ class CourseBuilder {
   }
 
   Course Build() {
-    start_ = StartOfStraight() + startAfter_;
+    start_ = Wrap(StartOfStraight() + spec_.startShift, Length());
     PlaceGates();
     Posts();
     Hairpins();
@@ -152,7 +153,7 @@ class CourseBuilder {
   }
   float RiverOffset(float s) const {
     const TrackLoop::Place p = At(s);
-    return WrapDelta(p.x, terrain_gen::RiverColumn(p.z));
+    return WrapDelta(p.x, terrain_gen::RiverColumn(*land_.layout, p.z));
   }
 
   // The start of the longest run of the loop that turns less than a bend.
@@ -187,17 +188,17 @@ class CourseBuilder {
     std::sort(anchors.begin(), anchors.end(), [](const Gate& a, const Gate& b) { return a.s < b.s; });
     std::vector<Gate> kept;
     for (const Gate& anchor : anchors) {
-      if (!kept.empty() && anchor.s - kept.back().s < kGateSpacingMin) continue;
-      if (Length() - anchor.s < kGateSpacingMin && anchor.s > 0) continue;
+      if (!kept.empty() && anchor.s - kept.back().s < spec_.spacingMin) continue;
+      if (Length() - anchor.s < spec_.spacingMin && anchor.s > 0) continue;
       kept.push_back(anchor);
     }
     for (size_t i = 0; i < kept.size(); ++i) {
       gates_.push_back(kept[i]);
       const float next = i + 1 < kept.size() ? kept[i + 1].s : Length();
       const float gap = next - kept[i].s;
-      int parts = std::max(1, int(std::lround(gap / kGateSpacing)));
-      while (gap / parts > kGateSpacingMax) ++parts;
-      while (parts > 1 && gap / parts < kGateSpacingMin) --parts;
+      int parts = std::max(1, int(std::lround(gap / spec_.spacing)));
+      while (gap / parts > spec_.spacingMax) ++parts;
+      while (parts > 1 && gap / parts < spec_.spacingMin) --parts;
       for (int k = 1; k < parts; ++k) gates_.push_back({kept[i].s + gap * k / parts, false, false});
     }
   }
@@ -238,7 +239,7 @@ class CourseBuilder {
   }
 
   bool Wet(float x, float z) const {
-    return std::fabs(WrapDelta(x, terrain_gen::RiverColumn(z))) < 2.5f;
+    return std::fabs(WrapDelta(x, terrain_gen::RiverColumn(*land_.layout, z))) < 2.5f;
   }
   // Ground for what stands beside the track: dry, and off the roads, which
   // meet where the road across the loop joins it.
@@ -381,8 +382,8 @@ class CourseBuilder {
   }
 
   const terrain_gen::Land& land_;
+  const terrain_gen::CourseSpec& spec_;
   const TrackLoop loop_;
-  const float startAfter_;
   const bool summitGate_;
   float start_ = 0;
   std::vector<Gate> gates_;
@@ -392,15 +393,22 @@ class CourseBuilder {
 
 }  // namespace
 
+Course BuildCourse(const terrain_gen::Land& land, const terrain_gen::CourseSpec& spec) {
+  return CourseBuilder(land, TrackLoop(*land.layout, spec.reversed), spec, true).Build();
+}
+
 Course QuarryCourse(const terrain_gen::Land& land) {
-  return CourseBuilder(land, TrackLoop(), 0, true).Build();
+  return BuildCourse(land, terrain_gen::SampleSite().courses.front());
 }
 
 // The rally's straight follows a junction, which is also its lap's highest
 // point: its start gate stands far enough down the straight that cars come
 // out of the bend before they meet it square, and no gate stands in the bend.
+// Its gates are spaced as the quarry's.
 Course RallyCourse(const terrain_gen::Land& land) {
-  return CourseBuilder(land, RallyLoop(), 24, false).Build();
+  terrain_gen::CourseSpec spec = terrain_gen::SampleSite().courses.front();
+  spec.startShift = 24;
+  return CourseBuilder(land, RallyLoop(), spec, false).Build();
 }
 
 }  // namespace object_gen

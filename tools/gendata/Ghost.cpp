@@ -143,7 +143,7 @@ void PutSample(ByteWriter* out, int time, const terrain_gen::Land& land,
 std::vector<uint8_t> SampleRun() {
   const terrain_gen::Land& land = terrain_gen::SampleLand();
   const object_gen::Course course = object_gen::QuarryCourse(land);
-  const object_gen::TrackLoop loop;
+  const object_gen::TrackLoop loop(terrain_gen::SampleLayout());
   const float cellsPerFrame = kLapSpeed * kFrameMs / 1000.0f / kCellMetres;
   const int count = std::min(kSampleLimit, int(loop.Length() / cellsPerFrame) + 1);
   ByteWriter out;

@@ -1,11 +1,12 @@
-// "terrain/single/highmoor/demo1.min": the physics ground materials of the
-// sample terrain, one byte per grid point over the land of the drawn
+// "terrain/single/<name>/demo1.min": the physics ground materials of each
+// single-player terrain, one byte per grid point over the land of the drawn
 // terrain (its "demo1.height" is the physics height grid too).
 //   5  grass          12  dirt track (dusty when dry, muddy in rain)
 //   15 rock           11  shallow water where the track fords the river
 //   6  mud on the river's banks
 //   0  the deep water of the river bed: the only hazard
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gendata/Modules.h"
@@ -42,10 +43,13 @@ uint8_t MaterialAt(terrain_gen::Ground ground, uint8_t height) {
 }  // namespace
 
 bool WriteGroundMap(DataTree& tree) {
-  const terrain_gen::Land& land = terrain_gen::SampleLand();
-  std::vector<uint8_t> materials(land.heights.size());
-  for (size_t n = 0; n < materials.size(); ++n) {
-    materials[n] = MaterialAt(terrain_gen::Ground(land.textures[n]), land.heights[n]);
+  for (const terrain_gen::Site& site : terrain_gen::Sites()) {
+    const terrain_gen::Land& land = terrain_gen::LandOf(*site.layout);
+    std::vector<uint8_t> materials(land.heights.size());
+    for (size_t n = 0; n < materials.size(); ++n) {
+      materials[n] = MaterialAt(terrain_gen::Ground(land.textures[n]), land.heights[n]);
+    }
+    if (!tree.WriteFile(std::string(site.folder) + "demo1.min", materials)) return false;
   }
-  return tree.WriteFile("terrain/single/highmoor/demo1.min", materials);
+  return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gendata/HudCanvas.h"
+#include "gendata/TerrainGen.h"
 #include "gendata/Writer.h"
 
 namespace hud_gen {
@@ -95,12 +96,13 @@ bool BuildScreens(ScreenData* data);
 // "car/hud/Word0256.32" .. "Word4256.32" and "Cfg/Words.cfg".
 bool WriteWords(DataTree& tree);
 
-// The map overview of the sample terrain and its long name; the marker
-// square's texels (the atlas's) are white on the map too, since the markers
-// are drawn while the map holds the HUD's picture slot.
+// The map overview of each single-player terrain with its "terrain.cfg"
+// (long name and catalogue); the marker square's texels (the atlas's) are
+// white on the map too, since the markers are drawn while the map holds the
+// HUD's picture slot.
 bool WriteTerrainMap(DataTree& tree, const Rect& marker);
-// The sample land's shaded map, 256 x 256 RGBA by grid cell, with the marker
-// texels white when one is given.
-std::vector<uint8_t> LandMapPicture(const Rect* marker);
+// The land's shaded map, 256 x 256 RGBA by grid cell, with the marker texels
+// white when one is given.
+std::vector<uint8_t> LandMapPicture(const terrain_gen::Land& land, const Rect* marker);
 
 }  // namespace hud_gen

@@ -197,22 +197,6 @@ std::string Crlf(const std::string& text) {
   return out;
 }
 
-// The trophies come after the sample events the race tests name by number.
-std::string TerrainCatalogueKeys() {
-  return "TerrainName=Highmoor\r\n"
-         "Trophies=quarry,moorpractice,moorscout,moorschool,tarnrun,cairnclimb\r\n"
-         "TrophiesType=Trophy,Practice,Trailscout,Tutorial,Trophy,Trophy\r\n"
-         "TrophiesLongName=Quarry Run,Moor Practice,Moor Scout,Driving School,Tarn Run,"
-         "Cairn Climb\r\n"
-         "Lengths=2400,2400,2400,2400,2400,2400\r\n"
-         "Ratings=1,0,2,0,2,3\r\n"
-         "Weathers=Sunny,Fair,Cloudy,Showers,Rain,Downpour,Fog\r\n";
-}
-
-const char* const kSampleEvents[] = {"quarry",     "moorpractice", "moorscout",
-                                     "moorschool", "tarnrun",      "cairnclimb"};
-const int kSampleEventCount = sizeof kSampleEvents / sizeof kSampleEvents[0];
-
 // The looks a driver or co-driver can wear, the person values of the profile;
 // the figure meshes of a look are under its folder.
 std::string DriverFigureKeys() {

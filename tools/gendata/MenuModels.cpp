@@ -10,10 +10,10 @@
 //       a crate in its seat's place, the driver's with the stand, every
 //       look of Cfg/Driver.cfg; the figure's picture is its outfit colour's
 //       "t9".
-//   "terrain/single/highmoor/MenuObj/"  a plinth carrying the map, the map
-//       being the terrain's "textures/High_Moor.32a": the ground colours of
-//       its grid lit from the north-west, the event's route drawn into it by
-//       the menu.
+//   "terrain/single/<name>/MenuObj/"  a plinth carrying the map, the map
+//       being the terrain's "textures/<LongName>.32a" ("High_Moor.32a"): the
+//       ground colours of its grid lit from the north-west, the event's route
+//       drawn into it by the menu.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -41,7 +41,6 @@ enum : uint16_t {
 constexpr Region kWhole = {0.0f, 0.0f, 1.0f, 1.0f};
 const char* const kCarFolders[] = {"car/Desert_Fox/single/menuobj", "car/Desert_Fox/multi/menuobj"};
 const char* const kLooks[] = {"Bare", "Cap", "Band", "Helmet"};  // the DirName entries of Cfg/Driver.cfg
-constexpr char kTerrainFolder[] = "terrain/single/highmoor/";
 // Of the race's size: the vehicle turns in the sky above the fields of its
 // screens (rows below y 176 of the 640 x 480 screen), the plinth as well.
 constexpr float kVehicleScale = 0.2f;
@@ -153,8 +152,7 @@ MeshModel PlinthModel() {
 
 // The map: each cell's ground colour, lit by the slope toward the
 // north-west, the track a little paler.
-std::vector<uint8_t> MapPicture() {
-  const terrain_gen::Land& land = terrain_gen::SampleLand();
+std::vector<uint8_t> MapPicture(const terrain_gen::Land& land) {
   const int n = terrain_gen::kGrid;
   const auto height = [&](int c, int r) { return float(land.heights[((r + n) % n) * n + (c + n) % n]); };
   std::vector<uint8_t> rgba(size_t(n) * n * 4);
@@ -203,8 +201,15 @@ bool WriteMenuModels(DataTree& tree) {
       }
     }
   }
-  const std::string terrain = kTerrainFolder;
-  return WriteMeshDirectory(tree, terrain + "MenuObj", PreviewAxes(PlinthModel(), kPlinthScale), MeshFileOrder::XZY) &&
-         tree.MakeFolder(terrain + "textures") &&
-         tree.WriteFile(terrain + "textures/High_Moor.32a", MapPicture());
+  const MeshModel plinth = PreviewAxes(PlinthModel(), kPlinthScale);
+  for (const terrain_gen::Site& site : terrain_gen::Sites()) {
+    const std::string terrain = site.folder;
+    if (!WriteMeshDirectory(tree, terrain + "MenuObj", plinth, MeshFileOrder::XZY) ||
+        !tree.MakeFolder(terrain + "textures") ||
+        !tree.WriteFile(terrain + "textures/" + terrain_gen::PictureName(site) + ".32a",
+                        MapPicture(terrain_gen::LandOf(*site.layout)))) {
+      return false;
+    }
+  }
+  return true;
 }

@@ -32,7 +32,8 @@ bool WriteMenuBackgrounds(DataTree& tree);
 
 // The menus' preview models: each car folder's "menuobj", the figures'
 // "car/<man|girl>/<Driver|CoDriver>/<look>/menuobj" and the terrain's
-// "MenuObj" with its map picture "textures/High_Moor.32a".
+// "MenuObj" of each single-player terrain with its map picture
+// "textures/<LongName>.32a".
 bool WriteMenuModels(DataTree& tree);
 
 // The menus' catalogue files: "Cfg/Options.cfg", "Cfg/Keys.cfg",
@@ -42,12 +43,6 @@ bool WriteMenuCatalogue(DataTree& tree);
 // sets and Menu0..Menu39, the championship list of screen 22 made from the
 // text of "Cfg/Championships.cfg".
 std::string MenuScreenSections(const std::string& championships);
-// The catalogue keys of the sample terrain's "terrain.cfg" (CRLF lines):
-// its name, events and weathers.
-std::string TerrainCatalogueKeys();
-// The sample terrain's events, each with its "trophies/<name>.cfg".
-extern const char* const kSampleEvents[];
-extern const int kSampleEventCount;
 // The driver-figure lists of the Driver section of "Cfg/Driver.cfg" (LF lines).
 std::string DriverFigureKeys();
 // The text with every bare LF turned into CR LF.
@@ -83,13 +78,14 @@ bool WriteTexForBothBuilds(DataTree& tree, const std::string& folder, const std:
 // their textures.
 bool WriteMeshes(DataTree& tree);
 
-// The single-player terrain "terrain/single/highmoor/" with its event, the
-// weather settings, cloud layers and the sky dome with sun and moon.
+// The single-player terrains "terrain/single/<name>/" (terrain_gen::Sites)
+// with their events, the weather settings, cloud layers and the sky dome
+// with sun and moon.
 bool WriteTerrain(DataTree& tree);
 
-// The terrain objects of "terrain/single/highmoor/" ("draw.tre",
-// "phycoll.tre"), the course of its event ("draw2.tre", "phycoll2.tre") and
-// the object textures in its "textures/".
+// The objects of each single-player terrain ("draw.tre", "phycoll.tre"), the
+// courses of its events ("draw2.tre", "phycoll2.tre" and each further
+// course's files) and the object textures in its "textures/".
 bool WriteObjects(DataTree& tree);
 // One object set as a draw file and a collision file in the folder (ending
 // in '/'); an event's collision file carries the route.
@@ -104,10 +100,10 @@ bool WriteObjectSet(DataTree& tree, const std::string& folder, const objects::Ob
 // ("TextNum", then "Text0" ..).
 std::string ObjectConfigKeys();
 
-// "terrain/single/highmoor/demo1.min": the physics ground materials.
+// "terrain/single/<name>/demo1.min": each terrain's physics ground materials.
 bool WriteGroundMap(DataTree& tree);
 
-// "terrain/single/highmoor/quarry.spl": the sample event's spline, along its track.
+// Each terrain's spline along its track ("terrain/single/highmoor/quarry.spl").
 bool WriteSpline(DataTree& tree);
 
 // "Cfg/FFBEffects.cfg": the force-feedback effects of a steering wheel.

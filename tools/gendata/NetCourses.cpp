@@ -43,7 +43,7 @@ enum Block { BLOCK_POST, BLOCK_BLUE_POST, BLOCKS };
 
 class NetCourseBuilder {
  public:
-  explicit NetCourseBuilder(const terrain_gen::Land& land) : land_(land) {
+  explicit NetCourseBuilder(const terrain_gen::Land& land) : land_(land), loop_(*land.layout) {
     course_.set.blocks.resize(BLOCKS);
     course_.set.blocks[BLOCK_POST] = GatePostBlock(false);
     course_.set.blocks[BLOCK_BLUE_POST] = GatePostBlock(true);
@@ -135,7 +135,7 @@ void WidenGate(const terrain_gen::Land& land, Object* a, Object* b, float halfWi
 
 terrain_gen::TrackPoint NetworkHill() {
   const terrain_gen::Land& land = terrain_gen::SampleLand();
-  const TrackLoop loop;
+  const TrackLoop loop(*land.layout);
   float top = 0;
   for (float s = 0; s < loop.Length(); s += 0.5f) {
     const TrackLoop::Place a = loop.At(s), b = loop.At(top);

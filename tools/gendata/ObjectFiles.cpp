@@ -1,7 +1,8 @@
-// The sample terrain's object files and textures:
-//   terrain/single/highmoor/draw.tre, phycoll.tre     the terrain's own objects
-//   terrain/single/highmoor/draw2.tre, phycoll2.tre   the course of the event "quarry"
-//   terrain/single/highmoor/textures/<name>.tex       the object textures
+// Each single-player terrain's object files and textures:
+//   terrain/single/<name>/draw.tre, phycoll.tre     the terrain's own objects
+//   terrain/single/<name>/draw2.tre, phycoll2.tre   the course of its first event, and
+//                                                   each further course's two files
+//   terrain/single/<name>/textures/<name>.tex       the object textures
 // The terrain's config.cfg names the textures ("TextNum", "Text<n>"), the
 // event's .cfg the two course files ("DrawTrophy", "PhyTrophy").
 #include <cstdio>
@@ -10,12 +11,6 @@
 
 #include "gendata/Modules.h"
 #include "gendata/ObjectGen.h"
-
-namespace {
-
-constexpr char kFolder[] = "terrain/single/highmoor/";
-
-}  // namespace
 
 bool WriteObjectSet(DataTree& tree, const std::string& folder, const objects::ObjectSet& set,
                     const char* drawName, const char* collisionName, bool event,
@@ -46,20 +41,39 @@ std::string ObjectConfigKeys() {
   return keys;
 }
 
-bool WriteObjects(DataTree& tree) {
-  const std::string folder = kFolder;
+namespace {
+
+bool WriteSiteObjects(DataTree& tree, const terrain_gen::Site& site,
+                      const std::vector<std::vector<uint8_t>>& textures) {
+  const std::string folder = site.folder;
   for (int n = 0; n < object_gen::OBJECT_TEXTURE_COUNT; ++n) {
-    int32_t format = 0;
-    const TexPixels image = object_gen::PaintTexture(n, &format);
-    const std::vector<uint8_t> bytes = EncodeTex(image, format);
-    if (bytes.empty() ||
-        !tree.WriteFile(folder + "textures/" + object_gen::TextureName(n) + ".tex", bytes)) {
+    if (!tree.WriteFile(folder + "textures/" + object_gen::TextureName(n) + ".tex", textures[size_t(n)])) {
       return false;
     }
   }
-  const terrain_gen::Land& land = terrain_gen::SampleLand();
-  const object_gen::Course course = object_gen::QuarryCourse(land);
-  return WriteObjectSet(tree, kFolder, object_gen::TerrainObjects(land), "draw.tre", "phycoll.tre",
-                        false, {}) &&
-         WriteObjectSet(tree, kFolder, course.set, "draw2.tre", "phycoll2.tre", true, course.route);
+  const terrain_gen::Land& land = terrain_gen::LandOf(*site.layout);
+  if (!WriteObjectSet(tree, folder, object_gen::TerrainObjects(land), "draw.tre", "phycoll.tre", false, {})) {
+    return false;
+  }
+  for (const terrain_gen::CourseSpec& spec : site.courses) {
+    const object_gen::Course course = object_gen::BuildCourse(land, spec);
+    if (!WriteObjectSet(tree, folder, course.set, spec.draw, spec.physics, true, course.route)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteObjects(DataTree& tree) {
+  std::vector<std::vector<uint8_t>> textures;
+  for (int n = 0; n < object_gen::OBJECT_TEXTURE_COUNT; ++n) {
+    int32_t format = 0;
+    const TexPixels image = object_gen::PaintTexture(n, &format);
+    textures.push_back(EncodeTex(image, format));
+    if (textures.back().empty()) return false;
+  }
+  for (const terrain_gen::Site& site : terrain_gen::Sites()) {
+    if (!WriteSiteObjects(tree, site, textures)) return false;
+  }
+  return true;
 }

@@ -43,11 +43,12 @@ float LowestGroundY(const terrain_gen::Land& land, float x, float z, float radiu
 // Ground kind of the cell holding (x, z).
 terrain_gen::Ground GroundKind(const terrain_gen::Land& land, float x, float z);
 
-// The middle line of the track loop, by distance along it (cells) in the
-// direction of rising TrackAt angles (clockwise on the map seen from above).
+// The middle line of the layout's track loop, by distance along it (cells)
+// in the direction of rising TrackAt angles (clockwise on the map seen from
+// above), or against it when reversed.
 class TrackLoop {
  public:
-  TrackLoop();
+  explicit TrackLoop(const terrain_gen::Layout& layout, bool reversed = false);
   // A closed line through the points (cells), in their order.
   explicit TrackLoop(const std::vector<terrain_gen::TrackPoint>& points);
   float Length() const { return length_; }
@@ -61,9 +62,11 @@ class TrackLoop {
 
  private:
   void Add(terrain_gen::TrackPoint p);  // the next point of the line
+  Place Forward(float s) const;         // At in the line's own order
 
   std::vector<float> x_, z_, along_;
   float length_ = 0;
+  bool reversed_ = false;
 };
 
 // Distance from each grid point (row-major) to the nearest track cell, cells.
@@ -143,17 +146,20 @@ constexpr float kTyreReach = 40.0f;  // draw units from the cluster's middle to 
 // The terrain's own objects ("draw.tre", "phycoll.tre").
 objects::ObjectSet TerrainObjects(const terrain_gen::Land& land);
 
-// The event's course ("draw2.tre", "phycoll2.tre") and its route.
+// An event's course (its two object files) and its route.
 struct Course {
   objects::ObjectSet set;
   std::vector<objects::RoutePoint> route;
   int gates = 0;
   float start = 0;  // TrackLoop distance of gate 0; the gates follow at rising distances
 };
+Course BuildCourse(const terrain_gen::Land& land, const terrain_gen::CourseSpec& spec);
+// The sample event "quarry"'s course ("draw2.tre", "phycoll2.tre") on the land.
 Course QuarryCourse(const terrain_gen::Land& land);
-// The network rally's lap: the track loop's northern end from the road
-// across it (TrackAt angles kShortcutWest to kShortcutEast), then that road
-// back; and the course dressed as "quarry" round it.
+// The network rally's lap on the sample land: the track loop's northern end
+// from the road across it (the sample layout's TrackAt angles shortcutWest to
+// shortcutEast), then that road back; and the course dressed as "quarry"
+// round it.
 TrackLoop RallyLoop();
 Course RallyCourse(const terrain_gen::Land& land);
 

@@ -52,8 +52,8 @@ terrain_gen::Ground GroundKind(const terrain_gen::Land& land, float x, float z) 
   return terrain_gen::Ground(land.textures[size_t(r) * kGrid + size_t(c)]);
 }
 
-TrackLoop::TrackLoop() {
-  for (int i = 0; i <= kLoopSamples; ++i) Add(terrain_gen::TrackAt(2 * kPi * i / kLoopSamples));
+TrackLoop::TrackLoop(const terrain_gen::Layout& layout, bool reversed) : reversed_(reversed) {
+  for (int i = 0; i <= kLoopSamples; ++i) Add(terrain_gen::TrackAt(layout, 2 * kPi * i / kLoopSamples));
 }
 
 TrackLoop::TrackLoop(const std::vector<terrain_gen::TrackPoint>& points) {
@@ -69,14 +69,14 @@ void TrackLoop::Add(terrain_gen::TrackPoint p) {
 }
 
 TrackLoop RallyLoop() {
-  using terrain_gen::kShortcutEast;
-  using terrain_gen::kShortcutWest;
+  const terrain_gen::Layout& layout = terrain_gen::SampleLayout();
+  const float east = layout.shortcutEast, west = layout.shortcutWest;
   constexpr int kArcSamples = 1024, kRoadSamples = 512;
   std::vector<terrain_gen::TrackPoint> points;
   for (int i = 0; i < kArcSamples; ++i) {
-    points.push_back(terrain_gen::TrackAt(kShortcutWest + (kShortcutEast - kShortcutWest) * i / kArcSamples));
+    points.push_back(terrain_gen::TrackAt(layout, west + (east - west) * i / kArcSamples));
   }
-  for (int i = 0; i < kRoadSamples; ++i) points.push_back(terrain_gen::ShortcutAt(float(i) / kRoadSamples));
+  for (int i = 0; i < kRoadSamples; ++i) points.push_back(terrain_gen::ShortcutAt(layout, float(i) / kRoadSamples));
   // The two junctions round off: every point the mean of the line's points
   // within kRound cells either side of it (taken every kStep cells), which
   // keeps the straight and the gentle bends and cuts each corner inside the
@@ -97,6 +97,16 @@ TrackLoop RallyLoop() {
 }
 
 TrackLoop::Place TrackLoop::At(float s) const {
+  if (reversed_) {
+    Place place = Forward(-s);
+    place.dx = -place.dx;
+    place.dz = -place.dz;
+    return place;
+  }
+  return Forward(s);
+}
+
+TrackLoop::Place TrackLoop::Forward(float s) const {
   s = std::fmod(s, length_);
   if (s < 0) s += length_;
   const size_t i = size_t(std::upper_bound(along_.begin(), along_.end(), s) - along_.begin());

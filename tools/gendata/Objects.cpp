@@ -1,6 +1,6 @@
-// The terrain's own objects: conifer woods on the valley sides and the
-// hills, boulders and rock outcrops, a stone farmhouse and a timber barn by
-// the plain with a fenced paddock, bushes along the river, the river's
+// A terrain's own objects: conifer woods on the valley sides and the
+// hills, boulders and rock outcrops, a stone farmhouse and a timber barn on
+// its level floor with a fenced paddock, bushes along the river, the river's
 // water in sixteen stretches, an unseen wall along the steepest drop beside
 // the track, and cairns on four hill tops.
 #include <algorithm>
@@ -56,12 +56,6 @@ float WrapDelta(float a, float b) {
   return d;
 }
 
-float FromRiver(float x, float z) { return std::fabs(WrapDelta(x, terrain_gen::RiverColumn(z))); }
-
-bool OnPlain(float x, float z) {
-  const float dc = WrapDelta(x, 200), dr = WrapDelta(z, 210);
-  return std::sqrt(dc * dc * 0.6f + dr * dr) < 36;
-}
 
 MeshPoint Minus(MeshPoint a, MeshPoint b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Distance(MeshPoint a, MeshPoint b) {
@@ -159,6 +153,11 @@ class Scene {
 
  private:
   const Land& land() const { return ground_.land; }
+  const terrain_gen::Layout& layout() const { return *ground_.land.layout; }
+  float FromRiver(float x, float z) const {
+    return std::fabs(WrapDelta(x, terrain_gen::RiverColumn(layout(), z)));
+  }
+  bool OnPlain(float x, float z) const { return terrain_gen::OnFloor(layout(), x, z); }
 
   Pose PoseAt(float x, float z, float yaw, float scale, float footRadius) const {
     Pose pose;
@@ -183,7 +182,7 @@ class Scene {
   // Woods where a broad noise runs high, thicker on the valley sides and
   // the high ground; a few lone trees elsewhere.
   void Woods() {
-    Series series(1301);
+    Series series(1301 + layout().seed);
     for (int r = 0; r < kGrid; ++r) {
       for (int c = 0; c < kGrid; ++c) {
         const float x = c + series.Uniform(0.1f, 0.9f), z = r + series.Uniform(0.1f, 0.9f);
@@ -191,15 +190,15 @@ class Scene {
         const float yaw = series.Uniform(0, 2 * kPi), scale = series.Uniform(0.75f, 1.3f);
         const float river = FromRiver(x, z);
         const float height = GroundY(land(), x, z) / kStepHeight;
-        float wood = noise::Fractal(x / kGrid, z / kGrid, 5, 1303);
+        float wood = noise::Fractal(x / kGrid, z / kGrid, 5, 1303 + layout().seed);
         if (river > 5 && river < 30) wood += 0.1f;
         if (height > 110) wood += 0.1f;
-        const float density = wood > 0.67f ? 0.42f : 0.005f;
+        const float density = wood > layout().woodLine ? 0.42f : 0.005f;
         if (chance >= density || river < 4 || OnPlain(x, z) || ground_.Track(x, z) < 3.5f ||
             GroundKind(land(), x, z) != terrain_gen::GROUND_GRASS || !ground_.Free(x, z, 0.45f)) {
           continue;
         }
-        const bool pine = noise::Fractal(x / kGrid, z / kGrid, 9, 1307) > 0.55f;
+        const bool pine = noise::Fractal(x / kGrid, z / kGrid, 9, 1307 + layout().seed) > layout().pineLine;
         const Pose pose = PoseAt(x, z, yaw, scale, 0.15f);
         AddSolid(pine ? 78 : 77, pine ? BLOCK_PINE : BLOCK_SPRUCE, pose,
                  objects::ShapeOf(TrunkShape(pine), pose,
@@ -212,7 +211,7 @@ class Scene {
   // Boulders strewn over the rocky ground and, thinly, everywhere; outcrops
   // on the rock.
   void Rocks() {
-    Series series(1401);
+    Series series(1401 + layout().seed);
     for (int r = 0; r < kGrid; ++r) {
       for (int c = 0; c < kGrid; ++c) {
         const float x = c + series.Uniform(0.2f, 0.8f), z = r + series.Uniform(0.2f, 0.8f);
@@ -246,7 +245,7 @@ class Scene {
 
   // Bushes along the river banks and round the plain, swaying (type 1).
   void Bushes() {
-    Series series(1501);
+    Series series(1501 + layout().seed);
     for (int r = 0; r < kGrid; ++r) {
       for (int c = 0; c < kGrid; ++c) {
         const float x = c + series.Uniform(0.1f, 0.9f), z = r + series.Uniform(0.1f, 0.9f);
@@ -278,16 +277,17 @@ class Scene {
     }
   }
 
-  // A flat spot on the plain some way off the track: the farmhouse with its
-  // door toward the track, the barn beside it, a paddock behind.
+  // A flat spot on the level floor some way off the track: the farmhouse
+  // with its door toward the track, the barn beside it, a paddock behind.
   void Farm() {
-    const TrackLoop loop;
+    const terrain_gen::Layout& spot = layout();
+    const TrackLoop loop(spot);
     float bestScore = 1e9f, bestX = 0, bestZ = 0;
-    for (int r = 190; r <= 234; ++r) {
-      for (int c = 176; c <= 226; ++c) {
+    for (int r = spot.farmR0; r <= spot.farmR1; ++r) {
+      for (int c = spot.farmC0; c <= spot.farmC1; ++c) {
         const float x = c + 0.5f, z = r + 0.5f;
         const float track = ground_.Track(x, z);
-        if (track < 9 || track > 16) continue;
+        if (track < spot.farmTrackMin || track > spot.farmTrackMax) continue;
         float lo = 1e9f, hi = -1e9f;
         for (int k = 0; k < 16; ++k) {
           const float angle = 2 * kPi * k / 16;
@@ -296,7 +296,8 @@ class Scene {
             lo = std::fmin(lo, y), hi = std::fmax(hi, y);
           }
         }
-        const float score = (hi - lo) * 20 + std::hypot(WrapDelta(x, 204), WrapDelta(z, 214)) * 0.05f;
+        const float score =
+            (hi - lo) * 20 + std::hypot(WrapDelta(x, spot.farmAimC), WrapDelta(z, spot.farmAimR)) * 0.05f;
         if (score < bestScore) bestScore = score, bestX = x, bestZ = z;
       }
     }
@@ -372,12 +373,12 @@ class Scene {
     for (int stretch = 0; stretch < kWaterStretches; ++stretch) {
       const float firstRow = float(stretch * rows);
       const float middleRow = firstRow + rows * 0.5f;
-      const MeshPoint origin = {terrain_gen::RiverColumn(middleRow), surface, middleRow};
+      const MeshPoint origin = {terrain_gen::RiverColumn(layout(), middleRow), surface, middleRow};
       MeshModel mesh;
       std::vector<MeshPoint> left, right;
       for (int k = 0; k <= rows; ++k) {
         const float z = firstRow + k;
-        const float c = terrain_gen::RiverColumn(z);
+        const float c = terrain_gen::RiverColumn(layout(), z);
         left.push_back({c - kWaterHalfWidth, surface, z});
         right.push_back({c + kWaterHalfWidth, surface, z});
         for (const MeshPoint& p : {left.back(), right.back()}) {
@@ -420,7 +421,7 @@ class Scene {
   // river), a low wall along the edge that nobody sees: it keeps cars on
   // the track.
   void Wall() {
-    const TrackLoop loop;
+    const TrackLoop loop(layout());
     float bestDrop = -1e9f, bestS = 0, bestSide = 1;
     for (float s = 0; s < loop.Length(); s += 1) {
       const TrackLoop::Place p = loop.At(s);

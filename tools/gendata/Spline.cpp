@@ -1,12 +1,13 @@
-// "terrain/single/highmoor/quarry.spl": the spline of the sample event
-// "quarry" (its event file names it with "Spline=quarry.spl"), a closed line
-// along the middle of the track loop. The terrain load darkens the ground
-// along it; its heights carry the intro camera flight above the ground.
+// Each single-player terrain's spline ("quarry.spl" of the sample terrain;
+// its event files name it with "Spline="), a closed line along the middle of
+// the track loop. The terrain load darkens the ground along it; its heights
+// carry the intro camera flight above the ground.
 //
 // File: count points of three little-endian float32 (column and row in map
 // units, camera height in draw units / 3), then the int32 count.
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "gendata/Modules.h"
@@ -16,7 +17,6 @@ namespace {
 
 using terrain_gen::kGrid;
 
-constexpr char kSplinePath[] = "terrain/single/highmoor/quarry.spl";
 constexpr int kPoints = 64;                // around the loop, the first repeated at the end
 constexpr float kRayStep = 0.25f;          // cells
 constexpr float kFlightClearance = 14.0f;  // height steps above the ground
@@ -76,10 +76,8 @@ float FlightHeight(const terrain_gen::Land& land, Point p) {
   return (ground + kFlightClearance) * kHeightScale / kPointHeightUnit;
 }
 
-}  // namespace
-
-bool WriteSpline(DataTree& tree) {
-  const terrain_gen::Land& land = terrain_gen::SampleLand();
+bool WriteSiteSpline(DataTree& tree, const terrain_gen::Site& site) {
+  const terrain_gen::Land& land = terrain_gen::LandOf(*site.layout);
   const Point centre = TrackCentre(land);
   std::vector<Point> points;
   for (int i = 0; i < kPoints; ++i) {
@@ -87,7 +85,7 @@ bool WriteSpline(DataTree& tree) {
     if (TrackCrossing(land, centre, 2 * kPi * i / kPoints, &p)) points.push_back(p);
   }
   if (points.size() < 2) {
-    std::fprintf(stderr, "gendata: the sample terrain has no track loop for its spline\n");
+    std::fprintf(stderr, "gendata: %s has no track loop for its spline\n", site.folder);
     return false;
   }
   points.push_back(points.front());
@@ -98,5 +96,14 @@ bool WriteSpline(DataTree& tree) {
     file.F32(FlightHeight(land, p));
   }
   file.I32(int32_t(points.size()));
-  return tree.WriteFile(kSplinePath, file.Data());
+  return tree.WriteFile(std::string(site.folder) + site.spline, file.Data());
+}
+
+}  // namespace
+
+bool WriteSpline(DataTree& tree) {
+  for (const terrain_gen::Site& site : terrain_gen::Sites()) {
+    if (!WriteSiteSpline(tree, site)) return false;
+  }
+  return true;
 }

@@ -1,11 +1,11 @@
-// The single-player terrain "highmoor" and its events, all on the course of "quarry":
-//   terrain/single/highmoor/config.cfg           grid size, scales, sky and sun per time of
+// The single-player terrains (Sites.cpp) and their events, and what they share:
+//   terrain/single/<name>/config.cfg             grid size, scales, sky and sun per time of
 //                                                day, the object textures (Objects module)
-//   terrain/single/highmoor/demo1.height, .rgb, .txt   the grids
-//   terrain/single/highmoor/textures/1.tex .. 4.tex    grass, track, rock, gravel
-//   terrain/single/highmoor/trophies/<event>.cfg every event: Dirname=Single\highmoor,
-//                                                Spline=quarry.spl, DrawTrophy=draw2.tre,
-//                                                PhyTrophy=phycoll2.tre
+//   terrain/single/<name>/demo1.height, .rgb, .txt     the grids
+//   terrain/single/<name>/textures/1.tex .. 4.tex      grass, track, rock, gravel
+//   terrain/single/<name>/trophies/<event>.cfg   every event: Dirname=Single\<name>, the
+//                                                terrain's spline, its course's two object
+//                                                files (DrawTrophy, PhyTrophy)
 //   terrain/single/weather.cfg                   light, fog, clouds and sun per weather and time
 //   textures/cloud/<name>.tex, <name>_shadow.dat cloud layers "fair", "overcast", "mist"
 //   skydome/ (mesh folder, x y z), skydome/gl_sun.tex, gl_moon.tex (OpenGL build)
@@ -24,7 +24,6 @@ namespace {
 
 using terrain_gen::CloudKind;
 
-constexpr char kFolder[] = "terrain/single/highmoor/";
 constexpr int kTimes = 4;
 constexpr int kWeathers = 7;
 
@@ -90,8 +89,8 @@ std::string ColourLines(const std::string& key, Colour c) {
          Line("%s.b=%d", key.c_str(), c.b);
 }
 
-std::string TerrainConfig() {
-  std::string text = "; highmoor: moorland hills, a river valley and a level plain\r\n";
+std::string TerrainConfig(const terrain_gen::Site& site) {
+  std::string text = "; " + std::string(site.about) + "\r\n";
   text += Line("Xsize=256") + Line("Ysize=256") + Line("Multiply1=72") + Line("Multiply2=5.25");
   for (int t = 0; t < kTimes; ++t) {
     const TimeOfDay& day = kTimesOfDay[t];
@@ -137,9 +136,9 @@ bool WriteTex(DataTree& tree, const std::string& path, const TexPixels& image, i
   return !bytes.empty() && tree.WriteFile(path, bytes);
 }
 
-bool WriteGrids(DataTree& tree) {
-  const std::string folder = kFolder;
-  const terrain_gen::Land& land = terrain_gen::SampleLand();
+bool WriteGrids(DataTree& tree, const terrain_gen::Site& site) {
+  const std::string folder = site.folder;
+  const terrain_gen::Land& land = terrain_gen::LandOf(*site.layout);
   if (!tree.WriteFile(folder + "demo1.height", land.heights) ||
       !tree.WriteFile(folder + "demo1.rgb", land.colours) ||
       !tree.WriteFile(folder + "demo1.txt", land.textures)) {
@@ -167,26 +166,34 @@ bool WriteSky(DataTree& tree) {
                                TEXW_ALPHA_8, GlideAlpha::INVERTED);
 }
 
-// The events: the terrain folder they race on, the spline and the course's
-// object files (in the terrain folder); every event runs the same course.
-bool WriteEvents(DataTree& tree) {
-  for (int i = 0; i < kSampleEventCount; ++i) {
-    if (!tree.WriteFile(std::string(kFolder) + "trophies/" + kSampleEvents[i] + ".cfg",
-                        Text("Dirname=Single\\highmoor\r\nSpline=quarry.spl\r\n"
-                             "DrawTrophy=draw2.tre\r\nPhyTrophy=phycoll2.tre\r\n"))) {
+// The events: the terrain folder they race on, the spline and their
+// course's object files (in the terrain folder).
+bool WriteEvents(DataTree& tree, const terrain_gen::Site& site) {
+  for (const terrain_gen::EventSpec& event : site.events) {
+    const terrain_gen::CourseSpec& course = site.courses.at(size_t(event.course));
+    const std::string text = "Dirname=" + std::string(site.dirName) + "\r\nSpline=" + site.spline +
+                             "\r\nDrawTrophy=" + course.draw + "\r\nPhyTrophy=" + course.physics +
+                             "\r\n";
+    if (!tree.WriteFile(std::string(site.folder) + "trophies/" + event.name + ".cfg", Text(text))) {
       return false;
     }
   }
   return true;
 }
 
+bool WriteSite(DataTree& tree, const terrain_gen::Site& site) {
+  const std::string folder = site.folder;
+  return tree.MakeFolder(folder + "textures") && tree.MakeFolder(folder + "trophies") &&
+         tree.WriteFile(folder + "config.cfg", Text(TerrainConfig(site))) && WriteEvents(tree, site) &&
+         WriteGrids(tree, site);
+}
+
 }  // namespace
 
 bool WriteTerrain(DataTree& tree) {
-  const std::string folder = kFolder;
-  return tree.MakeFolder(folder + "textures") && tree.MakeFolder(folder + "trophies") &&
-         tree.MakeFolder("textures/cloud") && tree.MakeFolder("skydome") &&
-         tree.WriteFile(folder + "config.cfg", Text(TerrainConfig())) &&
-         tree.WriteFile("terrain/single/weather.cfg", Text(WeatherConfig())) &&
-         WriteEvents(tree) && WriteGrids(tree) && WriteSky(tree);
+  for (const terrain_gen::Site& site : terrain_gen::Sites()) {
+    if (!WriteSite(tree, site)) return false;
+  }
+  return tree.MakeFolder("textures/cloud") && tree.MakeFolder("skydome") &&
+         tree.WriteFile("terrain/single/weather.cfg", Text(WeatherConfig())) && WriteSky(tree);
 }

@@ -1,10 +1,11 @@
-// The sample terrain's land: a repeating 256 x 256 height grid of moorland
-// hills with rocky ridges, a river valley winding along the rows, a level
-// plain, and a loop of track with a road across it smoothed into the slopes;
-// the ground colour of every vertex and the texture of every cell follow
-// from the shape.
+// A terrain's land: a repeating 256 x 256 height grid of hills with rocky
+// ridges, a river valley winding along the rows, a level floor, and a loop of
+// track (with a road across it where the layout has one) smoothed into the
+// slopes, all shaped by the terrain's layout; the ground colour of every
+// vertex and the texture of every cell follow from the shape.
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <vector>
 
 #include "gendata/Noise.h"
@@ -41,13 +42,14 @@ float Mix(float a, float b, float t) { return a + (b - a) * t; }
 
 // Rolling hills with sharp ridges on the high ground and small bumps
 // everywhere.
-float Hills(int c, int r) {
+float Hills(const Layout& layout, int c, int r) {
   const float u = c / float(kGrid), v = r / float(kGrid);
-  const float rolling = noise::Fractal(u, v, 3, 101);
-  const float ridged = 1 - std::fabs(2 * noise::Fractal(u, v, 6, 202) - 1);
+  const float rolling = noise::Fractal(u, v, 3, 101 + layout.seed);
+  const float ridged = 1 - std::fabs(2 * noise::Fractal(u, v, 6, 202 + layout.seed) - 1);
   const float high = noise::SmoothStep(0.4f, 0.7f, rolling);
-  const float bumps = noise::Fractal(u, v, 48, 404);
-  return 15 + 200 * std::pow(rolling, 1.5f) + 80 * std::pow(ridged, 3.0f) * high + 8 * bumps;
+  const float bumps = noise::Fractal(u, v, 48, 404 + layout.seed);
+  return layout.hillBase + layout.hillRise * std::pow(rolling, 1.5f) +
+         layout.ridgeRise * std::pow(ridged, 3.0f) * high + layout.bumpRise * bumps;
 }
 
 constexpr int kTrackSamples = 720;       // round the loop
@@ -79,8 +81,8 @@ constexpr float kRiverBed = 6;
 
 // How far the river valley cuts the land down at vertex (c, r): the land's
 // height h mixed toward the valley's flat bed and sides.
-float CutByValley(float c, float r, float h) {
-  const float fromRiver = std::fabs(WrapDelta(c, RiverColumn(r)));
+float CutByValley(const Layout& layout, float c, float r, float h) {
+  const float fromRiver = std::fabs(WrapDelta(c, RiverColumn(layout, r)));
   const float valley = 1 - noise::SmoothStep(3, 30, fromRiver);
   const float side = kRiverBed + fromRiver * 2.2f;
   return Mix(h, std::fmin(h, side), valley);
@@ -110,17 +112,17 @@ struct TrackSample {
   TrackLevel level;
 };
 
-// The loop's samples, then the cut-through's from the loop's east side to
-// its west side.
-std::vector<TrackSample> TrackSamples() {
+// The loop's samples, then the cut-through's (where the layout has one) from
+// the loop's east side to its west side.
+std::vector<TrackSample> TrackSamples(const Layout& layout) {
   std::vector<TrackSample> samples;
   for (int i = 0; i < kTrackSamples; ++i) {
-    samples.push_back({TrackAt(2 * kPi * i / kTrackSamples), (i + kTrackSamples - 1) % kTrackSamples,
+    samples.push_back({TrackAt(layout, 2 * kPi * i / kTrackSamples), (i + kTrackSamples - 1) % kTrackSamples,
                        (i + 1) % kTrackSamples, {}});
   }
-  for (int i = 0; i < kShortcutSamples; ++i) {
+  for (int i = 0; layout.shortcut && i < kShortcutSamples; ++i) {
     const int at = kTrackSamples + i;
-    samples.push_back({ShortcutAt(i / float(kShortcutSamples - 1)), i > 0 ? at - 1 : -1,
+    samples.push_back({ShortcutAt(layout, i / float(kShortcutSamples - 1)), i > 0 ? at - 1 : -1,
                        i + 1 < kShortcutSamples ? at + 1 : -1, {}});
   }
   return samples;
@@ -134,22 +136,36 @@ int Along(const std::vector<TrackSample>& samples, int i, int steps) {
 }
 
 // The loop's sample nearest a point on it.
-int NearestLoopSample(TrackPoint p) {
+int NearestLoopSample(const Layout& layout, TrackPoint p) {
   int nearest = 0;
   float best = 1e9f;
   for (int i = 0; i < kTrackSamples; ++i) {
-    const TrackPoint q = TrackAt(2 * kPi * i / kTrackSamples);
+    const TrackPoint q = TrackAt(layout, 2 * kPi * i / kTrackSamples);
     const float d = std::hypot(q.c - p.c, q.r - p.r);
     if (d < best) best = d, nearest = i;
   }
   return nearest;
 }
 
+// The cut-through's ends take the loop's levels, the difference spread
+// evenly along it.
+void MeetTheLoop(const Layout& layout, std::vector<TrackSample>* samples) {
+  const size_t n = samples->size();
+  const float fromEast = (*samples)[size_t(NearestLoopSample(layout, ShortcutAt(layout, 0)))].level.height -
+                         (*samples)[kTrackSamples].level.height;
+  const float fromWest = (*samples)[size_t(NearestLoopSample(layout, ShortcutAt(layout, 1)))].level.height -
+                         (*samples)[n - 1].level.height;
+  for (int i = 0; i < kShortcutSamples; ++i) {
+    const float t = i / float(kShortcutSamples - 1);
+    (*samples)[size_t(kTrackSamples + i)].level.height += Mix(fromEast, fromWest, t);
+  }
+}
+
 // Heights along the roads: the land under them averaged widely, then along
 // the road, so the track climbs gently with the country; where the valley
 // cuts it down more steeply than kTrackGrade, the track runs on a ramp
 // instead. The cut-through's levels meet the loop's where it joins it.
-void TrackHeights(const Field& land, std::vector<TrackSample>* samples) {
+void TrackHeights(const Layout& layout, const Field& land, std::vector<TrackSample>* samples) {
   const Field broad = Blur(land, 10);
   const size_t n = samples->size();
   std::vector<float> heights(n), smooth(n);
@@ -167,19 +183,10 @@ void TrackHeights(const Field& land, std::vector<TrackSample>* samples) {
     }
     (*samples)[i].level.height = sum / float(count);
   }
-  // The cut-through's ends take the loop's levels, the difference spread
-  // evenly along it.
-  const float fromEast = (*samples)[size_t(NearestLoopSample(ShortcutAt(0)))].level.height -
-                         (*samples)[kTrackSamples].level.height;
-  const float fromWest = (*samples)[size_t(NearestLoopSample(ShortcutAt(1)))].level.height -
-                         (*samples)[n - 1].level.height;
-  for (int i = 0; i < kShortcutSamples; ++i) {
-    const float t = i / float(kShortcutSamples - 1);
-    (*samples)[size_t(kTrackSamples + i)].level.height += Mix(fromEast, fromWest, t);
-  }
+  if (layout.shortcut) MeetTheLoop(layout, samples);
   for (size_t i = 0; i < n; ++i) {
     const TrackPoint p = (*samples)[i].p;
-    smooth[i] = CutByValley(p.c, p.r, (*samples)[i].level.height);
+    smooth[i] = CutByValley(layout, p.c, p.r, (*samples)[i].level.height);
   }
   const std::vector<float> cut = smooth;
   // Limit the grade both ways along each road; twice round reaches every
@@ -235,28 +242,22 @@ void NearestTrack(int c, int r, const std::vector<TrackSample>& samples, float* 
   }
 }
 
-// How much of the level plain covers vertex (c, r), 0..1.
-float Plain(int c, int r) {
-  const float dc = WrapDelta(float(c), 200), dr = WrapDelta(float(r), 210);
-  return 1 - noise::SmoothStep(18, 34, std::sqrt(dc * dc * 0.6f + dr * dr));
-}
-
-constexpr float kPlainHeight = 58;
-
 struct Shape {
   Field height;
   Field track;   // 1 on the track, 0 off it
   Field river;   // 1 in the river bed, falling to 0 up the valley sides
 };
 
-Shape BuildShape() {
+Shape BuildShape(const Layout& layout) {
   Shape shape;
   Field hills;
   for (int r = 0; r < kGrid; ++r) {
-    for (int c = 0; c < kGrid; ++c) hills.At(c, r) = Mix(Hills(c, r), kPlainHeight, Plain(c, r));
+    for (int c = 0; c < kGrid; ++c) {
+      hills.At(c, r) = Mix(Hills(layout, c, r), layout.floorHeight, Floor(layout, float(c), float(r)));
+    }
   }
-  std::vector<TrackSample> roads = TrackSamples();
-  TrackHeights(hills, &roads);
+  std::vector<TrackSample> roads = TrackSamples(layout);
+  TrackHeights(layout, hills, &roads);
   for (int r = 0; r < kGrid; ++r) {
     for (int c = 0; c < kGrid; ++c) {
       float distance = 0;
@@ -265,9 +266,10 @@ Shape BuildShape() {
       const float onTrack = 1 - noise::SmoothStep(kTrackHalfWidth, kTrackShoulder, distance);
       // The valley: a wide trough with a flat bed, cut through everything
       // but the track's ramps, which run level across into the cut.
-      const float fromRiver = std::fabs(WrapDelta(float(c), RiverColumn(float(r))));
-      const float valley = CutByValley(float(c), float(r), Mix(hills.At(c, r), track.height, onTrack));
-      const float ramp = Mix(CutByValley(float(c), float(r), hills.At(c, r)), track.ramp, onTrack);
+      const float fromRiver = std::fabs(WrapDelta(float(c), RiverColumn(layout, float(r))));
+      const float valley =
+          CutByValley(layout, float(c), float(r), Mix(hills.At(c, r), track.height, onTrack));
+      const float ramp = Mix(CutByValley(layout, float(c), float(r), hills.At(c, r)), track.ramp, onTrack);
       const float h = Mix(valley, ramp, track.onRamp);
       shape.height.At(c, r) = std::fmin(std::fmax(h, 0.0f), kTopStep);
       shape.track.At(c, r) = distance <= kTrackHalfWidth + 0.5f ? 1.0f : 0.0f;
@@ -286,77 +288,99 @@ float Slope(const Field& h, int c, int r) {
 
 constexpr float kRockSlope = 7.0f;  // about 27 degrees with 72 units per cell and 5.25 per step
 
-Ground GroundAt(const Shape& shape, int c, int r) {
+Ground GroundAt(const Layout& layout, const Shape& shape, int c, int r) {
   if (shape.track.At(c, r) > 0) return GROUND_TRACK;
   if (shape.river.At(c, r) > 0.8f) return GROUND_GRAVEL;
   if (Slope(shape.height, c, r) > kRockSlope) return GROUND_ROCK;
+  if (layout.rockFloor && Floor(layout, float(c), float(r)) > 0.5f) return GROUND_ROCK;
   return GROUND_GRASS;
 }
 
-struct Rgb {
-  float r, g, b;
-};
+using Rgb = GroundColour;
 
 Rgb MixRgb(Rgb a, Rgb b, float t) { return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t)}; }
 
-// Grass greener and darker down the valley, browner with heather on the
-// tops, patchy everywhere; rock grey, track earth brown, the river bed wet.
-Rgb ColourAt(const Shape& shape, int c, int r, Ground ground) {
+// Grass toward its valley shade down the valley, toward heather on the
+// tops, patchy everywhere; rock, track and the river bed in their shades.
+Rgb ColourAt(const Layout& layout, const Shape& shape, int c, int r, Ground ground) {
+  const Palette& paint = layout.paint;
   const float u = c / float(kGrid), v = r / float(kGrid);
-  const float patch = noise::Fractal(u, v, 16, 303);
+  const float patch = noise::Fractal(u, v, 16, 303 + layout.seed);
   const float h = shape.height.At(c, r) / kTopStep;
-  Rgb grass = MixRgb({122, 170, 64}, {156, 176, 82}, patch);
-  grass = MixRgb(grass, {92, 148, 60}, shape.river.At(c, r) * 0.6f + (1 - h) * 0.2f);
-  grass = MixRgb(grass, {158, 126, 110}, noise::SmoothStep(0.4f, 0.75f, h) * (0.3f + 0.7f * patch));
+  Rgb grass = MixRgb(paint.grass, paint.grassPatch, patch);
+  grass = MixRgb(grass, paint.grassValley, shape.river.At(c, r) * 0.6f + (1 - h) * 0.2f);
+  grass = MixRgb(grass, paint.heather, noise::SmoothStep(0.4f, 0.75f, h) * (0.3f + 0.7f * patch));
   const float steep = noise::SmoothStep(kRockSlope * 0.6f, kRockSlope, Slope(shape.height, c, r));
   switch (ground) {
     case GROUND_TRACK:
-      return MixRgb({182, 146, 104}, {158, 126, 90}, patch);
+      return MixRgb(paint.track, paint.trackPatch, patch);
     case GROUND_GRAVEL:
-      return MixRgb({146, 140, 128}, {122, 118, 110}, patch);
+      return MixRgb(paint.gravel, paint.gravelPatch, patch);
     case GROUND_ROCK:
-      return MixRgb({170, 164, 154}, {142, 138, 130}, patch);
+      return MixRgb(paint.rock, paint.rockPatch, patch);
     case GROUND_GRASS:
       break;
   }
-  return MixRgb(grass, {160, 154, 140}, steep * 0.7f);
+  return MixRgb(grass, paint.scree, steep * 0.7f);
 }
 
 uint8_t Byte(float value) { return uint8_t(std::lround(std::fmin(std::fmax(value, 0.0f), 255.0f))); }
 
 }  // namespace
 
-float RiverColumn(float r) {
-  return 122 + 24 * std::sin(2 * kPi * r / kGrid) + 8 * std::sin(2 * kPi * 3 * r / kGrid + 1.3f);
+float RiverColumn(const Layout& layout, float r) {
+  return layout.riverColumn + layout.riverSwing * std::sin(2 * kPi * r / kGrid) +
+         layout.riverRipple * std::sin(2 * kPi * 3 * r / kGrid + layout.ripplePhase);
 }
 
-TrackPoint TrackAt(float angle) {
-  const float wobble = 1 + 0.12f * std::sin(3 * angle + 0.5f) + 0.06f * std::sin(5 * angle);
-  return {150 + 62 * wobble * std::cos(angle), 128 + 88 * wobble * std::sin(angle)};
+TrackPoint TrackAt(const Layout& layout, float angle) {
+  const float wobble = 1 + layout.lobeDepth * std::sin(float(layout.lobes) * angle + layout.lobePhase) +
+                       layout.lobe2Depth * std::sin(float(layout.lobes2) * angle);
+  return {layout.loopC + layout.loopRadiusC * wobble * std::cos(angle),
+          layout.loopR + layout.loopRadiusR * wobble * std::sin(angle)};
 }
 
-TrackPoint ShortcutAt(float share) {
-  const TrackPoint east = TrackAt(kShortcutEast), west = TrackAt(kShortcutWest);
+TrackPoint ShortcutAt(const Layout& layout, float share) {
+  const TrackPoint east = TrackAt(layout, layout.shortcutEast), west = TrackAt(layout, layout.shortcutWest);
   return {Mix(east.c, west.c, share), Mix(east.r, west.r, share)};
 }
 
-const Land& SampleLand() {
-  static const Land land = BuildLand();
-  return land;
+float Floor(const Layout& layout, float c, float r) {
+  const float dc = WrapDelta(c, layout.floorC), dr = WrapDelta(r, layout.floorR);
+  return 1 - noise::SmoothStep(layout.floorInner, layout.floorOuter,
+                               std::sqrt(dc * dc * layout.floorSqueeze + dr * dr));
 }
 
-Land BuildLand() {
-  const Shape shape = BuildShape();
+bool OnFloor(const Layout& layout, float x, float z) {
+  const float dc = WrapDelta(x, layout.floorC), dr = WrapDelta(z, layout.floorR);
+  return std::sqrt(dc * dc * layout.floorSqueeze + dr * dr) < layout.floorReach;
+}
+
+const Land& LandOf(const Layout& layout) {
+  // One land per layout; a list never moves what it holds.
+  static std::list<Land> lands;
+  for (const Land& land : lands) {
+    if (land.layout == &layout) return land;
+  }
+  lands.push_back(BuildLand(layout));
+  return lands.back();
+}
+
+const Land& SampleLand() { return LandOf(SampleLayout()); }
+
+Land BuildLand(const Layout& layout) {
+  const Shape shape = BuildShape(layout);
   Land land;
+  land.layout = &layout;
   land.heights.resize(size_t(kGrid) * kGrid);
   land.colours.resize(size_t(kGrid) * kGrid * 3);
   land.textures.resize(size_t(kGrid) * kGrid);
   for (int r = 0; r < kGrid; ++r) {
     for (int c = 0; c < kGrid; ++c) {
       const size_t i = size_t(r) * kGrid + c;
-      const Ground ground = GroundAt(shape, c, r);
+      const Ground ground = GroundAt(layout, shape, c, r);
       land.heights[i] = Byte(shape.height.At(c, r));
-      const Rgb colour = ColourAt(shape, c, r, ground);
+      const Rgb colour = ColourAt(layout, shape, c, r, ground);
       land.colours[i * 3] = Byte(colour.r);
       land.colours[i * 3 + 1] = Byte(colour.g);
       land.colours[i * 3 + 2] = Byte(colour.b);

@@ -1,6 +1,7 @@
-// The sample terrain's map overview, "terrain/single/highmoor/textures/
-// High_Moor.map" (a 256 x 256 raw picture named after the terrain's long
-// name, blanks as "_"), and "terrain.cfg" with that long name.
+// Each single-player terrain's map overview, "terrain/single/<name>/textures/
+// <LongName>.map" (a 256 x 256 raw picture named after the terrain's long
+// name, blanks as "_", "High_Moor.map"), and "terrain.cfg" with that long
+// name and the terrain's catalogue.
 //
 // Texel (column c, row r) shows grid cell (c, r), the cell at world x = 3 c,
 // z = 3 r: the route the game draws on the map uses the same cells, and the
@@ -17,7 +18,6 @@ namespace hud_gen {
 
 namespace {
 
-constexpr char kFolder[] = "terrain/single/highmoor/";
 constexpr float kCellUnits = 72;    // draw units per cell
 constexpr float kStepUnits = 5.25f; // draw units per height step
 constexpr float kRelief = 2.5f;     // slopes exaggerated for the shading
@@ -47,8 +47,7 @@ paint::Colour MapColour(const terrain_gen::Land& land, int c, int r) {
 
 }  // namespace
 
-std::vector<uint8_t> LandMapPicture(const Rect* marker) {
-  const terrain_gen::Land& land = terrain_gen::SampleLand();
+std::vector<uint8_t> LandMapPicture(const terrain_gen::Land& land, const Rect* marker) {
   const int size = terrain_gen::kGrid;
   std::vector<uint8_t> rgba(size_t(size) * size * 4, 255);
   for (int r = 0; r < size; ++r) {
@@ -65,11 +64,17 @@ std::vector<uint8_t> LandMapPicture(const Rect* marker) {
 }
 
 bool WriteTerrainMap(DataTree& tree, const Rect& marker) {
-  const std::vector<uint8_t> rgba = LandMapPicture(&marker);
-  const std::string config = "[Terrain]\r\nTerrainLongName=High Moor\r\n" + TerrainCatalogueKeys();
-  return tree.WriteFile(std::string(kFolder) + "textures/High_Moor.map", rgba) &&
-         tree.WriteFile(std::string(kFolder) + "terrain.cfg",
-                        std::vector<uint8_t>(config.begin(), config.end()));
+  for (const terrain_gen::Site& site : terrain_gen::Sites()) {
+    const std::vector<uint8_t> rgba = LandMapPicture(terrain_gen::LandOf(*site.layout), &marker);
+    const std::string config = "[Terrain]\r\nTerrainLongName=" + std::string(site.longName) + "\r\n" +
+                               terrain_gen::CatalogueKeys(site);
+    const std::string folder = site.folder;
+    if (!tree.WriteFile(folder + "textures/" + terrain_gen::PictureName(site) + ".map", rgba) ||
+        !tree.WriteFile(folder + "terrain.cfg", std::vector<uint8_t>(config.begin(), config.end()))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace hud_gen

@@ -621,10 +621,10 @@ TEST_F(GameWalk, NewProfileTrophyChampionshipOptionsCreditsAndQuit) {
   EXPECT_TRUE(profileSaved_) << profilePath_;
   EXPECT_EQ(newProfileAfterSave_, 0);
 
-  // The event screen's clicks: vehicle, event, weather and time stepped;
-  // the one single-player terrain has both arrows at their ends.
-  EXPECT_EQ(clicked_, (std::vector<int>{FIELD_VEHICLE, FIELD_EVENT, FIELD_WEATHER, FIELD_TIME}));
-  EXPECT_EQ(endsClicked_, std::vector<int>{FIELD_TERRAIN});
+  // The event screen's clicks: vehicle, terrain (to the second one), event,
+  // weather and time stepped.
+  EXPECT_EQ(clicked_, (std::vector<int>{FIELD_VEHICLE, FIELD_TERRAIN, FIELD_EVENT, FIELD_WEATHER, FIELD_TIME}));
+  EXPECT_TRUE(endsClicked_.empty());
 
   // Both races loaded what the event screen chose: the trophy, then the
   // championship's first trophy after the restart.
@@ -642,6 +642,7 @@ TEST_F(GameWalk, NewProfileTrophyChampionshipOptionsCreditsAndQuit) {
     EXPECT_EQ(l.weather, c.weather) << i;
     EXPECT_EQ(l.time, c.time) << i;
   }
+  EXPECT_NE(loaded_[0].track.find("slatevale"), std::string::npos) << "the trophy on the second terrain";
   EXPECT_EQ(stageAfterRestart_, 0);
   EXPECT_EQ(screensAfterRace_.size(), 2u);
 

@@ -3,13 +3,16 @@
 // driver script that steers toward the target marker at part throttle. The
 // run counts down, passes every gate in order, finishes without penalty
 // points, writes the best-time file and reads it back at the next load; a
-// slower run leaves it.
+// slower run leaves it. Every other trophy of both single-player terrains,
+// each on its own course, is driven by the same script from the countdown to
+// the results, a frame of the car's view kept on the way.
 #include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "../render/GlTestSupport.h"
@@ -18,6 +21,7 @@
 #include "core/Engine.h"
 #include "core/GameConfig.h"
 #include "race/GameLogic.h"
+#include "support/SampleRace.h"
 #include "support/ScriptedDriver.h"
 
 namespace {
@@ -42,30 +46,36 @@ struct DriveLog {
   int frames = 0;
 };
 
+// The files a finished run leaves in the data folder are removed before and
+// after: the sample event's best times, or an event's own (and its ghost).
 class ScriptedRace : public gl_test::DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
     gTick = 1000000;
     PlatformSetTickSource(Tick);
-    std::remove(kBestFile);
-    PlatformForgetDirectories();
+    RemoveRunFiles();
   }
   void TearDown() override {
     if (gEngine.loaded != 0) gEngine.Unload();
-    std::remove(kBestFile);
-    PlatformForgetDirectories();
+    RemoveRunFiles();
     PlatformSetTickSource(nullptr);
     gSteering = gThrottle = gBrake = 0;
     DisplayTest::TearDown();
   }
 
-  void Load() {
+  virtual std::vector<std::string> RunFiles() const { return {kBestFile}; }
+  void RemoveRunFiles() const {
+    for (const std::string& file : RunFiles()) std::remove(file.c_str());
+    PlatformForgetDirectories();
+  }
+
+  void Load(const char* event = kEvent) {
     std::memset(&gGameConfig, 0, sizeof gGameConfig);
     CopyName(gGameConfig.carName, kCar);
     CopyName(gGameConfig.engineName, "2.5P_4L");
     CopyName(gGameConfig.colourName, "green");
-    CopyName(gGameConfig.trackConfigPath, kEvent);
+    CopyName(gGameConfig.trackConfigPath, event);
     gGameConfig.automaticClutch = 1;
     gGameConfig.gameModeType = MODE_TROPHY;
     gGameConfig.farPlane = 2736.0f;
@@ -140,5 +150,51 @@ TEST_F(ScriptedRace, QuarryFromTheCountdownToTheResults) {
   std::printf("quarry slower: finish %d ms in %d frames\n", gGameLogic.record.current[gates].time,
               slower.frames);
 }
+
+class ScriptedTrophy : public ScriptedRace, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string EventName() const {
+    const std::string path = GetParam();
+    return path.substr(path.rfind('/') + 1);
+  }
+  std::vector<std::string> RunFiles() const override {
+    return {"Saved/data/" + EventName() + "Best.dat", "Saved/data/" + EventName() + "Ghost.dat"};
+  }
+};
+
+TEST_P(ScriptedTrophy, IsDrivenPastEveryGateToTheResults) {
+  const std::string event = std::string("terrain/single/") + GetParam() + ".cfg";
+  ASSERT_NO_FATAL_FAILURE(Load(event.c_str()));
+  const int32_t gates = gCheckpointTable.count;
+  ASSERT_GE(gates, 10);
+  // Under way: the car's own view, kept for a person to look at.
+  DriveLog run = Drive(CONTROL_MAX / 2, 70.0f, 1500);
+  CarManagger* car = gCarList.cars[0];
+  car->UpdateCamera();
+  sample_race::DrawScene(car, false);
+  const gl_test::Frame frame = gl_test::KeepFrame("race-" + EventName(), 640, 480);
+  gRasteriser.SetRenderMode(0);
+  EXPECT_GT(gl_test::Difference(gl_test::Mean(frame, 0, 0, 640, 120), gl_test::Mean(frame, 0, 360, 640, 120)), 30)
+      << "sky above, ground below";
+  const DriveLog rest = Drive(CONTROL_MAX / 2, 70.0f, 30000);
+  run.targets.insert(run.targets.end(), rest.targets.begin(), rest.targets.end());
+  std::printf("%s: %d gates, finish %d ms in %d frames, %d penalty points\n", GetParam(), gates,
+              gGameLogic.record.current[gates].time, run.frames + rest.frames,
+              gGameLogic.record.current[gates].penalty);
+  std::vector<int32_t> inOrder;
+  for (int32_t g = 1; g <= gates; ++g) inOrder.push_back(g);
+  EXPECT_EQ(run.targets, inOrder) << "every gate in order";
+  EXPECT_EQ(gGameLogic.racePhase, RACE_PHASE_FINISHED);
+  EXPECT_EQ(gGameLogic.raceResult, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTerrains, ScriptedTrophy,
+                         ::testing::Values("highmoor/trophies/tarnrun", "highmoor/trophies/cairnclimb",
+                                           "slatevale/trophies/slatepit", "slatevale/trophies/pinecut",
+                                           "slatevale/trophies/ridgeway"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           const std::string path = info.param;
+                           return path.substr(path.rfind('/') + 1);
+                         });
 
 }  // namespace

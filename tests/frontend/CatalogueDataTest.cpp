@@ -42,29 +42,33 @@ TEST(CatalogueData, TheSampleCatalogueReadsWhole) {
   const auto frontEnd = std::make_unique<FrontEnd>();
   ASSERT_FALSE(gFatalPending);
 
-  ASSERT_EQ(frontEnd->lastSingleTerrain, 0);
-  EXPECT_EQ(frontEnd->singleTerrainCount, 1);
-  const TerrainRecord& moor = frontEnd->terrains[0];
-  EXPECT_STREQ(moor.longName, "High Moor");
-  EXPECT_EQ(moor.lastWeather, WEATHER_CAPACITY - 1);
-  // Three trophies and one event of every other single-player kind, each
-  // with its configuration naming a spline and course files that are there.
-  const uint8_t kinds[] = {MODE_TROPHY, MODE_PRACTICE, MODE_TRAILSCOUT, MODE_TUTORIAL, MODE_TROPHY, MODE_TROPHY};
-  ASSERT_EQ(moor.lastTrack, 5);
-  for (int i = 0; i <= moor.lastTrack; ++i) {
-    EXPECT_EQ(moor.tracks[i].type, kinds[i]) << i;
-    EXPECT_EQ(moor.tracks[i].enabled, 1) << i;
-    EXPECT_NE(moor.tracks[i].longName[0], '\0') << i;
-    EXPECT_GT(moor.tracks[i].length, 0) << i;
-    const std::string event = std::string(moor.folder) + "trophies/" + moor.tracks[i].name + ".cfg";
-    const std::vector<uint8_t> bytes = ReadWhole(event);
-    const std::string text(bytes.begin(), bytes.end());
-    for (const char* key : {"Spline=", "DrawTrophy=", "PhyTrophy="}) {
-      const size_t at = text.find(key);
-      ASSERT_NE(at, std::string::npos) << event << " " << key;
-      const size_t from = at + std::strlen(key);
-      const std::string named = text.substr(from, text.find_first_of("\r\n", from) - from);
-      EXPECT_TRUE(Present(std::string(moor.folder) + named)) << event << " " << named;
+  ASSERT_EQ(frontEnd->lastSingleTerrain, 1);
+  EXPECT_EQ(frontEnd->singleTerrainCount, 2);
+  const char* const longNames[] = {"High Moor", "Slate Vale"};
+  for (int t = 0; t <= frontEnd->lastSingleTerrain; ++t) {
+    const TerrainRecord& terrain = frontEnd->terrains[t];
+    SCOPED_TRACE(terrain.folder);
+    EXPECT_STREQ(terrain.longName, longNames[t]);
+    EXPECT_EQ(terrain.lastWeather, WEATHER_CAPACITY - 1);
+    // Three trophies and one event of every other single-player kind, each
+    // with its configuration naming a spline and course files that are there.
+    const uint8_t kinds[] = {MODE_TROPHY, MODE_PRACTICE, MODE_TRAILSCOUT, MODE_TUTORIAL, MODE_TROPHY, MODE_TROPHY};
+    ASSERT_EQ(terrain.lastTrack, 5);
+    for (int i = 0; i <= terrain.lastTrack; ++i) {
+      EXPECT_EQ(terrain.tracks[i].type, kinds[i]) << i;
+      EXPECT_EQ(terrain.tracks[i].enabled, 1) << i;
+      EXPECT_NE(terrain.tracks[i].longName[0], '\0') << i;
+      EXPECT_GT(terrain.tracks[i].length, 0) << i;
+      const std::string event = std::string(terrain.folder) + "trophies/" + terrain.tracks[i].name + ".cfg";
+      const std::vector<uint8_t> bytes = ReadWhole(event);
+      const std::string text(bytes.begin(), bytes.end());
+      for (const char* key : {"Spline=", "DrawTrophy=", "PhyTrophy="}) {
+        const size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos) << event << " " << key;
+        const size_t from = at + std::strlen(key);
+        const std::string named = text.substr(from, text.find_first_of("\r\n", from) - from);
+        EXPECT_TRUE(Present(std::string(terrain.folder) + named)) << event << " " << named;
+      }
     }
   }
 
@@ -125,7 +129,9 @@ TEST(CatalogueData, TheSampleCatalogueReadsWhole) {
   const ChampionshipRecord& cup = frontEnd->championships[0];
   ASSERT_EQ(cup.trophyCount, 3);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(moor.tracks[cup.trophies[i].track].type, MODE_TROPHY) << i;
+    const TrophySlot& trophy = cup.trophies[i];
+    EXPECT_EQ(trophy.terrain, 0) << i;
+    EXPECT_EQ(frontEnd->terrains[trophy.terrain].tracks[trophy.track].type, MODE_TROPHY) << i;
     for (int j = 0; j < i; ++j) {
       EXPECT_NE(cup.trophies[i].track, cup.trophies[j].track) << i << j;
       EXPECT_NE(cup.trophies[i].timeOfDay, cup.trophies[j].timeOfDay) << i << j;

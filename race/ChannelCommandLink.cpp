@@ -1,22 +1,23 @@
-// The race rules' link to a command channel, on the local car's frame clock.
+// The race rules' link to a command channel, on the program's tick.
 
 #include "race/ChannelCommandLink.h"
 
-#include "car/CarManagger.h"
+#include "platform/Platform.h"
 
 namespace {
 
-int32_t LocalFrameClock() {
-  return gCarList.count > 0 && gCarList.cars[0] != nullptr ? gCarList.cars[0]->physics.now : 0;
-}
+// The resend clock. Not a car's clock: those stand still while the machines
+// wait for the start, and a client's lost CMD_IM_READY must still be sent
+// again then, or the host never starts the race.
+int32_t ChannelClock() { return static_cast<int32_t>(GetTickCount()); }
 
 }  // namespace
 
 void ChannelCommandLink::Send(const uint8_t* command, int n) {
-  channel_->Send(command, n, LocalFrameClock());
+  channel_->Send(command, n, ChannelClock());
 }
 
-void ChannelCommandLink::Pump() { channel_->Pump(LocalFrameClock()); }
+void ChannelCommandLink::Pump() { channel_->Pump(ChannelClock()); }
 
 int ChannelCommandLink::Read(uint8_t* command, int capacity, int* senderSlot) {
   ReceivedCommand received;

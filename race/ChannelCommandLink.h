@@ -1,5 +1,6 @@
 // The race rules' link to a command channel: commands go out and are resent
-// on the local car's frame clock (car list entry 0; 0 while there is none).
+// on the program's tick (GetTickCount), which runs on while the cars' clocks
+// wait for the start.
 // The program's link (ProgramCommandLink) speaks to gCommandChannel; a test
 // holding several machines in one process gives each its own channel.
 #pragma once

@@ -5,7 +5,7 @@
 // sender's slot, and once over the real command channel, each machine with
 // its own link, lobby record, message layer and channel on the in-memory
 // transport behind the seeded fault injector (20 % loss, duplicates and
-// reordering), on the machines' own frame clocks. The tests check what every
+// reordering), resent on the program's tick. The tests check what every
 // machine ends up with: equal scores after respawns and ground frags, the
 // start handshake, frag limits, First To Point's points, Catchup's points
 // and scoring clocks, the rally's order and its finish, and the unload that
@@ -206,16 +206,19 @@ class MultiplayerRules : public RulesTest, public ::testing::WithParamInterface<
     Deactivate(p);
   }
 
-  // One frame on every machine: a physics step for each car (the clocks on
-  // by 14 ms), then the network frame of every car. After the local end (the
-  // machine's own car frozen) no step runs there; with steps false none runs
-  // anywhere.
-  void Frame(bool steps = true) {
+  // One frame on every machine: a physics step for each car (the program's
+  // tick and the cars' clocks on by 14 ms), then the network frame of every
+  // car. After the local end (the machine's own car frozen) no step runs
+  // there; with steps false none runs anywhere; with carClocks false the
+  // cars' clocks stand still, as they do while the machines wait for the
+  // start.
+  void Frame(bool steps = true, bool carClocks = true) {
+    gFakeTick += 14;
     for (auto& peer : peers_) {
-      On(*peer, [steps](Peer& p) {
+      On(*peer, [steps, carClocks](Peer& p) {
         const bool stepping = steps && p.Own()->physics.frozen == 0;
         for (auto& car : p.cars) {
-          car->physics.now += 14;
+          if (carClocks) car->physics.now += 14;
           if (stepping && car->physics.frozen == 0) p.logic->Frame(car.get());
         }
         for (auto& car : p.cars) p.logic->NetFrame(car.get());
@@ -311,6 +314,23 @@ TEST_P(MultiplayerRules, TheHostStartsOnceEveryClientIsReady) {
     EXPECT_EQ(peer->startCountdown, 0) << "machine " << peer->slot;
   }
   EXPECT_EQ(CallsStartingWith("car.StartRace").size(), 3u) << "each machine starts its own car";
+}
+
+// Before the start no car's clock runs, so a lost CMD_IM_READY must be sent
+// again on the program's tick: the host starts once it arrives.
+TEST_P(MultiplayerRules, ALostReadyIsSentAgainWhileTheCarsWaitForTheStart) {
+  if (GetParam() != CHANNEL) GTEST_SKIP() << "nothing is lost on the bus";
+  PlatformSetNetTransport(&memory_);  // no faults but the one below
+  StartRace(MODE_KING_OF_THE_HILL, 2);
+  Frame(false, false);  // the client sends its ready ...
+  uint8_t datagram[NET_MESSAGE_SIZE];
+  int lost = 0;
+  while (memory_.Receive(net_[0].socket, 0, datagram, sizeof datagram, nullptr) >= 0) ++lost;
+  ASSERT_GT(lost, 0) << "... and the host's socket loses it";
+  for (int frames = 0; frames < 100 && peers_[0]->logic->readyState < 100; ++frames) {
+    Frame(false, false);
+  }
+  for (auto& peer : peers_) EXPECT_EQ(peer->logic->readyState, 100) << "machine " << peer->slot;
 }
 
 TEST_P(MultiplayerRules, RespawnsAndGroundFragsScoreOncePerFragEverywhere) {

@@ -296,6 +296,17 @@ void CarShadow::Convert(uint8_t* pixels, int width, int height) const {
   }
 }
 
+bool CarShadow::CellUnder(const Vec3& at, int* column, int* row) {
+  constexpr float kCellLimit = 1.0e6f;  // far inside int, far outside any map
+  const float x = at.x / 3.0f;
+  const float z = at.z / 3.0f;
+  // Written so that a NaN fails too: the cast of one is undefined.
+  if (!(std::fabs(x) < kCellLimit && std::fabs(z) < kCellLimit)) return false;
+  *column = static_cast<int>(x);
+  *row = static_cast<int>(z);
+  return true;
+}
+
 void CarManagger::DrawShadow() {
   if (shadow == nullptr) return;
   shadow->Clear();
@@ -313,8 +324,12 @@ void CarManagger::DrawShadow() {
     return;
   }
   const float cell = static_cast<float>(gTerrainManagger.cellSize);
-  const int carColumn = static_cast<int>(drawPosition.x / 3.0f);
-  const int carRow = static_cast<int>(drawPosition.z / 3.0f);
+  int carColumn = 0;
+  int carRow = 0;
+  if (!CarShadow::CellUnder(drawPosition, &carColumn, &carRow)) {
+    gRasteriser.Flush(1);
+    return;
+  }
   static constexpr int kCorner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   Matrix4 identity;
   identity.SetIdentity();

@@ -47,6 +47,10 @@ class CarShadow {
   // 32-bit RGBA shadow image texel of an accumulated value: colour (10, 10,
   // 10) with alpha value / 2, or 0x80808080 from 256 on.
   static uint32_t ShadowTexel(uint16_t value);
+  // The terrain cell (3 units a side) under a drawing position, by x and z.
+  // False, with the outputs untouched, for a position not finite or a
+  // million cells or more off the map: no shadow is laid there.
+  static bool CellUnder(const Vec3& at, int* column, int* row);
   // The Glide build's 16-bit texel of an accumulated value under the
   // terrain's global illumination g: the inverted shadow 255 - floor(min(value,
   // 255) x g x g), kept to 0..255, in the high byte (the Glide blend inverts

@@ -481,3 +481,29 @@ TEST(CarShadowRaster, AnLShapedBodyCastsAnLIntoTheShadowImageWithItsNotchEmpty) 
 }
 
 }  // namespace
+
+TEST(CarShadowCell, TheCellUnderAPositionIsFoundOnlyForAFiniteNearbyPosition) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    Vec3 at;
+    bool found;
+    int column, row;
+  };
+  const Case cases[] = {
+      {"on the map", {301.5f, 20.0f, 298.0f}, true, 100, 99},
+      {"just off its low edge", {-4.0f, 0.0f, -1.0f}, true, -1, 0},
+      {"NaN x", {nan, 20.0f, 298.0f}, false, 7, 7},
+      {"NaN z", {301.5f, 20.0f, nan}, false, 7, 7},
+      {"NaN height only", {301.5f, nan, 298.0f}, true, 100, 99},
+      {"infinite x", {-inf, 0.0f, 0.0f}, false, 7, 7},
+      {"past any int", {3.0e10f, 0.0f, 0.0f}, false, 7, 7},
+  };
+  for (const Case& c : cases) {
+    int column = 7, row = 7;
+    EXPECT_EQ(CarShadow::CellUnder(c.at, &column, &row), c.found) << c.what;
+    EXPECT_EQ(column, c.column) << c.what;
+    EXPECT_EQ(row, c.row) << c.what;
+  }
+}

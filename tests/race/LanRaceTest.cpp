@@ -6,15 +6,10 @@
 // every machine must end with the results the host has: the same winner,
 // positions and laps, lap times within 2 s.
 //
-// Both races are disabled until two faults they found are mended (run them
-// with --gtest_also_run_disabled_tests under X):
-// - a car's pose turns NaN on some machines in the first minute of the race,
-//   and the shadow's cell index aborts under UBSan (car/CarShadow.cpp); seen
-//   with four people and with two people and the two computer players;
-// - the start can hang: the host's count of ready players stays at 1 while
-//   its command channel has taken every client's CMD_IM_READY (repeats
-//   recognised, nothing dropped); seen with four people under a load
-//   average of 30.
+// Both races are disabled until they have run reliably (run them with
+// --gtest_also_run_disabled_tests under X): a car's pose has turned NaN on
+// some machines in the first minute of the race (seen with four people and
+// with two people and the two computer players), its cause not yet found.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -114,7 +114,7 @@ namespace {
 
 class CourseBuilder {
  public:
-  // The course round `loop` (whose direction the spec's has already set);
+  // The course round `loop` (already turned the way the course runs);
   // a blue gate marks the loop's highest point when `summitGate`.
   CourseBuilder(const terrain_gen::Land& land, const TrackLoop& loop, const terrain_gen::CourseSpec& spec,
                 bool summitGate)

@@ -427,15 +427,19 @@ class ShippedProgram : public ::testing::Test {
 using GROLVANE_PROGRAM_SUITE = ShippedProgram;
 
 TEST_F(GROLVANE_PROGRAM_SUITE, ShowsTheMenuAndQuits) {
-  ASSERT_TRUE(FocusWindow());
+  // The main menu first: the window found before it may still be replaced
+  // by the display's set-up, and focusing a window gone fails.
   ASSERT_TRUE(log_->WaitForLine(ScreenLine(SCREEN_MAIN)));
+  ASSERT_TRUE(FocusWindow());
   QuitFromTheMenu();
 }
 
 #ifndef GROLVANE_PROGRAM_MENU_ONLY
 TEST_F(GROLVANE_PROGRAM_SUITE, DrivesATrophyLeavesItThroughThePauseMenuAndQuits) {
-  ASSERT_TRUE(FocusWindow());
+  // The main menu first: the window found before it may still be replaced
+  // by the display's set-up, and focusing a window gone fails.
   ASSERT_TRUE(log_->WaitForLine(ScreenLine(SCREEN_MAIN)));
+  ASSERT_TRUE(FocusWindow());
 
   ASSERT_TRUE(Take(SCREEN_MAIN, "Single player", 0, ScreenLine(SCREEN_SINGLE_PLAYER)));
   ASSERT_TRUE(Take(SCREEN_SINGLE_PLAYER, "Trophy", 0, ScreenLine(SCREEN_EVENT)));

@@ -357,8 +357,13 @@ void CarManagger::LoadWheelMesh(Mesh* wheelMesh, const char* carFolder) {
 
 namespace {
 
-// The rasteriser reports a failed load itself (fatal).
-bool LoadCarTexture(const std::string& path) { return gRasteriser.LoadTexture(path.c_str()) != 0; }
+// The rasteriser reports a failed load itself (fatal). The OpenGL build
+// returns 1 or 0; the Glide build returns the new slot, which is 0 for the
+// first texture after a free, or -1.
+bool LoadCarTexture(const std::string& path) {
+  const int loaded = gRasteriser.LoadTexture(path.c_str());
+  return gGlideBuild ? loaded >= 0 : loaded != 0;
+}
 bool LoadCarImage(const std::string& path) { return gRasteriser.LoadImage(path.c_str()) != 0; }
 bool LoadCarTextureAndImage(const std::string& path) {
   return LoadCarTexture(path) && LoadCarImage(path);

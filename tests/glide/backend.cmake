@@ -13,3 +13,8 @@ grolvane_add_test(grolvane_glide_back_end_tests LABEL glide
 grolvane_add_test(grolvane_glide_terrain_textures_tests LABEL glide DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideTerrainTexturesDataTest.cpp
   LIBS ${GROLVANE_GLIDE_RECORDING_LINK})
+# The engine's loading bar over the sample race's load, in 5-6-5 through
+# the frame buffer.
+grolvane_add_test(grolvane_glide_loading_bar_tests LABEL glide DATA
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideLoadingBarDataTest.cpp
+  LIBS ${GROLVANE_GLIDE_RECORDING_LINK})

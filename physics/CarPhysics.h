@@ -430,7 +430,8 @@ class CarPhysics : public CarPhysicsRecord {
   void SendState(int isLocalCar);
   // Once per frame before the first step's car-versus-car contact: blends
   // the waiting received state in halfway, extrapolated over the sender's
-  // clock offset, and/or takes its drivetrain values.
+  // clock offset, and/or takes its drivetrain values. The wheels go along
+  // with the body, then halfway to the received travel.
   void ApplyRemoteState();
   // Fills the packet from the car; its flags byte is kept.
   void PackState(CarStatePacket* packet) const;

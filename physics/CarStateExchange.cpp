@@ -158,6 +158,9 @@ void CarPhysics::ApplyRemoteState() {
   const int32_t sentWheels = std::min<int32_t>(wheelCount, CAR_STATE_WHEELS);
 
   if ((packetState & STATE_KEEP_POSE) == 0) {
+    // The body's pose before the blend: each wheel is carried along with it
+    // before it goes halfway to where the received travel puts it.
+    const Vec3 oldPosition = position, oldX = axisX, oldY = axisY, oldZ = axisZ;
     preBlendPosition = position;
     blendMoved = 1;
     position = Halfway(position, packet.GetPosition());
@@ -169,6 +172,15 @@ void CarPhysics::ApplyRemoteState() {
     rotationVector.ScaleNormalComponent(axisX, inertiaFactors[0]);
     rotationVector.ScaleNormalComponent(axisY, inertiaFactors[1]);
     rotationVector.ScaleNormalComponent(axisZ, inertiaFactors[2]);
+    // Halving from where a wheel stood in the world would leave it a quarter
+    // of the body's jump off its mount (a wheel past the sent four the whole
+    // jump); after a second of lost states the jump is tens of units, the
+    // suspension tears the car apart and its pose turns NaN.
+    for (int32_t i = 0; i < wheelCount; ++i) {
+      const Vec3 d = Difference(wheels[i].position, oldPosition);
+      BodyToWorld(&wheels[i].position, Vec3{d.Dot(oldX), d.Dot(oldY), d.Dot(oldZ)});
+      wheels[i].position.Add(position);
+    }
     for (int32_t j = 0; j < sentWheels; ++j) {
       Wheel& wheel = wheels[j];
       Vec3 target;

@@ -216,9 +216,10 @@ TEST_F(CarStateExchangeTest, OnlyTheNewestStateIsAppliedHalfway) {
   EXPECT_EQ(hostView_->netDragTorque, -60.0f);
   EXPECT_FLOAT_EQ(hostView_->steer, 0.375f);
   EXPECT_FLOAT_EQ(hostView_->wheels[0].spin, 0.3f);
-  // A wheel goes halfway to where the received travel puts it under the
-  // moved body: 0.02 travels as 12 / 640.
-  const float wheelY = (ownWheelY + hostView_->position.y - 0.3f + 12.0f / 640.0f) / 2.0f;
+  // A wheel, carried along with its body, goes halfway to where the
+  // received travel puts it under the moved body: 0.02 travels as 12 / 640.
+  const float carriedY = ownWheelY + (hostView_->position.y - ownPosition.y);
+  const float wheelY = (carriedY + hostView_->position.y - 0.3f + 12.0f / 640.0f) / 2.0f;
   EXPECT_NEAR(hostView_->wheels[2].position.y, wheelY, 1e-5f);
   EXPECT_NEAR(hostView_->wheels[2].travel, wheelY - hostView_->position.y + 0.3f, 1e-5f);
   // The older two were dropped with it: nothing more waits.
@@ -329,14 +330,54 @@ TEST_F(CarStateExchangeTest, ACarWithMoreWheelsExchangesTheFirstFour) {
   Drive(*clientOwn_, 1.0f);
   ClientSends(1000, 1000);
   const Vec3 rearWheel = hostView_->wheels[5].position;
+  const Vec3 before = hostView_->position;
   const float rearSpin = hostView_->wheels[5].spin;
   HostReceives(ClockForOffset(-100));
   HostApplies();
   EXPECT_FLOAT_EQ(hostView_->wheels[3].spin, clientOwn_->wheels[3].spin);
   EXPECT_EQ(hostView_->wheels[5].spin, rearSpin);
-  ExpectVec(hostView_->wheels[5].position, rearWheel, "the sixth wheel keeps its place");
-  ExpectVec(hostView_->wheels[5].prevPosition,
-            Difference(rearWheel, hostView_->wheels[5].velocity), "and moves on from it");
+  // The sixth wheel takes nothing of the state, but goes along with its body.
+  const Vec3 carried = Sum(rearWheel, Difference(hostView_->position, before));
+  ExpectVec(hostView_->wheels[5].position, carried, "the sixth wheel keeps its place under the body");
+  ExpectVec(hostView_->wheels[5].prevPosition, Difference(carried, hostView_->wheels[5].velocity),
+            "and moves on from it");
+}
+
+// A state far from where this machine has the car (a second of lost states,
+// or a client whose race starts after the host's car has driven off), turned
+// a quarter round and a second ahead: the body goes halfway and on, and
+// every wheel stays under it, halfway between where it sat on its mount and
+// where the received travel puts it. A wheel left where it stood in the
+// world would hang a quarter of the jump (the sixth: all of it) off its
+// mount, and the next steps' suspension would throw the car to NaN.
+TEST_F(CarStateExchangeTest, AFarStateKeepsEveryWheelUnderItsBody) {
+  clientOwn_ = NewCar(kClientCar, 6, Vec3{370.0f, 12.0f, 430.0f});
+  hostView_ = NewCar(kClientCar, 6, Vec3{310.0f, 21.0f, 395.0f});
+  Drive(*clientOwn_, 2.0f);
+  // The sender's car turned a quarter round about the vertical.
+  clientOwn_->axisX.Set(0.0f, 0.0f, -1.0f);
+  clientOwn_->axisZ.Set(1.0f, 0.0f, 0.0f);
+  for (int j = 0; j < 6; ++j) {
+    Wheel& wheel = hostView_->wheels[j];
+    wheel.travel = 0.05f;
+    wheel.position.y += wheel.travel;
+  }
+  ClientSends(1000, 1000);
+  HostReceives(ClockForOffset(CAR_STATE_OFFSET_LIMIT_MS));
+  HostApplies();
+  const CarPhysics& car = *hostView_;
+  ASSERT_GT(Difference(car.position, Vec3{310.0f, 21.0f, 395.0f}).Length(), 30.0f) << "a long jump";
+  for (int j = 0; j < 6; ++j) {
+    SCOPED_TRACE(j);
+    const Wheel& wheel = car.wheels[j];
+    Vec3 mount;
+    car.BodyToWorld(&mount, wheel.mount);
+    mount.Add(car.position);
+    // Travel of 0.05 before, 0.00 to 0.03 received: a few hundredths off the mount.
+    const Vec3 offMount = Difference(wheel.position, mount);
+    EXPECT_LT(offMount.Length(), 0.1f);
+    EXPECT_NEAR(offMount.Dot(car.axisY), wheel.travel, 1e-4f);
+  }
 }
 
 TEST_F(CarStateExchangeTest, ImplausibleStatesAreDroppedAndLeaveTheCarAlone) {

@@ -372,7 +372,11 @@ void GameLogic::RallyFrame(CarManagger* car) {
   }
   if (player == 0) {
     RallyPositions();
-    if (++commandCounter > POSITION_SEND_STEPS) {
+    // The host's positions are the race's; a client's would only be ignored,
+    // and sent every few steps of car 0 they flooded the command channel
+    // (hundreds in the catch-up steps of a client's first frame), whose send
+    // ring then wrapped over the client's unacknowledged CMD_IM_READY.
+    if (IsHost() && ++commandCounter > POSITION_SEND_STEPS) {
       commandCounter = 0;
       SendRacePositions();
     }

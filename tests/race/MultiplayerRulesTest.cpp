@@ -580,6 +580,21 @@ TEST_P(RallyRules, AFinishedRallyEndsAndUnloadsOnEveryMachine) {
   for (auto& peer : peers_) EXPECT_EQ(peer->logic->racePhase, RACE_PHASE_NET_LEAVE);
 }
 
+// Car 0 steps on every machine, but only the host sends the positions it
+// orders: a client's were ignored, and their flood wrapped the client's send
+// ring over its unacknowledged ready, so the host never started the race.
+TEST_P(RallyRules, OnlyTheHostSendsTheRacePositions) {
+  StartRace(MODE_OFF_ROAD_RALLY, 2);
+  Drive(0, 95.0f, 130.0f);  // 35 steps of car 0 on each machine
+  const auto positionsSent = [](const Peer& peer) {
+    int count = 0;
+    for (const auto& sent : peer.link.sent) count += sent[0] == CMD_RACE_POSITION ? 1 : 0;
+    return count;
+  };
+  EXPECT_GT(positionsSent(Host()), 0);
+  EXPECT_EQ(positionsSent(Client(1)), 0);
+}
+
 // A client's car finishes first while the host's car is a gate further on
 // its own lap: once past the loop's last gate it leads, and it wins on
 // every machine.

@@ -123,6 +123,7 @@ void GameLogic::InitMultiplayer() {
     lapIndex[p] = 0;
     lapSeconds[p] = 0;
     racePositions[p] = 0;
+    hostPositions[p] = 0;
     rallyNearPost[p] = -1;
     resetWaiting[p] = 0;
     startChoice[p] = 0;

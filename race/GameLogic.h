@@ -236,6 +236,9 @@ class GameLogic {
   int32_t laps[NET_PLAYERS] = {};
   int32_t lapStartTicks[NET_PLAYERS][RALLY_LAP_LIMIT] = {};
   int32_t lapSeconds[NET_PLAYERS] = {};
+  // On a client, each player's position as the host last sent it (0 = none
+  // yet): the results at the host's end of the game.
+  int32_t hostPositions[NET_PLAYERS] = {};
   // A fragged car waits to be put back at start gate startChoice; a wreck
   // frag needs respawnDelay steps to pass since the last respawn.
   uint8_t resetWaiting[NET_PLAYERS] = {};
@@ -308,6 +311,7 @@ class GameLogic {
   void RallyPositions();
   void SendRacePositions();
   void FinishRally();
+  void TakeHostsResults();
   bool LimitReached(int player) const;
 };
 

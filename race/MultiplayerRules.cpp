@@ -348,6 +348,17 @@ void GameLogic::FinishRally() {
   SendCommand(CMD_END_OF_GAME, 0, 0);
 }
 
+// A client at the host's end of the rally: the host's last positions are the
+// results (this machine's own order may have replaced them since they came,
+// its steps going on until the end arrived), and the host's winner has
+// finished its last lap, whether or not its car has crossed the line here.
+void GameLogic::TakeHostsResults() {
+  for (int p = 0; p < playerCount; ++p) {
+    if (hostPositions[p] != 0) racePositions[p] = hostPositions[p];
+    if (hostPositions[p] == 1 && lapIndex[p] <= rallyLaps) lapIndex[p] = rallyLaps + 1;
+  }
+}
+
 void GameLogic::RallyFrame(CarManagger* car) {
   // After the end this machine's results stand, the host's positions with them.
   if (raceResult == 2) {
@@ -594,15 +605,18 @@ void GameLogic::ClientCommand(CarManagger* car, int id, int32_t player, int32_t 
       }
       return;
     case CMD_END_OF_GAME:
-      if (gameMode == MODE_OFF_ROAD_RALLY && raceResult != 2) {
-        // The host saw the finish first: it counts as this machine's finish.
-        racePhase = RACE_PHASE_FINISH;
-        raceResult = 2;
+      if (gameMode == MODE_OFF_ROAD_RALLY) {
+        if (raceResult != 2) {
+          // The host saw the finish first: it counts as this machine's finish.
+          racePhase = RACE_PHASE_FINISH;
+          raceResult = 2;
+        }
+        TakeHostsResults();
       }
       LocalEnd();
       return;
     case CMD_RACE_POSITION:
-      if (validPlayer && value >= 1 && value <= NET_PLAYERS) racePositions[player] = value;
+      if (validPlayer && value >= 1 && value <= NET_PLAYERS) racePositions[player] = hostPositions[player] = value;
       return;
     case CMD_SET_SCORE:
       if (validPlayer) scores[player] = value;

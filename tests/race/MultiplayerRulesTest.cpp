@@ -42,15 +42,18 @@ class BusLink final : public GameCommandLink {
   void Pump() override {
     if (channel != nullptr) channel->Pump();
   }
+  // The next command, except those of the held-back id, which wait (as a
+  // command lost and resent later would) until Release.
   int Read(uint8_t* out, int capacity, int* senderSlot) override {
-    if (channel != nullptr) return channel->Read(out, capacity, senderSlot);
-    if (inbox.empty()) return 0;
-    const auto [sender, bytes] = inbox.front();
-    inbox.pop_front();
-    const int n = static_cast<int>(bytes.size());
-    for (int i = 0; i < n && i < capacity; ++i) out[i] = bytes[i];
-    *senderSlot = sender;
-    return n;
+    for (;;) {
+      const int n = ReadNext(out, capacity, senderSlot);
+      if (n <= 0 || out[0] != holdId) return n;
+      heldBack.emplace_back(*senderSlot, std::vector<uint8_t>(out, out + n));
+    }
+  }
+  void Release() {
+    holdId = -1;
+    released.swap(heldBack);
   }
 
   void LimitPoints(int32_t pointPostEnd, int32_t catchupPoints) override {
@@ -60,10 +63,24 @@ class BusLink final : public GameCommandLink {
 
   GameCommandLink* channel = nullptr;  // the machine's channel link, or null for the bus
   std::deque<std::pair<int, std::vector<uint8_t>>> inbox;
+  int holdId = -1;  // a command id held back on reading; -1 = none
+  std::deque<std::pair<int, std::vector<uint8_t>>> heldBack, released;
   std::vector<std::vector<uint8_t>> sent;
   std::pair<int32_t, int32_t> limits = {0, 0};  // as the rules last gave them
 
  private:
+  int ReadNext(uint8_t* out, int capacity, int* senderSlot) {
+    if (released.empty() && channel != nullptr) return channel->Read(out, capacity, senderSlot);
+    auto& queue = released.empty() ? inbox : released;
+    if (queue.empty()) return 0;
+    const auto [sender, bytes] = queue.front();
+    queue.pop_front();
+    const int n = static_cast<int>(bytes.size());
+    for (int i = 0; i < n && i < capacity; ++i) out[i] = bytes[i];
+    *senderSlot = sender;
+    return n;
+  }
+
   CommandBus* bus_;
   int slot_;
 };
@@ -614,6 +631,46 @@ TEST_P(RallyRules, ACarThatFinishedItsLoopLeadsAndWinsOnEveryMachine) {
     EXPECT_EQ(peer->logic->racePositions[1], 1) << "machine " << peer->slot;
     EXPECT_EQ(peer->logic->racePositions[0], 2) << "machine " << peer->slot;
   }
+}
+
+// The host's car finishes while the clients' copies of it are still a gate
+// on, behind the second client's car, and each client reads the host's end a
+// frame after its last positions (the end lost once and resent): the steps
+// in between order the cars as the client sees them, yet every machine ends
+// with the host's positions, the winner's finished lap and the same laps.
+TEST_P(RallyRules, AClientThatHasNotSeenTheFinishEndsWithTheHostsResults) {
+  StartRace(MODE_OFF_ROAD_RALLY, 3, 20, 1);
+  Settle(false);
+  Drive(2, 95.0f, 150.0f);
+  for (int slot = 1; slot < 3; ++slot) DriveOn(Client(slot), 0, 95.0f, 130.0f);
+  DriveOn(Host(), 0, 95.0f, 215.0f);
+  for (int slot = 1; slot < 3; ++slot) Client(slot).link.holdId = CMD_END_OF_GAME;
+  DriveOn(Host(), 0, 90.0f, 105.0f);
+  ASSERT_EQ(Host().logic->raceResult, 2);
+  EXPECT_EQ(Host().logic->racePositions[0], 1);
+  EXPECT_EQ(Host().logic->racePositions[2], 2);
+  // Frames until both clients have read everything up to the held end, then
+  // one more: each client's step of the host's car orders the cars again.
+  const int frameLimit = GetParam() == BUS ? 2 : 2000;
+  for (int frames = 0; frames < frameLimit; ++frames) {
+    if (!Client(1).link.heldBack.empty() && !Client(2).link.heldBack.empty()) break;
+    Frame();
+  }
+  ASSERT_FALSE(Client(1).link.heldBack.empty() || Client(2).link.heldBack.empty()) << "the host's end never came";
+  Frame();
+  EXPECT_EQ(Client(1).logic->racePositions[2], 1) << "the client's own order, before the end";
+  for (int slot = 1; slot < 3; ++slot) Client(slot).link.Release();
+  PlatformDiscardMessages(WM_UNLOAD);
+  Settle();
+  for (auto& peer : peers_) {
+    SCOPED_TRACE("machine " + std::to_string(peer->slot));
+    EXPECT_EQ(peer->logic->raceResult, 2);
+    for (int player = 0; player < 3; ++player) {
+      EXPECT_EQ(peer->logic->racePositions[player], Host().logic->racePositions[player]) << "player " << player;
+      EXPECT_EQ(peer->logic->lapIndex[player], Host().logic->lapIndex[player]) << "player " << player;
+    }
+  }
+  EXPECT_EQ(Host().logic->lapIndex[0], 2);
 }
 
 // A computer-driven car waits 2 s after its first step, then its driver runs

@@ -189,6 +189,7 @@ struct GlideState {
   GlideSampling sampling;
   int frameBufferMb = 4;
   int textureMb = 24;
+  float tSign = 1.0f;  // -1 under GlideTestMirrorT
 };
 GlideState gGlide;
 
@@ -373,7 +374,7 @@ void Draw(GLenum primitive, int count, const GrVertex* const* vertices, float pi
   for (int i = 0; i < count; ++i) {
     const GrVertex& v = *vertices[i];
     converted[size_t(i)] = {v.x + pixelOffset, v.y + pixelOffset, v.oow, v.r, v.g, v.b, v.a,
-                            v.tmuvtx[0].sow, v.tmuvtx[0].tow, v.tmuvtx[0].oow};
+                            v.tmuvtx[0].sow, gGlide.tSign * v.tmuvtx[0].tow, v.tmuvtx[0].oow};
   }
   ApplyShaderState();
   gl.glBindBuffer(GL_ARRAY_BUFFER, gGlide.vertexBuffer);
@@ -407,6 +408,8 @@ void GlideTestSetBoardMemory(int frameBufferMb, int textureMb) {
   gGlide.frameBufferMb = frameBufferMb;
   gGlide.textureMb = textureMb;
 }
+
+void GlideTestMirrorT(bool on) { gGlide.tSign = on ? -1.0f : 1.0f; }
 
 const char* GlideContextVersion() {
   if (gGlide.context == nullptr) return "";
@@ -487,10 +490,13 @@ void grGlideShutdown() {
   gl.glDeleteProgram(g.program);
   SDL_GL_MakeCurrent(g.window, nullptr);
   SDL_GL_DeleteContext(g.context);
+  // The test settings outlive the context.
   const int frameBufferMb = g.frameBufferMb, textureMb = g.textureMb;
+  const float tSign = g.tSign;
   g = GlideState{};
   g.frameBufferMb = frameBufferMb;
   g.textureMb = textureMb;
+  g.tSign = tSign;
 }
 
 void grDepthBufferMode(int mode) {

@@ -189,5 +189,8 @@ FxBool grLfbReadRegion(GrBuffer_t buffer, FxU32 x, FxU32 y, FxU32 width, FxU32 h
 
 // The board's memory from the next grSstQueryHardware on (4 and 24 at start).
 void GlideTestSetBoardMemory(int frameBufferMb, int textureMb);
+// On: every vertex drawn from then on has its t negated, which turns each
+// texture upside down (a back end that forgot its own negation); off at start.
+void GlideTestMirrorT(bool on);
 // The OpenGL version string of the context; empty without one.
 const char* GlideContextVersion();

@@ -1,7 +1,7 @@
 // The shipped game program as a player runs it: the build's Grolvane_gl (and,
 // built a second time, Grolvane_glide: GROLVANE_PROGRAM_SUITE names its
-// suite, GROLVANE_PROGRAM_LABEL its kept screenshot, GROLVANE_PROGRAM_MENU_ONLY
-// leaves out the race) in a scratch copy of the sample data, on an X server of its own (Xvfb
+// suite, GROLVANE_PROGRAM_LABEL its kept screenshot) in a scratch copy of
+// the sample data, on an X server of its own (Xvfb
 // -displayfd), played with keys typed through the XTEST extension by
 // xdotool, each held about 100 ms. Down and Enter take Single player,
 // Trophy and the event's Drive; once the race runs, Escape opens the pause
@@ -434,7 +434,6 @@ TEST_F(GROLVANE_PROGRAM_SUITE, ShowsTheMenuAndQuits) {
   QuitFromTheMenu();
 }
 
-#ifndef GROLVANE_PROGRAM_MENU_ONLY
 TEST_F(GROLVANE_PROGRAM_SUITE, DrivesATrophyLeavesItThroughThePauseMenuAndQuits) {
   // The main menu first: the window found before it may still be replaced
   // by the display's set-up, and focusing a window gone fails.
@@ -468,7 +467,5 @@ TEST_F(GROLVANE_PROGRAM_SUITE, DrivesATrophyLeavesItThroughThePauseMenuAndQuits)
   ASSERT_TRUE(SeenReleased());
   QuitFromTheMenu();
 }
-
-#endif
 
 }  // namespace

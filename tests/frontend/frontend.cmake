@@ -173,15 +173,14 @@ grolvane_add_test(grolvane_shipped_program_tests LABEL frontend DATA TIMEOUT 180
 target_compile_definitions(grolvane_shipped_program_tests PRIVATE
   GROLVANE_GAME_PROGRAM="$<TARGET_FILE:Grolvane_gl>")
 add_dependencies(grolvane_shipped_program_tests Grolvane_gl)
-# The Glide program the same way, to the menu and the quit (the race's
-# menu screenshot waits for the Glide build's menu drawing).
+# The Glide program the same way, its screenshot kept as
+# shipped-glide-menu.tga.
 grolvane_add_test(grolvane_shipped_glide_program_tests LABEL frontend DATA TIMEOUT 1800
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShippedProgramTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
 target_compile_definitions(grolvane_shipped_glide_program_tests PRIVATE
   GROLVANE_GAME_PROGRAM="$<TARGET_FILE:Grolvane_glide>"
-  GROLVANE_PROGRAM_SUITE=ShippedGlideProgram GROLVANE_PROGRAM_LABEL="glide"
-  GROLVANE_PROGRAM_MENU_ONLY)
+  GROLVANE_PROGRAM_SUITE=ShippedGlideProgram GROLVANE_PROGRAM_LABEL="glide")
 add_dependencies(grolvane_shipped_glide_program_tests Grolvane_glide)
 
 # Figure, look and outfit steps on the menu through the race set-up's bytes

@@ -3,9 +3,10 @@
 // OpenGL back end, grolvane_bench_frame_glide the Glide one over our Glide
 // 2.x. The car stands settled on the plain east of the farm in the chase
 // view; each iteration is a whole frame (car steps on a fake clock, terrain,
-// objects, car, HUD, the swap), with the heap allocations per frame after
-// the first. Compare the two programs' times: the Glide frame should take at
-// most twice the OpenGL one.
+// objects, car, HUD, the swap), with the heap allocations per frame once
+// 100 frames have run untimed (the first frames load the HUD's picture and
+// let the GL driver build the shaders of each new state). Compare the two
+// programs' times: the Glide frame should take at most twice the OpenGL one.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/grolvane_bench_frame_gl data
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/grolvane_bench_frame_glide data
@@ -19,17 +20,22 @@
 
 namespace {
 
+constexpr int kWarmUpFrames = 100;
+
+void RunFrame() {
+  bench::gFakeTick += bench::kFrameMs;
+  gEngine.Frame();
+}
+
 void BM_SampleRaceFrame(benchmark::State& state) {
   size_t allocations = 0;
-  int64_t frames = 0;
   for (auto _ : state) {
-    bench::gFakeTick += bench::kFrameMs;
     const size_t before = gAllocations;
-    gEngine.Frame();
-    if (frames > 0) allocations += gAllocations - before;
-    ++frames;
+    RunFrame();
+    allocations += gAllocations - before;
   }
-  state.counters["allocs"] = frames > 1 ? double(allocations) / double(frames - 1) : 0.0;
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   state.SetLabel(gGlideBuild ? "Glide" : "OpenGL");
 }
 
@@ -42,6 +48,7 @@ int main(int argc, char** argv) {
   std::filesystem::current_path(argc > 1 ? argv[1] : GROLVANE_BENCH_DATA);
   PlatformForgetDirectories();
   if (bench::LoadSettledSampleRace(1) == nullptr) return 1;
+  for (int i = 0; i < kWarmUpFrames; ++i) RunFrame();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   gEngine.Unload();

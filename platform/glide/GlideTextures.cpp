@@ -37,6 +37,9 @@ bool gSourced = false;
 FxU32 gSourceAddress = 0;
 int gSourceAspect = 3;
 GLuint gWhite = 0;  // for drawing with nothing sourced
+// One level's texels as red, green, blue, alpha, kept between downloads so a
+// texture replaced every frame (the car's shadow) needs no new buffer.
+std::vector<uint8_t> gDecoded;
 
 bool DecodedFormat(int format) {
   return format == GR_TEXFMT_ALPHA_8 || format == GR_TEXFMT_ARGB_8332 ||
@@ -94,7 +97,7 @@ void DeleteOverlapping(FxU32 start, FxU32 end) {
 // Uploads every level of the chain, largest first, from the packed host texels.
 void UploadLevels(const GrTexInfo& info) {
   const auto* source = static_cast<const uint8_t*>(info.data);
-  std::vector<uint8_t> rgba;
+  std::vector<uint8_t>& rgba = gDecoded;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (int lod = info.largeLod; lod <= info.smallLod; ++lod) {
     int width = 0, height = 0;

@@ -6,8 +6,7 @@ target_link_libraries(grolvane_lan_peer PRIVATE grolvane_render_artifacts ${GROL
 target_include_directories(grolvane_lan_peer PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 # The LAN race of four peer processes on 127.0.0.1-4 (LanRaceTest.cpp), and
 # two of them drawing under X.
-grolvane_add_test(grolvane_race_lan_tests LABEL race DISPLAY DATA TIMEOUT 900 PROCESSORS 4
-  RESOURCE_LOCK grolvane_net ENV "GROLVANE_NET_PORT=27512"
+grolvane_add_test(grolvane_race_lan_tests LABEL race DISPLAY DATA SOCKETS TIMEOUT 900 PROCESSORS 4
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/LanRaceTest.cpp
   LIBS ${GROLVANE_GAME_LINK})
 target_compile_definitions(grolvane_race_lan_tests PRIVATE GROLVANE_LAN_PEER="$<TARGET_FILE:grolvane_lan_peer>")

@@ -35,8 +35,8 @@
 #include "render/NullPolygonSink.h"
 #include "render/opengl/PolygonManager.h"
 #include "support/CarStepImage.h"
+#include "support/SampleDataCopy.h"
 #include "support/SampleRace.h"
-#include "support/TempFolder.h"
 
 namespace {
 
@@ -69,26 +69,8 @@ class RaceReplayRoundTrip : public gl_test::DisplayTest {
  protected:
   void SetUp() override {
     gl_test::DisplayTest::SetUp();
-    data = fs::current_path();
-    // Cfg, Res and Saved are copied (the race writes there), the rest linked.
-    folder = std::make_unique<TempFolder>("race_replay_round_trip", TempFolder::ENTER);
-    for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
-      const std::string name = entry.path().filename().string();
-      if (name == "Cfg" || name == "Res") {
-        fs::copy(entry.path(), name, fs::copy_options::recursive);
-      } else if (name == "Saved") {
-        // Only the ghosts: the shared autosave may be mid-save by another test.
-        fs::create_directories("Saved");
-        if (fs::is_directory(entry.path() / "data")) {
-          fs::copy(entry.path() / "data", "Saved/data", fs::copy_options::recursive);
-        }
-      } else {
-        fs::create_symlink(entry.path(), name);
-      }
-    }
-    fs::create_directories("Saved");
-    fs::remove("Saved/AUTOSAVE.rpl");
-    PlatformForgetDirectories();
+    folder = std::make_unique<SampleDataCopy>("race_replay_round_trip");
+    data = folder->Data();
     PlatformResetMessages();
     gTick = 1000000;
     PlatformSetTickSource(Tick);
@@ -189,8 +171,8 @@ class RaceReplayRoundTrip : public gl_test::DisplayTest {
     Frame(ms);
   }
 
-  fs::path data;
-  std::unique_ptr<TempFolder> folder;
+  fs::path data;  // the shared data folder
+  std::unique_ptr<SampleDataCopy> folder;
   scripted::ScriptedSource devices;
   CarManagger* car = nullptr;
   DrawingNowhere drawing;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "core/Engine.h"
 #include "core/GameConfig.h"
 #include "race/GameLogic.h"
+#include "support/SampleDataCopy.h"
 #include "support/SampleRace.h"
 #include "support/ScriptedDriver.h"
 
@@ -46,21 +48,23 @@ struct DriveLog {
   int frames = 0;
 };
 
-// The files a finished run leaves in the data folder are removed before and
-// after: the sample event's best times, or an event's own (and its ghost).
+// Every run starts without the files a finished run leaves: the sample
+// event's best times, or an event's own (and its ghost). The runs write them
+// and the autosave into a copy of the data folder of their own.
 class ScriptedRace : public gl_test::DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
+    data_ = std::make_unique<SampleDataCopy>("scripted_race");
     gTick = 1000000;
     PlatformSetTickSource(Tick);
     RemoveRunFiles();
   }
   void TearDown() override {
     if (gEngine.loaded != 0) gEngine.Unload();
-    RemoveRunFiles();
     PlatformSetTickSource(nullptr);
     gSteering = gThrottle = gBrake = 0;
+    data_.reset();
     DisplayTest::TearDown();
   }
 
@@ -110,6 +114,8 @@ class ScriptedRace : public gl_test::DisplayTest {
     }
     return run;
   }
+
+  std::unique_ptr<SampleDataCopy> data_;
 };
 
 TEST_F(ScriptedRace, QuarryFromTheCountdownToTheResults) {

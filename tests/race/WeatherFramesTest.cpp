@@ -1,10 +1,12 @@
 // The sample event loaded as a race in four weathers and at night, seen
 // down the valley (frames kept under GROLVANE_TEST_ARTIFACTS as
 // race-weather-*.tga): the thicker the weather's fog, the nearer the distant
-// ground lies to the fog colour.
+// ground lies to the fog colour. The unloads' autosaves stay in a copy of
+// the data folder of its own.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "core/GameConfig.h"
 #include "race/GameLogic.h"
 #include "render/Camera.h"
+#include "support/SampleDataCopy.h"
 #include "terrain/DrawCamera.h"
 #include "terrain/TerrainFiles.h"
 #include "terrain/TerrainManagger.h"
@@ -30,14 +33,18 @@ class WeatherFrames : public gl_test::DisplayTest {
  protected:
   void SetUp() override {
     DisplayTest::SetUp();
+    data_ = std::make_unique<SampleDataCopy>("weather_frames");
     gTick = 1000000;
     PlatformSetTickSource(Tick);
   }
   void TearDown() override {
     if (gEngine.loaded != 0) gEngine.Unload();
     PlatformSetTickSource(nullptr);
+    data_.reset();
     DisplayTest::TearDown();
   }
+
+  std::unique_ptr<SampleDataCopy> data_;
 };
 
 // Distance of a colour from another, per channel summed.

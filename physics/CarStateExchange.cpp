@@ -17,6 +17,7 @@
 #include "physics/CarStatePacket.h"
 #include "platform/Platform.h"
 #include "race/net/NetMessageLayer.h"
+#include "terrain/GroundMap.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ Vec3 Halfway(const Vec3& a, const Vec3& b) {
 }
 
 bool ValidPlayer(int32_t id) { return id >= 0 && id < CAR_NET_PLAYER_LIMIT; }
+
+// Height above the ground map at the point; 0 without a map.
+float Clearance(const Vec3& at) {
+  return gGroundHeights != nullptr ? at.y - GroundHeightAt(at.x, at.z) : 0.0f;
+}
 
 }  // namespace
 
@@ -198,7 +204,14 @@ void CarPhysics::ApplyRemoteState() {
       wheel.travel = r.Dot(axisY) - wheel.mountHeight;
       wheel.prevTravel = (wheel.travel + wheel.prevTravel) / 2.0f;
     }
-    const Vec3 lead = Scaled(velocity, lagSteps);
+    Vec3 lead = Scaled(velocity, lagSteps);
+    // The halfway point of two places on a crest, or a lead along a slope,
+    // can lie under the ground: a car buried there has its wheels thrown
+    // out by their whole depth and its pose turns NaN. It keeps at least the
+    // lower of its own and the received height above the ground.
+    const float lowest = std::min(Clearance(oldPosition), Clearance(packet.GetPosition()));
+    const float sunk = lowest - Clearance(Sum(position, lead));
+    if (sunk > 0.0f) lead.y += sunk;
     position.Add(lead);
     prevPosition = Difference(position, velocity);
     for (int32_t i = 0; i < wheelCount; ++i) {

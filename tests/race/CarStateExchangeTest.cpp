@@ -4,6 +4,8 @@
 // it acts. Clocks are the test's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "platform/Platform.h"
 #include "race/net/NetLink.h"
 #include "support/MemoryTransport.h"
+#include "terrain/GroundMap.h"
 
 namespace {
 
@@ -378,6 +381,39 @@ TEST_F(CarStateExchangeTest, AFarStateKeepsEveryWheelUnderItsBody) {
     EXPECT_LT(offMount.Length(), 0.1f);
     EXPECT_NEAR(offMount.Dot(car.axisY), wheel.travel, 1e-4f);
   }
+}
+
+// The car stands on one side of a ridge, the received state on the other:
+// halfway between them lies inside the ridge. The car is lifted to the
+// lower of the two heights above the ground (here both 0.4), wheels with it;
+// a buried car had its wheels thrown out by their whole depth in its next
+// step, and its pose turned NaN.
+TEST_F(CarStateExchangeTest, AStateAcrossARidgeLeavesTheCarAboveTheGround) {
+  // A ridge along z, its crest at x = 340 (cell 113), 0.875 units higher per cell.
+  std::vector<uint8_t> heights(GROUND_GRID_SIZE * GROUND_GRID_SIZE);
+  for (int j = 0; j < GROUND_GRID_SIZE; ++j) {
+    for (int i = 0; i < GROUND_GRID_SIZE; ++i) {
+      heights[j * GROUND_GRID_SIZE + i] = static_cast<uint8_t>(std::max(0, 200 - 4 * std::abs(i - 113)));
+    }
+  }
+  uint8_t* const savedHeights = gGroundHeights;
+  gGroundHeights = heights.data();
+  const auto onGround = [](float x, float z) { return Vec3{x, GroundHeightAt(x, z) + 0.4f, z}; };
+  hostView_ = NewCar(kClientCar, 4, onGround(322.0f, 395.0f));
+  clientOwn_ = NewCar(kClientCar, 4, onGround(358.0f, 395.0f));
+  ClientSends(1000, 1000);
+  HostReceives(ClockForOffset(-100));
+  HostApplies();
+  const Vec3& at = hostView_->position;
+  EXPECT_NEAR(at.x, 340.0f, 1e-3f) << "halfway across";
+  EXPECT_NEAR(at.y - GroundHeightAt(at.x, at.z), 0.4f, 1e-3f) << "0.4 above the crest, not in it";
+  for (int j = 0; j < 4; ++j) {
+    Vec3 mount;
+    hostView_->BodyToWorld(&mount, hostView_->wheels[j].mount);
+    mount.Add(at);
+    EXPECT_LT(Difference(hostView_->wheels[j].position, mount).Length(), 0.1f) << "wheel " << j;
+  }
+  gGroundHeights = savedHeights;
 }
 
 TEST_F(CarStateExchangeTest, ImplausibleStatesAreDroppedAndLeaveTheCarAlone) {

@@ -339,15 +339,19 @@ Colour Glass(float u, float v, float light) {
   return Shade(Mix({58, 78, 84}, {150, 170, 176}, 0.5f * streak * light), 0.8f + 0.2f * light);
 }
 
-// "t4": the tinted glass with partial alpha, written as ARGB 8332 (the game
-// reads a .tex file's alpha halved: 200..255 here draws as 100..127, and the
-// wiper's clear texel as 0); the tint and the streaks' light lie on the
-// format's 3-3-2 levels. Rows 4-51 hold the windscreen round the wiper
-// (car_gen::WindscreenUv), rows 80-127 the side and rear panes' strip.
+// "t4": the tinted glass with partial alpha, written as ARGB 8332; the tint
+// and the streaks' light lie on the format's 3-3-2 levels. Alpha near 204
+// draws the glass a fifth opaque in both programs: the OpenGL build reads a
+// .tex file's alpha halved (102) and draws car glass at vertex alpha 128 over
+// the scene, while the Glide build keeps the whole alpha and its vertices'
+// own and blends the glass by one minus alpha; so the streaks are lighter
+// glass (alpha 208: 0.20 opaque in OpenGL, 0.18 in Glide), not more of it.
+// Rows 4-51 hold the windscreen round the wiper (car_gen::WindscreenUv), rows
+// 80-127 the side and rear panes' strip.
 Colour T4(float u, float v) {
   const float streak = Line(std::fmod(u * 1.5f + v * 0.9f + 2, 1.0f), 0.35f, 0.06f);
   const Colour c = streak > 0.5f ? Colour{160, 192, 192} : Colour{128, 160, 192};
-  return {c.r, c.g, c.b, 200 + 55 * streak};
+  return {c.r, c.g, c.b, 204 + 4 * streak};
 }
 
 // The shadow image at the size of the car's shadow buffer: 128 texels a side

@@ -36,13 +36,17 @@ const char* const kFrames[] = {"noon_start", "chase_mid", "night", "rain_fog"};
 // block's mean colour. The builds differ by design: Glide's mesh colours are
 // 1.25 times the OpenGL ones (the chase view's car fills a third of the
 // frame: a block of mid-grey paint gains 25 steps, a bright one up to 50
-// before the limit of 255), its translucent faces keep their own alpha
-// instead of 128 (the glass), its car textures are not mipmapped, its ground
-// is not paled with distance, its texels and frame buffer have 16 bits (up
-// to 8 steps), its fog is per vertex from a 64-entry table where OpenGL's is
-// per pixel. The pairs measured 4.5 to 8 for the mean and 16 to 41 for the
-// worst block; the upside-down textures gave worst blocks of 110 to 150 and
-// the missing ground means of 13 to 35 and worst blocks of 140 to 185.
+// before the limit of 255), its car textures are not mipmapped, its ground is
+// not paled with distance, its texels and frame buffer have 16 bits (up to 8
+// steps), its fog is per vertex from a 64-entry table where OpenGL's is per
+// pixel, and its car shadow reaches black where OpenGL's stops at half (the
+// Glide shadow texel takes the whole coverage, OpenGL's alpha half of it).
+// The sky is fogged alike: the dome's faces are opaque and the Glide build
+// draws them at once with the fog on; only its translucent sun goes unfogged.
+// The pairs measured 4.4 to 7.8 for the mean and 15 to 41 for the worst
+// block (the shadow in the chase view's corner); the upside-down
+// textures gave worst blocks of 110 to 135 and the missing ground means of
+// 13 to 35 and worst blocks of 140 to 185.
 struct Tolerance {
   float mean;   // over all blocks
   float worst;  // of any one block

@@ -14,8 +14,9 @@ foreach(harness grolvane_both_builds_gl grolvane_both_builds_glide)
   target_include_directories(${harness} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 endforeach()
 
+# The four harness runs go at once, each a process of its own.
 grolvane_add_test(grolvane_both_builds_tests LABEL glide render DISPLAY DATA TIMEOUT 900
-  PROCESSORS 2
+  PROCESSORS 4
   SOURCES ${both_builds_dir}/BothBuildsTest.cpp
   LIBS grolvane_render_artifacts)
 target_compile_definitions(grolvane_both_builds_tests PRIVATE

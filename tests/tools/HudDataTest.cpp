@@ -1,6 +1,7 @@
 // The generated HUD data read back through the configuration reader and the
 // file layer: every sprite section of Cfg/Hud.cfg with the counts the
-// screens index, each sprite inside its picture and showing texels, equal
+// screens index, each sprite inside its picture and showing texels, the
+// stretched bar middles bordered by their own edges, equal
 // digits, the HUD font at the same texels in the atlas and the replay
 // picture, the big words with word 3 holding word 4's digits, the panel
 // mask, the rival names and the map overview under the event's route.
@@ -139,6 +140,35 @@ TEST(HudData, SpriteSectionsHaveTheirCountsAndShowTexelsInsideTheirPictures) {
     }
   }
   EXPECT_FALSE(gFatalPending);
+}
+
+// The bar middles the screens stretch across hundreds of pixels have their
+// edge columns copied either side, so that filtering at the ends meets the
+// bar's own texels: an empty border faded them and, under the Glide build's
+// alpha test, cut off a quarter of every bar.
+TEST(HudData, StretchedBarMiddlesAreBorderedByTheirOwnEdgeColumns) {
+  const Picture picture = Read("Menu/Result256.32a");
+  ASSERT_EQ(picture.size(), size_t(256 * 256 * 4));
+  const struct {
+    const char* section;
+    int sprite;
+  } middles[] = {{"ResultTextures", 3}, {"QuickMenuTextures", 2}};
+  for (const auto& m : middles) {
+    SCOPED_TRACE(m.section);
+    const std::vector<float> rect = Numbers(Value(kHud, m.section, "Txt" + std::to_string(m.sprite)));
+    ASSERT_EQ(rect.size(), 6u);
+    const int u = int(rect[0]), v = int(rect[1]), w = int(rect[2]), h = int(rect[3]);
+    ASSERT_GE(u, 1);
+    ASSERT_LE(u + w, 255);
+    for (int row = v; row < v + h; ++row) {
+      const auto texel = [&](int column) {
+        return std::vector<uint8_t>(&picture[(size_t(row) * 256 + column) * 4],
+                                    &picture[(size_t(row) * 256 + column) * 4 + 4]);
+      };
+      EXPECT_EQ(texel(u - 1), texel(u)) << "row " << row;
+      EXPECT_EQ(texel(u + w), texel(u + w - 1)) << "row " << row;
+    }
+  }
 }
 
 // The Hud's own reader takes every file as generated.

@@ -162,6 +162,26 @@ class ScreenSheet {
     section->push_back(line);
     return true;
   }
+  // A piece the screens stretch across a bar (a few texels drawn hundreds
+  // of pixels wide): placed with a copy of its first and last columns either
+  // side, so that filtering at its ends meets its own colour, not the sheet's
+  // empty border (which faded the ends, and cut them off under an alpha test).
+  bool AddStretched(std::vector<SpriteLine>* section, const Canvas& piece, float x, float y) {
+    const int w = piece.Width(), h = piece.Height();
+    Canvas bled(w + 2, h);
+    bled.Put(piece, 1, 0);
+    for (int row = 0; row < h; ++row) {
+      bled.Set(0, row, piece.At(0, row));
+      bled.Set(w + 1, row, piece.At(w - 1, row));
+    }
+    SpriteLine line;
+    line.x = x, line.y = y;
+    if (!sheet_->Place(bled, "a stretched screen sprite", &line.texels)) return false;
+    line.texels.u += 1;
+    line.texels.w = w;
+    section->push_back(line);
+    return true;
+  }
   // The next sprite of the section on another's texels.
   static void Again(std::vector<SpriteLine>* section, const SpriteLine& texels, float x, float y) {
     section->push_back({texels.texels, x, y});
@@ -188,7 +208,7 @@ bool ResultSprites(Sheet& sheet, std::vector<SpriteLine>* results, std::vector<S
   bool ok = s.Add(results, BarPiece(kEndWidth, kRowHeight, {44, 60, 86}, 0, 6), kBarLeft, headY) &&
             s.Add(results, BarPiece(kRightEnd, kRowHeight, kGold, 6, 0), kBarLeft + kBarWidth - kRightEnd, headY) &&
             s.Add(results, BarPiece(kRightEnd, kRowHeight, kBar, 6, 0), kBarLeft + kBarWidth - kRightEnd, headY) &&
-            s.Add(results, BarPiece(4, kRowHeight, kBar, 6, 6), kBarLeft + kEndWidth, headY);
+            s.AddStretched(results, BarPiece(4, kRowHeight, kBar, 6, 6), kBarLeft + kEndWidth, headY);
   // R4 .. R13: left ends with the places 1 .. 10.
   for (int r = 0; ok && r < 10; ++r) {
     Canvas end = BarPiece(kEndWidth, kRowHeight, r < 3 ? Colour{70, 62, 40} : kBar, 0, 6);

@@ -4,7 +4,7 @@
 // 2.x. The car stands settled on the plain east of the farm in the chase
 // view; each iteration is a whole frame (car steps on a fake clock, terrain,
 // objects, car, HUD, the swap), with the heap allocations per frame once
-// 100 frames have run untimed (the first frames load the HUD's picture and
+// 150 frames have run untimed (the first frames load the HUD's picture and
 // let the GL driver build the shaders of each new state). Compare the two
 // programs' times: the Glide frame should take at most twice the OpenGL one.
 //
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kWarmUpFrames = 100;
+constexpr int kWarmUpFrames = 150;
 
 void RunFrame() {
   bench::gFakeTick += bench::kFrameMs;

@@ -176,6 +176,7 @@ struct GlideState {
   GLuint depth = 0;
   int frontIndex = 0;              // which of the pair is the front buffer
   GrBuffer_t renderBuffer = GR_BUFFER_BACKBUFFER;
+  int blend[4] = {-1, -1, -1, -1};  // the codes of the last grAlphaBlendFunction
   int depthMode = 0;
   bool depthMask = true;
   int depthCompare = 3;
@@ -192,6 +193,14 @@ struct GlideState {
   float tSign = 1.0f;  // -1 under GlideTestMirrorT
 };
 GlideState gGlide;
+
+// Triangles waiting to be drawn under the state they were given in: every
+// entry point that changes what a draw uses (render state, texture source or
+// texels, buffers) draws them first, so one draw call covers a run of
+// polygons under one state, in their order, as separate calls would.
+constexpr int kBatchVertices = 3 * 4096;
+ShaderVertex gBatch[kBatchVertices];
+int gBatchCount = 0;
 
 GLuint CompileShader(GLenum kind, const char* source) {
   const GLuint shader = gl.glCreateShader(kind);
@@ -365,21 +374,17 @@ void ApplyShaderState() {
   }
 }
 
-// Draws the vertices as the primitive; the pixel offset places points and
-// lines on the pixel centres Glide lights.
-void Draw(GLenum primitive, int count, const GrVertex* const* vertices, float pixelOffset) {
-  if (!gGlide.open || count <= 0) return;
-  static std::vector<ShaderVertex> converted;
-  converted.resize(size_t(count));
-  for (int i = 0; i < count; ++i) {
-    const GrVertex& v = *vertices[i];
-    converted[size_t(i)] = {v.x + pixelOffset, v.y + pixelOffset, v.oow, v.r, v.g, v.b, v.a,
-                            v.tmuvtx[0].sow, gGlide.tSign * v.tmuvtx[0].tow, v.tmuvtx[0].oow};
-  }
+ShaderVertex Converted(const GrVertex& v, float pixelOffset) {
+  return {v.x + pixelOffset, v.y + pixelOffset, v.oow, v.r, v.g, v.b, v.a,
+          v.tmuvtx[0].sow, gGlide.tSign * v.tmuvtx[0].tow, v.tmuvtx[0].oow};
+}
+
+// Draws the vertices as the primitive under the current state.
+void DrawArrays(GLenum primitive, const ShaderVertex* vertices, int count) {
   ApplyShaderState();
   gl.glBindBuffer(GL_ARRAY_BUFFER, gGlide.vertexBuffer);
-  gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(converted.size() * sizeof(ShaderVertex)),
-                  converted.data(), GL_STREAM_DRAW);
+  gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * sizeof(ShaderVertex)), vertices,
+                  GL_STREAM_DRAW);
   const auto stride = GLsizei(sizeof(ShaderVertex));
   const auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(bytes); };
   gl.glVertexAttribPointer(ATTR_POSITION, 2, GL_FLOAT, GL_FALSE, stride, offset(0));
@@ -390,6 +395,36 @@ void Draw(GLenum primitive, int count, const GrVertex* const* vertices, float pi
     gl.glEnableVertexAttribArray(attribute);
   }
   glDrawArrays(primitive, 0, count);
+}
+
+// Draws the waiting triangles; called before anything they depend on changes.
+void DrawBatch() {
+  const int count = gBatchCount;
+  gBatchCount = 0;
+  if (count > 0 && gGlide.open) DrawArrays(GL_TRIANGLES, gBatch, count);
+}
+
+void AddTriangle(const GrVertex& a, const GrVertex& b, const GrVertex& c) {
+  if (gBatchCount + 3 > kBatchVertices) DrawBatch();
+  gBatch[gBatchCount++] = Converted(a, 0.0f);
+  gBatch[gBatchCount++] = Converted(b, 0.0f);
+  gBatch[gBatchCount++] = Converted(c, 0.0f);
+}
+
+// Points and lines, drawn at once after the waiting triangles; the pixel
+// offset places them on the pixel centres Glide lights.
+void DrawPointsOrLines(GLenum primitive, int count, const GrVertex* const* vertices) {
+  if (!gGlide.open) return;
+  DrawBatch();
+  ShaderVertex converted[2];
+  for (int i = 0; i < count; ++i) converted[i] = Converted(*vertices[i], 0.5f);
+  DrawArrays(primitive, converted, count);
+}
+
+void SetSampling(const GlideSampling& sampling) {
+  if (sampling == gGlide.sampling) return;
+  DrawBatch();
+  gGlide.sampling = sampling;
 }
 
 // The rectangle of a region inside the buffer; false when nothing is inside.
@@ -403,6 +438,8 @@ bool ClipRegion(FxU32 x, FxU32 y, FxU32 width, FxU32 height, int* x1, int* y1) {
 uint8_t Widen(unsigned value, unsigned bits) { return uint8_t(value * 255u / ((1u << bits) - 1u)); }
 
 }  // namespace
+
+void GlideDrawWaiting() { DrawBatch(); }
 
 void GlideTestSetBoardMemory(int frameBufferMb, int textureMb) {
   gGlide.frameBufferMb = frameBufferMb;
@@ -464,6 +501,7 @@ FxBool grSstWinOpen(PlatformWindow* window, int resolution, int, int colourForma
   WindowHandle target = window != nullptr ? window : PlatformGameWindow();
   auto* sdl = static_cast<SDL_Window*>(PlatformNativeWindow(target));
   if (!known || sdl == nullptr || SDL_GL_MakeCurrent(sdl, g.context) != 0) return 0;
+  DrawBatch();
   if (g.open) DeleteBuffers();
   g.window = sdl;
   PlatformSetWindowSize(target, width, height);
@@ -476,6 +514,7 @@ FxBool grSstWinOpen(PlatformWindow* window, int resolution, int, int colourForma
 }
 
 void grSstWinClose() {
+  DrawBatch();
   if (gGlide.context != nullptr && gGlide.open) DeleteBuffers();
 }
 
@@ -501,26 +540,45 @@ void grGlideShutdown() {
 
 void grDepthBufferMode(int mode) {
   if (mode != 0 && mode != 2) GlideLogOnce("depth buffer mode not supported: W-buffer used");
+  if (mode == gGlide.depthMode) return;
+  DrawBatch();
   gGlide.depthMode = mode;
   if (gGlide.open) ApplyDepthState();
 }
 
 void grDepthBufferFunction(int compare) {
+  if (compare == gGlide.depthCompare) return;
+  DrawBatch();
   gGlide.depthCompare = compare;
   if (gGlide.open) ApplyDepthState();
 }
 
 void grDepthMask(FxBool on) {
+  if ((on != 0) == gGlide.depthMask) return;
+  DrawBatch();
   gGlide.depthMask = on != 0;
   if (gGlide.open) ApplyDepthState();
 }
 
-void grAlphaTestFunction(int compare) { gGlide.alphaCompare = compare; }
+void grAlphaTestFunction(int compare) {
+  if (compare == gGlide.alphaCompare) return;
+  DrawBatch();
+  gGlide.alphaCompare = compare;
+}
 
-void grAlphaTestReferenceValue(FxU8 value) { gGlide.alphaReference = value; }
+void grAlphaTestReferenceValue(FxU8 value) {
+  if (value == gGlide.alphaReference) return;
+  DrawBatch();
+  gGlide.alphaReference = value;
+}
 
 void grAlphaBlendFunction(int rgbSource, int rgbDest, int alphaSource, int alphaDest) {
-  if (!gGlide.open) return;
+  GlideState& g = gGlide;
+  if (!g.open) return;
+  const int codes[4] = {rgbSource, rgbDest, alphaSource, alphaDest};
+  if (std::equal(codes, codes + 4, g.blend)) return;
+  DrawBatch();
+  std::copy(codes, codes + 4, g.blend);
   gl.glBlendFuncSeparate(BlendFactor(rgbSource), BlendFactor(rgbDest), BlendFactor(alphaSource),
                          BlendFactor(alphaDest));
 }
@@ -531,6 +589,8 @@ void grColorCombine(int function, int factor, int local, int other, FxBool inver
   if (!(add || scale) || local != 0 || other != 1 || invert != 0) {
     GlideLogOnce("colour combine not supported: texture x vertex colour used");
   }
+  if (add == gGlide.colourAdd) return;
+  DrawBatch();
   gGlide.colourAdd = add;
 }
 
@@ -549,18 +609,24 @@ void grTexCombine(GrChipID_t, int rgbFunction, int rgbFactor, int alphaFunction,
 }
 
 void grTexFilterMode(GrChipID_t, int minFilter, int magFilter) {
-  gGlide.sampling.minFilter = minFilter != 0 ? 1 : 0;
-  gGlide.sampling.magFilter = magFilter != 0 ? 1 : 0;
+  GlideSampling sampling = gGlide.sampling;
+  sampling.minFilter = minFilter != 0 ? 1 : 0;
+  sampling.magFilter = magFilter != 0 ? 1 : 0;
+  SetSampling(sampling);
 }
 
 void grTexClampMode(GrChipID_t, int sMode, int tMode) {
-  gGlide.sampling.clampS = sMode != 0 ? 1 : 0;
-  gGlide.sampling.clampT = tMode != 0 ? 1 : 0;
+  GlideSampling sampling = gGlide.sampling;
+  sampling.clampS = sMode != 0 ? 1 : 0;
+  sampling.clampT = tMode != 0 ? 1 : 0;
+  SetSampling(sampling);
 }
 
 void grTexMipMapMode(GrChipID_t, int mode, FxBool) {
   if (mode > 1) GlideLogOnce("mipmap mode not supported: nearest level used");
-  gGlide.sampling.mipmap = mode != 0 ? 1 : 0;
+  GlideSampling sampling = gGlide.sampling;
+  sampling.mipmap = mode != 0 ? 1 : 0;
+  SetSampling(sampling);
 }
 
 void grCullMode(int) {}
@@ -570,47 +636,52 @@ void grDitherMode(int) {}
 void grHints(int, FxU32) {}
 
 void grRenderBuffer(GrBuffer_t buffer) {
+  DrawBatch();
   gGlide.renderBuffer = buffer == GR_BUFFER_FRONTBUFFER ? GR_BUFFER_FRONTBUFFER : GR_BUFFER_BACKBUFFER;
   if (gGlide.open) BindRenderBuffer();
 }
 
 void grFogMode(int mode) {
   if (mode != 0 && mode != 2) GlideLogOnce("fog mode not supported: fog off");
+  if (mode == gGlide.fogMode) return;
+  DrawBatch();
   gGlide.fogMode = mode;
 }
 
 void grFogColorValue(GrColor_t colour) {
+  if (colour == gGlide.fogColour) return;
+  DrawBatch();
   gGlide.fogColour = colour;
   gGlide.fogDirty = true;
 }
 
 void grFogTable(const GrFog_t table[GR_FOG_TABLE_SIZE]) {
+  if (std::memcmp(gGlide.fogTable, table, sizeof gGlide.fogTable) == 0) return;
+  DrawBatch();
   std::memcpy(gGlide.fogTable, table, sizeof gGlide.fogTable);
   gGlide.fogDirty = true;
 }
 
 void grDrawTriangle(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
-  const GrVertex* const corners[3] = {a, b, c};
-  Draw(GL_TRIANGLES, 3, corners, 0.0f);
+  if (gGlide.open) AddTriangle(*a, *b, *c);
 }
 
+// A fan's triangles, in the fan's order.
 void grDrawPolygonVertexList(int count, const GrVertex vertices[]) {
-  if (count < 3) return;
-  static std::vector<const GrVertex*> corners;
-  corners.resize(size_t(count));
-  for (int i = 0; i < count; ++i) corners[size_t(i)] = &vertices[i];
-  Draw(GL_TRIANGLE_FAN, count, corners.data(), 0.0f);
+  if (!gGlide.open) return;
+  for (int i = 1; i + 1 < count; ++i) AddTriangle(vertices[0], vertices[i], vertices[i + 1]);
 }
 
 void grDrawLine(const GrVertex* a, const GrVertex* b) {
   const GrVertex* const ends[2] = {a, b};
-  Draw(GL_LINES, 2, ends, 0.5f);
+  DrawPointsOrLines(GL_LINES, 2, ends);
 }
 
-void grDrawPoint(const GrVertex* a) { Draw(GL_POINTS, 1, &a, 0.5f); }
+void grDrawPoint(const GrVertex* a) { DrawPointsOrLines(GL_POINTS, 1, &a); }
 
 void grBufferClear(GrColor_t colour, FxU8 alpha, FxU32 depth) {
   if (!gGlide.open) return;
+  DrawBatch();
   glClearColor(Channel(colour, 0), Channel(colour, 8), Channel(colour, 16), float(alpha) / 255.0f);
   glClearDepth(double(depth & 0xFFFF) / 65535.0);
   const bool clearDepth = gGlide.depthMask && gGlide.depthMode != 0;
@@ -620,6 +691,7 @@ void grBufferClear(GrColor_t colour, FxU8 alpha, FxU32 depth) {
 void grBufferSwap(int) {
   GlideState& g = gGlide;
   if (!g.open) return;
+  DrawBatch();
   g.frontIndex = 1 - g.frontIndex;
   Present();
 }
@@ -630,6 +702,7 @@ FxBool grLfbWriteRegion(GrBuffer_t buffer, FxU32 x, FxU32 y, int sourceFormat, F
   int x1 = 0, y1 = 0;
   if (!g.open || sourceFormat != GR_LFB_SRC_FMT_565 || pixels == nullptr) return 0;
   if (!ClipRegion(x, y, width, height, &x1, &y1)) return 1;
+  DrawBatch();
   const int columns = x1 - int(x), rows = y1 - int(y);
   // Bottom row first, as the buffer stores them.
   static std::vector<uint8_t> rgba;
@@ -659,6 +732,7 @@ FxBool grLfbReadRegion(GrBuffer_t buffer, FxU32 x, FxU32 y, FxU32 width, FxU32 h
   int x1 = 0, y1 = 0;
   if (!g.open || pixels == nullptr) return 0;
   if (!ClipRegion(x, y, width, height, &x1, &y1)) return 1;
+  DrawBatch();
   const int columns = x1 - int(x), rows = y1 - int(y);
   static std::vector<uint8_t> rgba;
   rgba.resize(size_t(columns) * rows * 4);

@@ -118,12 +118,7 @@ void UploadLevels(const GrTexInfo& info) {
 GLint WrapMode(int clamp) { return clamp != 0 ? GL_CLAMP_TO_EDGE : GL_REPEAT; }
 
 void ApplySampling(TmuTexture* texture, const GlideSampling& sampling, bool force) {
-  const GlideSampling& old = texture->applied;
-  if (!force && old.minFilter == sampling.minFilter && old.magFilter == sampling.magFilter &&
-      old.mipmap == sampling.mipmap && old.clampS == sampling.clampS &&
-      old.clampT == sampling.clampT) {
-    return;
-  }
+  if (!force && sampling == texture->applied) return;
   const bool mip = sampling.mipmap != 0 && texture->levels > 1;
   GLint minFilter = sampling.minFilter != 0 ? GL_LINEAR : GL_NEAREST;
   if (mip) minFilter = sampling.minFilter != 0 ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
@@ -192,6 +187,7 @@ void grTexDownloadMipMap(GrChipID_t, FxU32 startAddress, FxU32 evenOdd, const Gr
     GlideLogOnce("texture download beyond texture memory");
     return;
   }
+  GlideDrawWaiting();
   DeleteOverlapping(startAddress, startAddress + bytes);
   TmuTexture texture;
   texture.start = startAddress;
@@ -208,7 +204,10 @@ void grTexDownloadMipMap(GrChipID_t, FxU32 startAddress, FxU32 evenOdd, const Gr
 }
 
 void grTexSource(GrChipID_t, FxU32 startAddress, FxU32, const GrTexInfo* info) {
+  const int aspect = GlideValidInfo(info) ? info->aspectRatio : 3;
+  if (gSourced && startAddress == gSourceAddress && aspect == gSourceAspect) return;
+  GlideDrawWaiting();
   gSourced = true;
   gSourceAddress = startAddress;
-  gSourceAspect = GlideValidInfo(info) ? info->aspectRatio : 3;
+  gSourceAspect = aspect;
 }

@@ -14,7 +14,16 @@ struct GlideSampling {
   int mipmap = 0;     // 0 off, 1 nearest level
   int clampS = 0;     // 0 wrap, 1 clamp
   int clampT = 0;
+
+  bool operator==(const GlideSampling& other) const {
+    return minFilter == other.minFilter && magFilter == other.magFilter && mipmap == other.mipmap &&
+           clampS == other.clampS && clampT == other.clampT;
+  }
 };
+
+// Draws the triangles waiting for a draw call; the texture unit calls it
+// before the source or texture memory changes under them.
+void GlideDrawWaiting();
 
 // Binds the sourced texture (a white texel where none is sourced) with the
 // sampling; sRange and tRange get the texel counts s and t span once.

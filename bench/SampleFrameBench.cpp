@@ -41,7 +41,8 @@ void BM_SampleRaceFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SampleRaceFrame)->Unit(benchmark::kMillisecond);
+// CPU time of the whole process: the GL driver rasterises on threads of its own.
+BENCHMARK(BM_SampleRaceFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

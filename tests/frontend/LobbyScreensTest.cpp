@@ -28,6 +28,7 @@
 #include "frontend/MenuScreen.h"
 #include "race/GameLogic.h"
 #include "race/net/NetLink.h"
+#include "support/LobbyLinks.h"
 #include "support/MemoryTransport.h"
 
 namespace {
@@ -38,16 +39,7 @@ constexpr NetAddress kClient2{0x7F000003u, 27512};
 constexpr int OWN_ROWS = 9;
 constexpr int CATCHUP_ROW = 4;  // screen 5's rows: hill, rally, destruction, first to point, catchup
 
-serverinfo NewGame(const char* name) {
-  serverinfo game = {};
-  std::strcpy(game.gameName, name);
-  std::strcpy(game.gameName2, name);
-  game.maxPlayers = 4;
-  game.rallyLaps = 16;
-  game.fragLimit = 50;
-  for (ClientRequest& player : game.players) player.playerId = LOBBY_FREE_SLOT;
-  return game;
-}
+using lobby_links::NewGame;
 
 class LobbyScreensTest : public ::testing::Test {
  protected:
@@ -132,11 +124,7 @@ class LobbyScreensTest : public ::testing::Test {
   // A client link of the test at the address, its host set.
   std::unique_ptr<NetLink> OpenClient(const NetAddress& address) {
     auto link = std::make_unique<NetLink>();
-    link->SetBindAddress(address);
-    EXPECT_TRUE(link->OpenClient());
-    uint8_t hostRecord[16];
-    NetWriteAddressRecord(kHost, hostRecord);
-    link->SetServerAddress(hostRecord);
+    EXPECT_TRUE(lobby_links::OpenClient(*link, address, kHost));
     return link;
   }
   static void Send(NetLink& link, uint8_t code, uint8_t slot, const char* name, uint8_t ready = 0) {
@@ -159,17 +147,11 @@ class LobbyScreensTest : public ::testing::Test {
   // answering whenever the front end finds nothing waiting.
   void HostForClient(NetLink& host) {
     setenv("GROLVANE_NET_ANNOUNCE", "127.0.0.2", 1);
-    host.SetBindAddress(kHost);
-    ASSERT_TRUE(host.OpenServer());
     serverinfo game = NewGame("Pit Party");
     game.terrain = static_cast<uint8_t>(fe_->singleTerrainCount);
     game.track = 0;
     game.gameMode = MODE_CATCHUP;
-    host.SetServerPacket(game);
-    ClientRequest entry = {};
-    entry.requestCode = REQUEST_HOST_ENTRY;
-    std::strcpy(entry.name, "Hal");
-    ASSERT_TRUE(host.HandleRequest(entry));
+    ASSERT_TRUE(lobby_links::OpenHost(host, kHost, game, "Hal"));
     memory_.peer = [&host] {
       host.EnableBroadcast(true);
       host.SendServerInfo(host.GetServerPacket());

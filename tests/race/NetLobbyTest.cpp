@@ -12,6 +12,7 @@
 
 #include "race/GameLogic.h"
 #include "race/net/NetLink.h"
+#include "support/LobbyLinks.h"
 #include "support/MemoryTransport.h"
 
 namespace {
@@ -142,26 +143,10 @@ class LobbyLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PlatformSetNetTransport(&memory_);
-    host_.SetBindAddress(kHost);
-    ASSERT_TRUE(host_.OpenServer());
-    serverinfo game = {};
-    std::strcpy(game.gameName, "Moor");
+    serverinfo game = lobby_links::NewGame("Moor");
     game.gameMode = MODE_OFF_ROAD_RALLY;
-    game.maxPlayers = 4;
-    game.rallyLaps = 16;
-    game.fragLimit = 50;
-    for (ClientRequest& player : game.players) player.playerId = LOBBY_FREE_SLOT;
-    host_.SetServerPacket(game);
-    ClientRequest entry = {};
-    entry.requestCode = REQUEST_HOST_ENTRY;
-    std::strcpy(entry.name, "Host");
-    ASSERT_TRUE(host_.HandleRequest(entry));
-
-    client_.SetBindAddress(kClient);
-    ASSERT_TRUE(client_.OpenClient());
-    uint8_t hostRecord[16];
-    NetWriteAddressRecord(kHost, hostRecord);
-    client_.SetServerAddress(hostRecord);
+    ASSERT_TRUE(lobby_links::OpenHost(host_, kHost, game, "Host"));
+    ASSERT_TRUE(lobby_links::OpenClient(client_, kClient, kHost));
     ClientRequest login = {};
     login.requestCode = REQUEST_LOGIN;
     std::strcpy(login.name, "Ann");

@@ -11,6 +11,7 @@
 
 #include "race/GameLogic.h"
 #include "race/net/NetLink.h"
+#include "support/LobbyLinks.h"
 
 namespace {
 
@@ -26,20 +27,9 @@ class LobbyUdpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(NetPort(), 27512);
-    host_.SetBindAddress({kLoopback, 0});
-    ASSERT_TRUE(host_.OpenServer());
-    serverinfo game = {};
-    std::strcpy(game.gameName, "Moor");
+    serverinfo game = lobby_links::NewGame("Moor");
     game.gameMode = MODE_OFF_ROAD_RALLY;
-    game.maxPlayers = 4;
-    game.rallyLaps = 16;
-    game.fragLimit = 50;
-    for (ClientRequest& player : game.players) player.playerId = LOBBY_FREE_SLOT;
-    host_.SetServerPacket(game);
-    ClientRequest entry = {};
-    entry.requestCode = REQUEST_HOST_ENTRY;
-    std::strcpy(entry.name, "Host");
-    ASSERT_TRUE(host_.HandleRequest(entry));
+    ASSERT_TRUE(lobby_links::OpenHost(host_, {kLoopback, 0}, game, "Host"));
   }
   void TearDown() override {
     serverinfo table = host_.GetServerPacket();
@@ -52,11 +42,7 @@ class LobbyUdpTest : public ::testing::Test {
     clients_.push_back(std::make_unique<Client>());
     Client& client = *clients_.back();
     client.address = {ipv4, port != 0 ? port : NetPort()};
-    client.link.SetBindAddress(client.address);
-    EXPECT_TRUE(client.link.OpenClient());
-    uint8_t hostRecord[16];
-    NetWriteAddressRecord({kLoopback, NetPort()}, hostRecord);
-    client.link.SetServerAddress(hostRecord);
+    EXPECT_TRUE(lobby_links::OpenClient(client.link, client.address, {kLoopback, NetPort()}));
     return client;
   }
 

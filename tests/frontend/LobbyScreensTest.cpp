@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "MenuDoubles.h"
+#include "MenuRowScreens.h"
 #include "ProfileFixtures.h"
 #include "audio/SoundManager.h"
 #include "core/Engine.h"
@@ -36,7 +37,6 @@ namespace {
 constexpr NetAddress kHost{0x7F000001u, 27512};
 constexpr NetAddress kClient1{0x7F000002u, 27512};
 constexpr NetAddress kClient2{0x7F000003u, 27512};
-constexpr int OWN_ROWS = 9;
 constexpr int CATCHUP_ROW = 4;  // screen 5's rows: hill, rally, destruction, first to point, catchup
 
 using lobby_links::NewGame;
@@ -52,10 +52,8 @@ class LobbyScreensTest : public ::testing::Test {
     gSoundEnabled = 0;
     PlatformSetNetTransport(&memory_);
     gInputManagger.Init();
-    fe_ = std::make_unique<FrontEnd>();
-    fe_->spriteCount = 20;
-    fe_->screens = new MenuScreen[MENU_SCREEN_COUNT];
-    for (int s = 0; s < MENU_SCREEN_COUNT; ++s) LayOut(&fe_->screens[s]);
+    fe_ = menu_rows::NewFrontEnd();
+    for (int s = 0; s < MENU_SCREEN_COUNT; ++s) LayOutLobby(&fe_->screens[s]);
     std::strcpy(fe_->playerName, "Zed");
     CopyName(fe_->netGameName, "Pit Party");
     gGameConfig.multiCar = 1;
@@ -79,27 +77,15 @@ class LobbyScreensTest : public ::testing::Test {
     unsetenv("GROLVANE_NET_ANNOUNCE");
   }
 
-  static void LayOut(MenuScreen* screen) {
-    screen->defaultButtons = 1;
-    screen->textItems = OWN_ROWS;
-    screen->items[0].target = 127;
-    screen->items[0].selectable = 1;
-    for (int i = 1; i <= OWN_ROWS; ++i) {
-      screen->items[i].target = 4;
-      screen->items[i].selectable = 1;
-    }
-    std::strcpy(screen->emptyText, "Empty");
+  // The lobby's texts beside the plain rows.
+  static void LayOutLobby(MenuScreen* screen) {
     std::strcpy(screen->readyTexts[0], "Ready");
     std::strcpy(screen->readyTexts[1], "Wait");
     std::strcpy(screen->fields[0].label, "Game");
     std::strcpy(screen->fields[1].label, "Terrain");
   }
 
-  bool Confirm(int s, int row) {
-    fe_->currentScreen = s;
-    fe_->screens[s].cursor = uint8_t(fe_->screens[s].defaultButtons + row);
-    return fe_->ConfirmScreen();
-  }
+  bool Confirm(int s, int row) { return menu_rows::Confirm(*fe_, s, row); }
 
   // Runs the menu loop for the passes, 40 ms apart, each running `each`
   // first; the loop is ended by the quit word afterwards.

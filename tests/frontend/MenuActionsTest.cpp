@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "MenuDoubles.h"
+#include "MenuRowScreens.h"
 #include "ProfileFixtures.h"
 #include "audio/SoundManager.h"
 #include "car/ReplayEngine.h"
@@ -30,7 +31,7 @@ namespace {
 
 using menu_doubles::calls;
 
-constexpr int OWN_ROWS = 9;  // items 1..9 of every test screen
+using menu_rows::OWN_ROWS;
 constexpr int KEY_ENTER = 28;
 
 bool Called(const std::string& call) { return menu_doubles::Count(call) > 0; }
@@ -47,10 +48,8 @@ class MenuActionsTest : public ::testing::Test {
     gChosenReplayFile[0] = '\0';
     gSoundEnabled = 0;
     gInputManagger.Init();
-    fe_ = std::make_unique<FrontEnd>();
-    fe_->spriteCount = 20;
-    fe_->screens = new MenuScreen[MENU_SCREEN_COUNT];
-    for (int s = 0; s < MENU_SCREEN_COUNT; ++s) LayOut(&fe_->screens[s]);
+    fe_ = menu_rows::NewFrontEnd();
+    for (int s = 0; s < MENU_SCREEN_COUNT; ++s) NumberQuads(&fe_->screens[s]);
     for (int i = 0; i < GET_TEXT_CAPACITY; ++i) std::snprintf(fe_->getTexts[i], GET_TEXT_SIZE, "Text%d", i);
     menu_doubles::Reset();
   }
@@ -63,18 +62,9 @@ class MenuActionsTest : public ::testing::Test {
     gChosenReplayFile[0] = '\0';
   }
 
-  // One default button (back) and nine own rows opening screen 4.
-  static void LayOut(MenuScreen* screen) {
-    screen->defaultButtons = 1;
-    screen->textItems = OWN_ROWS;
-    screen->items[0].target = 127;
-    screen->items[0].selectable = 1;
-    for (int i = 1; i <= OWN_ROWS; ++i) {
-      screen->items[i].target = 4;
-      screen->items[i].selectable = 1;
-      screen->items[i].firstQuad = 10 * i;
-    }
-    std::strcpy(screen->emptyText, "Empty");
+  // Row i's quads start at 10 i.
+  static void NumberQuads(MenuScreen* screen) {
+    for (int i = 1; i <= OWN_ROWS; ++i) screen->items[i].firstQuad = 10 * i;
   }
 
   MenuScreen& Screen(int s) { return fe_->screens[s]; }
@@ -88,11 +78,7 @@ class MenuActionsTest : public ::testing::Test {
   }
 
   // The confirm of screen s with the cursor on own row `row` (-1: none).
-  bool Confirm(int s, int row) {
-    fe_->currentScreen = s;
-    Screen(s).cursor = uint8_t(row < 0 ? int(MENU_ITEM_NONE) : Screen(s).defaultButtons + row);
-    return fe_->ConfirmScreen();
-  }
+  bool Confirm(int s, int row) { return menu_rows::Confirm(*fe_, s, row); }
 
   void WriteProfile(const std::string& team) {
     profile_fixture::ProfileImage image;

@@ -23,4 +23,5 @@ string(REPLACE ";" "," glide_shared_libs "${GROLVANE_SHARED_LIBS}")
 grolvane_add_test(grolvane_glide_shared_draw_tests LABEL glide
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideSharedDrawTest.cpp
           ${CMAKE_SOURCE_DIR}/tests/support/GlideRasteriserRecorder.cpp
+          ${CMAKE_SOURCE_DIR}/tests/support/RecordingRasteriserIdle.cpp
   LIBS ${GROLVANE_PENDING} "$<LINK_GROUP:RESCAN,${glide_shared_libs}>")

@@ -1,4 +1,5 @@
-// The recorder's bodies: every other operation does nothing.
+// The recorder's bodies; the operations it does not record are in
+// RecordingRasteriserIdle.cpp.
 #include "support/GlideRasteriserRecorder.h"
 
 #include "render/Mesh.h"
@@ -39,34 +40,7 @@ Image* ImageAt(int id) {
 
 using namespace glide_rasteriser;
 
-const bool gGlideBuild = true;
-int gHalveNextTexture = 0;
-float gScreenWidth = 640.0f;
-float gScreenHeight = 480.0f;
-float gScreenHalfWidth = 320.0f;
-float gScreenHalfHeight = 240.0f;
-
-Rasteriser::Rasteriser() : notReady(0), halfSizeTextures(0) {}
-int Rasteriser::Start() { return 1; }
-void Rasteriser::Kill(int how) {}
-void Rasteriser::SetDisplayMode(uint8_t menu) {}
-int Rasteriser::ChangeResolution(int width, int height, int bits) { return 1; }
-void Rasteriser::SetViewAngle(float degrees) {}
-void Rasteriser::Deactivate() {}
-void Rasteriser::UnloadHook() {}
-void Rasteriser::Clear() {}
-void Rasteriser::SetClearColour(uint32_t packedColour) {}
-void Rasteriser::SetFog(int on, uint32_t packedColour) {}
-void Rasteriser::SetRenderMode(int mode) {}
-void Rasteriser::Flush(int tag) {}
-void Rasteriser::FlushAndSwap() {}
-void Rasteriser::SetSortGroup(int code) {}
-void Rasteriser::SetDepthTest(int on) {}
-void Rasteriser::SetBlend(int on) {}
-void Rasteriser::SetAlphaTest(int on) {}
-void Rasteriser::SetMipMapping(int on) {}
-void Rasteriser::SetDrawFlag(int on) {}
-void Rasteriser::BeginTranslucent(int n) {}
+void Rasteriser::SetSortGroup(int) {}
 void Rasteriser::DrawTriangle(const RasterVertex* a, const RasterVertex* b, const RasterVertex* c,
                               int texture) {
   const RasterVertex v[3] = {*a, *b, *c};
@@ -81,8 +55,7 @@ void Rasteriser::DrawQuad(int count, const RasterVertex* vertices, int texture, 
                           uint8_t translucent) {
   Keep("DrawQuad", count, vertices, texture);
 }
-void Rasteriser::DrawLine(const RasterVertex* a, const RasterVertex* b) {}
-void Rasteriser::DrawPoint(const RasterVertex* v) {}
+void Rasteriser::DrawPoint(const RasterVertex*) {}
 void Rasteriser::DrawPolygon(int count, const RasterVertex* vertices, int texture) {
   Keep("DrawPolygon", count, vertices, texture);
 }
@@ -93,12 +66,8 @@ void Rasteriser::DrawClippedPolygon(int count, const RasterVertex* vertices, int
   Keep("DrawClippedPolygon", count, vertices, texture);
 }
 int Rasteriser::GetTextureCount() { return static_cast<int>(textures.size()); }
-int Rasteriser::LoadTexture(const char* path) { return GetTextureCount(); }
-uint8_t Rasteriser::ReloadTexture(const char* path, int index) { return 1; }
+int Rasteriser::LoadTexture(const char*) { return GetTextureCount(); }
 int Rasteriser::GetImageCount() { return static_cast<int>(images.size()); }
-uint8_t Rasteriser::LoadImage(const char* path) { return 0; }
-uint8_t Rasteriser::LoadImageToId(const char* path, int id) { return 0; }
-void Rasteriser::UploadImage(int id, int texture) {}
 void* Rasteriser::GetImagePixels(int id) {
   Image* image = ImageAt(id);
   return image != nullptr ? image->texels.data() : nullptr;
@@ -129,14 +98,6 @@ void Rasteriser::UpdateTexture(int texelFormat, const void* pixels, int index, i
                                int height) {
   KeepTexture("UpdateTexture", index, texelFormat, pixels, width, height);
 }
-void Rasteriser::FreeAllTextures() {}
-void Rasteriser::ShowPicture(const char* path) {}
-void Rasteriser::DrawImage(const uint8_t* rgb, int width, int height) {}
-void Rasteriser::Screenshot() {}
-
-DisplaySettings::DisplaySettings() = default;
-DisplaySettings::~DisplaySettings() = default;
-void DisplaySettings::RestoreDesktop() {}
 
 void Mesh::Draw(const Camera& camera, const Vec3& light, int headlights) {}
 void Mesh::DrawFaces(const Camera& camera, const void* unused) {}

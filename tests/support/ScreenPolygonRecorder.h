@@ -1,8 +1,9 @@
 // The Glide build's rasteriser seen from the drawing code: a test double of
 // every Rasteriser operation (with gGlideBuild true) that keeps the screen
 // polygons the shared drawing code submits, vertex by vertex, instead of
-// drawing them. Linked in place of a back end, with the Glide build's mesh
-// renderers (render/glide/MeshRenderer.cpp).
+// drawing them (the operations it does not record are in
+// RecordingRasteriserIdle.cpp). Linked in place of a back end, with the Glide
+// build's mesh renderers (render/glide/MeshRenderer.cpp).
 #pragma once
 
 #include <string>

@@ -15,6 +15,7 @@
 namespace {
 
 using screen_polygons::gSubmitted;
+using screen_polygons::OnScreen;
 using screen_polygons::Submitted;
 
 constexpr float kHalf = 10.0f;  // half the cube's side
@@ -48,16 +49,6 @@ void BuildCube(Mesh* cube) {
 
 // A camera on the z axis at depth eyeZ looking along +z.
 Camera Looking(float eyeZ) { return terrain_test::LookAlong({0.0f, 0.0f, eyeZ}, {0, 0, 1}); }
-
-::testing::AssertionResult OnScreen(const RasterVertex& v) {
-  const float slack = 0.01f;
-  if (!(v.invZ > 0.0f) || v.invZ > 1.0f / gNearPlane + slack ||
-      std::fabs(v.sx) > gViewHalfWidth + slack || std::fabs(v.sy) > gViewHalfHeight + slack) {
-    return ::testing::AssertionFailure()
-           << "screen (" << v.sx << ", " << v.sy << ") 1/z " << v.invZ;
-  }
-  return ::testing::AssertionSuccess();
-}
 
 class GlideMeshTest : public ::testing::Test {
  protected:

@@ -6,9 +6,13 @@
 // build's mesh renderers (render/glide/MeshRenderer.cpp).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "render/Camera.h"
 #include "render/RasterVertex.h"
 
 namespace screen_polygons {
@@ -38,5 +42,17 @@ struct TextureLoad {
 };
 extern std::vector<TextureLoad> gTextureLoads;
 void Clear();
+
+// A submitted vertex lies on the screen: within the view's half sizes of its
+// centre, and in front, no nearer than the near plane.
+inline ::testing::AssertionResult OnScreen(const RasterVertex& v) {
+  const float slack = 0.01f;
+  if (!(v.invZ > 0.0f) || v.invZ > 1.0f / gNearPlane + slack ||
+      std::fabs(v.sx) > gViewHalfWidth + slack || std::fabs(v.sy) > gViewHalfHeight + slack) {
+    return ::testing::AssertionFailure()
+           << "screen (" << v.sx << ", " << v.sy << ") 1/z " << v.invZ;
+  }
+  return ::testing::AssertionSuccess();
+}
 
 }  // namespace screen_polygons

@@ -20,6 +20,7 @@
 namespace {
 
 using screen_polygons::gSubmitted;
+using screen_polygons::OnScreen;
 using screen_polygons::Submitted;
 using terrain_test::GridTerrain;
 using terrain_test::Heading;
@@ -52,17 +53,6 @@ RasterVertex At(float x, float y, float z) {
     return ::testing::AssertionFailure()
            << "screen (" << v.sx << ", " << v.sy << ") 1/z " << v.invZ << ", projection ("
            << p.sx << ", " << p.sy << ") 1/z " << p.invZ;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-// On the screen: within the view's half sizes of its centre, in front.
-::testing::AssertionResult OnScreen(const RasterVertex& v) {
-  const float slack = 0.01f;
-  if (!(v.invZ > 0.0f) || v.invZ > 1.0f / gNearPlane + slack ||
-      std::fabs(v.sx) > gViewHalfWidth + slack || std::fabs(v.sy) > gViewHalfHeight + slack) {
-    return ::testing::AssertionFailure()
-           << "screen (" << v.sx << ", " << v.sy << ") 1/z " << v.invZ;
   }
   return ::testing::AssertionSuccess();
 }

@@ -91,12 +91,7 @@ class TerrainClipTest : public ::testing::Test {
   // One cell drawn by DrawCells (or DrawCellsClipped), seen from eye
   // through the identity view: camera space is the draw position minus eye.
   void DrawCell(int c, int r, const Vec3& eye, bool clipped) {
-    gTerrainViewPosition = eye;
-    gTerrainViewMatrix = Matrix4{};
-    terrain_->drawColEnd = c + 1;
-    terrain_->drawRowEnd = r + 1;
-    terrain_->drawColStep = 1;
-    terrain_->drawRowStep = 1;
+    terrain_test::AimAtCell(*terrain_, c, r, eye);
     if (clipped) {
       terrain_->DrawCellsClipped(c, r);
     } else {

@@ -67,12 +67,7 @@ class TerrainDrawTest : public ::testing::Test {
   // Cell (c, r) drawn alone, seen from `eye` through an unzoomed camera
   // looking down, so that recorded positions are draw positions minus eye.
   std::vector<RecordedTriangle> DrawCell(int c, int r, const Vec3& eye) {
-    gTerrainViewPosition = eye;
-    gTerrainViewMatrix = Matrix4{};
-    terrain_->drawColEnd = c + 1;
-    terrain_->drawRowEnd = r + 1;
-    terrain_->drawColStep = 1;
-    terrain_->drawRowStep = 1;
+    terrain_test::AimAtCell(*terrain_, c, r, eye);
     terrain_->DrawCells(c, r);
     return rasteriser_.Take();
   }

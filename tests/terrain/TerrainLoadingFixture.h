@@ -168,4 +168,15 @@ std::unique_ptr<TerrainManagger> GridTerrain(Height height, float r = 200, float
   return terrain;
 }
 
+// The view and draw range for cell (c, r) alone, seen from eye through the
+// identity view matrix: camera space is the draw position minus eye.
+inline void AimAtCell(TerrainManagger& terrain, int c, int r, const Vec3& eye) {
+  gTerrainViewPosition = eye;
+  gTerrainViewMatrix = Matrix4{};
+  terrain.drawColEnd = c + 1;
+  terrain.drawRowEnd = r + 1;
+  terrain.drawColStep = 1;
+  terrain.drawRowStep = 1;
+}
+
 }  // namespace terrain_test

@@ -21,6 +21,7 @@
 #include "race/GameLogic.h"
 #include "render/Camera.h"
 #include "render/GlTestSupport.h"
+#include "support/SampleDataCopy.h"
 #include "support/SampleRace.h"
 #include "terrain/GroundMap.h"
 #include "terrain/TerrainObjectManagger.h"
@@ -129,6 +130,7 @@ class CarDriveFrames : public gl_test::DisplayTest {
   }
 
   CarManagger* car = nullptr;
+  SampleDataCopy data_{"car_drive_frames"};  // the unloads' autosaves stay in this copy
 };
 
 // On the dry track, from a standstill at full throttle: the wheels spin up

@@ -19,6 +19,7 @@
 #include "race/GameLogic.h"
 #include "render/Camera.h"
 #include "render/GlTestSupport.h"
+#include "support/SampleDataCopy.h"
 #include "support/SampleRace.h"
 #include "terrain/TerrainManagger.h"
 
@@ -126,6 +127,7 @@ class CarLampsFrame : public gl_test::DisplayTest {
   }
 
   CarManagger* car = nullptr;
+  SampleDataCopy data_{"car_lamps_frame"};  // the unloads' autosaves stay in this copy
 };
 
 // Pixels whose brightness rose by more than `steps`.

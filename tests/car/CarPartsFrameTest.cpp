@@ -19,6 +19,7 @@
 #include "race/GameLogic.h"
 #include "render/Camera.h"
 #include "render/GlTestSupport.h"
+#include "support/SampleDataCopy.h"
 #include "support/SampleRace.h"
 #include "terrain/TerrainManagger.h"
 #include "terrain/TerrainObjectManagger.h"
@@ -143,6 +144,7 @@ class CarPartsFrame : public gl_test::DisplayTest {
   }
 
   CarManagger* car = nullptr;
+  SampleDataCopy data_{"car_parts_frame"};  // the unloads' autosaves stay in this copy
 };
 
 float Changed(const Frame& a, const Frame& b, int first, int last) {

@@ -21,6 +21,7 @@
 #include "race/GameLogic.h"
 #include "render/Camera.h"
 #include "render/GlTestSupport.h"
+#include "support/SampleDataCopy.h"
 #include "support/SampleRace.h"
 #include "render/TexFile.h"
 #include "terrain/GroundMap.h"
@@ -225,6 +226,7 @@ class CarRaceFrame : public gl_test::DisplayTest {
   }
 
   CarManagger* car = nullptr;
+  SampleDataCopy data_{"car_race_frame"};  // the unloads' autosaves stay in this copy
 };
 
 TEST_F(CarRaceFrame, OnThePlainFromEveryView) {

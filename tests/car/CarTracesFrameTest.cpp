@@ -25,6 +25,7 @@
 #include "render/Artifacts.h"
 #include "render/Camera.h"
 #include "render/GlTestSupport.h"
+#include "support/SampleDataCopy.h"
 #include "support/SampleRace.h"
 
 namespace {
@@ -199,6 +200,7 @@ class CarTracesFrame : public gl_test::DisplayTest {
   }
 
   CarManagger* car = nullptr;
+  SampleDataCopy data_{"car_traces_frame"};  // the unloads' autosaves stay in this copy
 };
 
 // Pixels darker by more than `steps` in `after`, and their mean darkening.

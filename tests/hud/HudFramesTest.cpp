@@ -28,6 +28,7 @@
 #include "race/GameLogic.h"
 #include "render/GlTestSupport.h"
 #include "render/Rasteriser.h"
+#include "support/SampleDataCopy.h"
 #include "support/SampleRace.h"
 
 namespace {
@@ -217,6 +218,7 @@ class HudFrames : public gl_test::DisplayTest, public ::testing::WithParamInterf
 
   CarManagger* car = nullptr;
   int width = 0, height = 0;
+  SampleDataCopy data_{"hud_frames"};  // the unloads' autosaves stay in this copy
 };
 
 // The big words over the race, as the car's end of frame draws them (at the

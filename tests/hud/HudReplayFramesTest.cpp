@@ -22,6 +22,7 @@
 #include "race/GameLogic.h"
 #include "render/GlTestSupport.h"
 #include "render/Rasteriser.h"
+#include "support/SampleDataCopy.h"
 #include "support/SampleRace.h"
 
 namespace {
@@ -153,6 +154,7 @@ class HudReplayFrames : public gl_test::DisplayTest, public ::testing::WithParam
   scripted::ScriptedSource devices;
   CarManagger* car = nullptr;
   int width = 0, height = 0;
+  SampleDataCopy data_{"hud_replay_frames"};  // the unloads' autosaves stay in this copy
 };
 
 // The open bar along the bottom edge at every screen height, and the

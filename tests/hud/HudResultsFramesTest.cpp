@@ -28,6 +28,7 @@
 #include "race/GameLogic.h"
 #include "render/GlTestSupport.h"
 #include "render/Rasteriser.h"
+#include "support/SampleDataCopy.h"
 #include "support/SampleRace.h"
 #include "terrain/TerrainObjectManagger.h"
 
@@ -146,6 +147,7 @@ class HudResultsFrames : public gl_test::DisplayTest, public ::testing::WithPara
   scripted::ScriptedSource devices;
   CarManagger* car = nullptr;
   int width = 0, height = 0;
+  SampleDataCopy data_{"hud_results_frames"};  // the unloads' autosaves stay in this copy
 };
 
 // The pause menu over the race: its title and items opaque at their places,

@@ -11,6 +11,7 @@
 // once on every machine: by the machine that decides it, and by the others
 // from the one command that reports it.
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -297,11 +298,14 @@ void GameLogic::CatchupFrame(CarManagger* car) {
 }
 
 // 1 = leading: more loops driven beats, then a later target gate, then the
-// car nearer to its target gate. Loops, not lapIndex: between the loop's
-// last gate and the start line a car's tracker is back at gate 0 while its
-// lapIndex still names the lap it has driven, so it ranked behind every car
-// still on that lap, and a rally won by another machine's car ended with
-// its winner placed behind them.
+// car nearer to its target gate, then the lower player. Loops, not lapIndex:
+// between the loop's last gate and the start line a car's tracker is back at
+// gate 0 while its lapIndex still names the lap it has driven, so it ranked
+// behind every car still on that lap, and a rally won by another machine's
+// car ended with its winner placed behind them. Every player gets a place of
+// its own: two cars as far from their gate (the grid stands symmetric about
+// the start gate's middle), or a pose that is not finite, shared a place and
+// left another empty.
 void GameLogic::RallyPositions() {
   float gateDistance[NET_PLAYERS] = {};
   for (int p = 0; p < playerCount; ++p) {
@@ -309,6 +313,7 @@ void GameLogic::RallyPositions() {
     if (car != nullptr) {
       gateDistance[p] = Distance(car->physics.position, Scaled3(playerTrackers[p].GetGateCentre()));
     }
+    if (!std::isfinite(gateDistance[p])) gateDistance[p] = FLT_MAX;
   }
   for (int p = 0; p < playerCount; ++p) {
     int32_t position = playerCount;
@@ -321,8 +326,10 @@ void GameLogic::RallyPositions() {
         beats = laps[p] > laps[q];
       } else if (a.target != b.target) {
         beats = a.target > b.target;
-      } else {
+      } else if (gateDistance[p] != gateDistance[q]) {
         beats = gateDistance[p] < gateDistance[q];
+      } else {
+        beats = p < q;
       }
       if (beats) --position;
     }

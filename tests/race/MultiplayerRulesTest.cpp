@@ -558,6 +558,24 @@ TEST_P(RallyRules, CarsOnTheSameLapAndGateAreOrderedByTheirDistanceToIt) {
   EXPECT_EQ(Host().logic->racePositions[1], 2);
 }
 
+// Cars as far from their gate (abreast about its middle, or standing
+// still), or one whose pose is not finite, still get places of their own.
+TEST_P(RallyRules, EveryPlayerHasAPlaceOfItsOwn) {
+  StartRace(MODE_OFF_ROAD_RALLY, 3);
+  Peer& host = Host();
+  const struct {
+    float z0, z1, z2;  // map z of the three cars, all at x = 95 before the start gate
+  } cases[] = {{100.0f, 100.0f, 100.0f}, {100.0f, 96.0f, 104.0f}, {100.0f, NAN, NAN}};
+  for (const auto& c : cases) {
+    host.CarOf(1)->physics.position = Vec3{3.0f * 95.0f, 0.0f, 3.0f * c.z1};
+    host.CarOf(2)->physics.position = Vec3{3.0f * 95.0f, 0.0f, 3.0f * c.z2};
+    StepCar(host, 0, 95.0f, c.z0);  // car 0's step orders the players
+    std::vector<int32_t> places(host.logic->racePositions, host.logic->racePositions + 3);
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(places, (std::vector<int32_t>{1, 2, 3})) << c.z0 << " " << c.z1 << " " << c.z2;
+  }
+}
+
 TEST_P(RallyRules, AFinishedRallyEndsAndUnloadsOnEveryMachine) {
   StartRace(MODE_OFF_ROAD_RALLY, 3, 20, 1);
   Settle(false);  // the start handshake, before any car moves

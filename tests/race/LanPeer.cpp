@@ -4,8 +4,10 @@
 // menu loads it, puts the seeded fault injector in front of the sockets and
 // races one lap, its car driven through a scripted joystick by a human-like
 // driver: pure pursuit through the gates, in its own lane, at a player's
-// steering rate, held below its own speed. At the end it writes what this
-// machine shows: every player's position, laps and lap time, and the drop
+// steering rate, held below its own pace on the straights and slower into
+// bends, pushing out of a standstill in low range. At the end it writes
+// what this machine shows: every player's position, lap (2 once the one lap
+// is driven) and that lap's time (0 for a car still on it), the drop
 // counters of the lobby, the message layer, the command channel and the
 // injector.
 //
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +52,7 @@
 #include "platform/Net.h"
 #include "platform/Platform.h"
 #include "race/GameLogic.h"
+#include "race/NetRules.h"
 #include "race/net/CommandChannel.h"
 #include "race/net/NetLink.h"
 #include "render/Rasteriser.h"
@@ -235,8 +239,12 @@ class Peer {
       const CarManagger* car = gCarList.cars[i];
       const int p = car->physics.netId;
       const int32_t lap = gGameLogic.lapIndex[p];
+      // A lap still being driven has no time yet: its time so far stopped
+      // with this machine's end, which comes when the host's end arrives,
+      // and ran on this machine's race clock.
+      const int32_t lapMs = lap >= 2 ? gGameLogic.lapTimes[p][1] : 0;
       std::snprintf(line, sizeof line, "player %d position %d laps %d lap_ms %d bot %d\n", p,
-                    gGameLogic.racePositions[p], lap, gGameLogic.lapTimes[p][1], car->physics.isBot);
+                    gGameLogic.racePositions[p], lap, lapMs, car->physics.isBot);
       text += line;
     }
     text += Counters("lobby", gNetLink.lobbyDrops, LOBBY_DROP_REASONS);
@@ -281,6 +289,12 @@ class Peer {
     JOYSTICK_LOW_RANGE = BINDING_BUTTON_FIRST,  // button 0
   };
   static constexpr float kSteerPerMs = 65535.0f / 400.0f;  // lock to lock in 0.4 s
+  static constexpr float kLaneShare = 0.15f;  // of a gate's width between two players' lanes
+  static constexpr float kBendKmh = 30.0f;    // the pace through a bend, HUD km/h
+  static constexpr float kStillCheckMs = 1000.0f;
+  static constexpr float kStillDistance = 3.0f;  // world units: about a car's length
+  static constexpr float kRescueMs = 3000.0f;
+  static constexpr float kGridLeft = 15.0f;  // world units from the grid place
 
   bool AllReady() const {
     if (OccupiedSlots(gNetGameInfo) < o_.players) return false;
@@ -324,12 +338,21 @@ class Peer {
       stick.state.axes[0] = stick.state.axes[1] = 0;
       return;
     }
-    // The lanes of the grid, across every gate.
+    // The players' lanes, in the grid's order, across the middle of every
+    // gate: clear of the posts, which a car missing the line would hit.
     const int count = std::max<int>(gGameLogic.playerCount, 1);
-    const float share = static_cast<float>(p + 2) / static_cast<float>(count + 4);
+    const float share = 0.5f + kLaneShare * (static_cast<float>(p) - 0.5f * static_cast<float>(count - 1));
     const float x = 3.0f * (a.x + (b.x - a.x) * share), z = 3.0f * (a.z + (b.z - a.z) * share);
-    const scripted_driver::Pedals pedals =
+    // Into a bend the driver slows as a player does: from this player's own
+    // pace on the straight down to kBendKmh where the gate lies half a
+    // radian or more off the nose (at a straight's pace the car ran wide of
+    // the gate after the junction's bend and went round it again).
+    const scripted_driver::Pedals ahead =
         scripted_driver::Pursue(own->physics, x, z, a, b, CONTROL_MAX / 2, o_.speedKmh);
+    const float bend = std::min(std::fabs(static_cast<float>(ahead.steering)) / 32767.0f, 1.0f);
+    const float pace = o_.speedKmh - (o_.speedKmh - std::min(kBendKmh, o_.speedKmh)) * bend;
+    scripted_driver::Pedals pedals = scripted_driver::Pursue(own->physics, x, z, a, b, CONTROL_MAX / 2, pace);
+    PushOutOfStandstill(own->physics, elapsedMs, &pedals);
     const float most = kSteerPerMs * std::max(elapsedMs, 1.0f);
     steering_ = std::clamp(static_cast<float>(pedals.steering), steering_ - most, steering_ + most);
     stick.state.axes[0] = static_cast<int32_t>(std::clamp(steering_, -32768.0f, 32767.0f));
@@ -339,12 +362,39 @@ class Peer {
     stick.state.buttons[0] = toggle ? KEY_DOWN_BIT : 0;
   }
 
+  // A car that has left the grid and then not moved its length in a second
+  // (its wheels spinning in a ford, or held by another car) gets low range
+  // and the whole throttle for a while, as a player would give it.
+  void PushOutOfStandstill(const CarPhysics& car, float elapsedMs, scripted_driver::Pedals* pedals) {
+    if (!leftGrid_) {
+      if (!gridKnown_) grid_ = car.position;
+      gridKnown_ = true;
+      leftGrid_ = net_rules::Distance(car.position, grid_) > kGridLeft;
+      lastPosition_ = car.position;
+    }
+    stillMs_ += elapsedMs;
+    if (leftGrid_ && stillMs_ >= kStillCheckMs) {
+      if (net_rules::Distance(car.position, lastPosition_) < kStillDistance) rescueMs_ = kRescueMs;
+      lastPosition_ = car.position;
+      stillMs_ = 0.0f;
+    }
+    if (rescueMs_ > 0.0f) {
+      rescueMs_ -= elapsedMs;
+      pedals->lowRange = true;
+      pedals->throttle = CONTROL_MAX;
+      pedals->brake = 0;
+    }
+  }
+
   // Once a second of race time: where the own car is, where it heads and
   // every car's position as this machine has it.
   void Trace(CarManagger& own, const CheckpointTracker& tracker) {
     tracedSecond_ = own.GetRaceTime() / 1000;
-    std::printf("race %d s: target %d speed %.0f km/h, cars", tracedSecond_, tracker.target,
-                400.0f * own.physics.wheelSpeed);
+    Vec3 a, b;
+    int32_t gate = 0;
+    tracker.GetCurrentGate(&a, &b, &gate);
+    std::printf("race %d s: target %d (%.1f %.1f)-(%.1f %.1f) speed %.0f km/h, cars", tracedSecond_, tracker.target,
+                3.0f * a.x, 3.0f * a.z, 3.0f * b.x, 3.0f * b.z, 400.0f * own.physics.wheelSpeed);
     for (int i = 0; i < gCarList.count; ++i) {
       const Vec3& at = gCarList.cars[i]->physics.position;
       std::printf(" %d (%.1f %.1f %.1f)", gCarList.cars[i]->physics.netId, at.x, at.y, at.z);
@@ -373,6 +423,12 @@ class Peer {
   std::unique_ptr<FrontEnd> fe_;
   std::unique_ptr<NetFaultInjector> injector_;
   float steering_ = 0.0f;
+  float stillMs_ = 0.0f;   // since the last check of whether the car moves
+  Vec3 lastPosition_;      // the own car's position at that check
+  float rescueMs_ = 0.0f;  // left of the low-range push out of a standstill
+  Vec3 grid_;              // the own car's grid place, once it may drive
+  bool gridKnown_ = false;
+  bool leftGrid_ = false;
   int32_t tracedSecond_ = -1;
   bool resultsKept_ = false;
 };

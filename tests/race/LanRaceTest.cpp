@@ -4,7 +4,7 @@
 // rally with 10 % of every datagram lost (and some duplicated and
 // reordered), each car driven by a scripted player at its own pace, and
 // every machine must end with the results the host has: the same winner,
-// positions and laps, lap times within 2 s.
+// positions and laps, and the times of the laps driven within 2 s.
 //
 // Both races are disabled until they have run reliably (run them with
 // --gtest_also_run_disabled_tests under X): a car's pose has turned NaN on
@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,7 +39,7 @@ namespace {
 struct PlayerResult {
   int position = 0;
   int laps = 0;
-  int lapMs = 0;
+  int lapMs = 0;  // the lap's time once driven, else 0
   int bot = 0;
 };
 
@@ -190,18 +191,18 @@ class LanRace : public ::testing::Test {
   }
 };
 
-// Four people, each at its own pace: the host and three clients. The
-// fastest (127.0.0.2, a client) wins; the host ends the race for all.
+// Four people, each at its own pace on the straights: the host and three
+// clients, one of whom may win; the host ends the race for all. The paces
+// do not decide the order: a ford holds a car for 5 to 25 s whatever its
+// pace, and cars meeting at a gate or in a ford hold each other up.
 TEST_F(LanRace, DISABLED_FourMachinesEndWithTheHostsResults) {
   std::vector<Peer> peers = {{1, 62.0f, ""}, {2, 72.0f, ""}, {3, 53.0f, ""}, {4, 45.0f, ""}};
   Run(&peers, 4);
   if (HasFailure()) return;
   ExpectTheHostsResults(4);
-  // The paces decide the order.
-  const PeerResults& host = results_[1];
-  std::map<int, int> positionOfAddress;
-  for (const auto& [address, peer] : results_) positionOfAddress[address] = host.players.at(peer.local).position;
-  EXPECT_EQ(positionOfAddress, (std::map<int, int>{{1, 2}, {2, 1}, {3, 3}, {4, 4}}));
+  std::set<int> positions;
+  for (const auto& [p, r] : results_[1].players) positions.insert(r.position);
+  EXPECT_EQ(positions, (std::set<int>{1, 2, 3, 4})) << "one player in each place";
 }
 
 // Two people and the host's two computer players, both people's machines

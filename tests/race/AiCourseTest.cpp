@@ -11,53 +11,31 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <vector>
 
-#include "../render/GlTestSupport.h"
 #include "car/CarManagger.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
 #include "race/AiDriver.h"
 #include "race/GameLogic.h"
-#include "support/SampleDataCopy.h"
+#include "support/AiCourseRun.h"
 #include "support/SampleRace.h"
 #include "support/ScriptedDriver.h"
 
 namespace {
 
-constexpr int32_t kFrameMs = 20;
-// Most gates come 5 to 7 s apart; the two fords take the bot 12 to 14 s
-// (its wheels spin in the water), and so does setting off.
+using ai_course_run::gTick;
+using ai_course_run::kFrameMs;
+using ai_course_run::Lap;
+
+// Most gates come 5 to 7 s apart; setting off and the climbs out of the two
+// fords take the bot 10 to 12 s.
 constexpr int32_t kGateLimitMs = 15000;
 
-uint32_t gTick = 0;
-uint32_t Tick() { return gTick; }
-
-struct Lap {
-  std::vector<int32_t> targets;    // the target after each gate passed
-  std::vector<int32_t> gateClock;  // race clock (ms) of each pass
-  int32_t startClock = 0;          // race clock when driving began
-  int32_t finish = 0;              // the run's finish time (ms), 0 = none
-};
-
-class AiCourse : public gl_test::DisplayTest {
+class AiCourse : public ai_course_run::CourseRun {
  protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    data_ = std::make_unique<SampleDataCopy>("ai_course");
-    gTick = 1000000;
-    PlatformSetTickSource(Tick);
-  }
-  void TearDown() override {
-    if (gEngine.loaded != 0) gEngine.Unload();
-    AiDriver::Configure(AiConfig());
-    PlatformSetTickSource(nullptr);
-    gSteering = gThrottle = gBrake = 0;
-    data_.reset();
-    DisplayTest::TearDown();
-  }
+  AiCourse() : CourseRun("ai_course") {}
 
   void Load() {
     std::memset(&gGameConfig, 0, sizeof gGameConfig);
@@ -70,6 +48,7 @@ class AiCourse : public gl_test::DisplayTest {
   // `bot` drives with the computer driver, else the script drives.
   Lap Drive(bool bot) {
     Lap lap;
+    lap.startClock = 0;
     CarManagger* car = gCarList.cars[0];
     bool started = false;
     for (int frame = 0; frame < 20000 && gGameLogic.racePhase != RACE_PHASE_FINISHED; ++frame) {
@@ -106,8 +85,6 @@ class AiCourse : public gl_test::DisplayTest {
     if (gGameLogic.raceResult == 2) lap.finish = gGameLogic.record.current[gCheckpointTable.count].time;
     return lap;
   }
-
-  std::unique_ptr<SampleDataCopy> data_;
 };
 
 TEST_F(AiCourse, TheBotLapsTheSampleCourseWithinHalfAgainTheScriptedDriversTime) {
@@ -139,14 +116,7 @@ TEST_F(AiCourse, TheBotLapsTheSampleCourseWithinHalfAgainTheScriptedDriversTime)
   EXPECT_EQ(bot.targets, inOrder) << "every gate after the start line, in order";
   ASSERT_EQ(gGameLogic.raceResult, 2) << "the bot finished";
   EXPECT_LE(bot.finish, humanMs * 3 / 2);
-  int32_t last = bot.startClock;
-  std::printf("race time between passes (ms):");
-  for (size_t i = 0; i < bot.gateClock.size(); ++i) {
-    std::printf(" %d", bot.gateClock[i] - last);
-    EXPECT_LT(bot.gateClock[i] - last, kGateLimitMs) << "to the pass " << i;
-    last = bot.gateClock[i];
-  }
-  std::printf("\n");
+  ai_course_run::ExpectPassesWithin(bot, kGateLimitMs);
 }
 
 }  // namespace

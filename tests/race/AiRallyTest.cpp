@@ -4,64 +4,40 @@
 // host's car while the bots stand frozen on the grid (its lap is T_h); then,
 // the host's car parked on the grid, both bots (GameLogic::DriveBot and
 // AiDriver::Step with the shipped parameters and rally path) pass every gate
-// in order, complete the lap within 1.5 x T_h and never go 18 s of race time
+// in order, complete the lap within 1.5 x T_h and never go 10 s of race time
 // without passing their next gate.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "../render/GlTestSupport.h"
 #include "car/CarManagger.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
-#include "race/AiDriver.h"
 #include "race/GameLogic.h"
 #include "race/net/NetLink.h"
+#include "support/AiCourseRun.h"
 #include "support/NetworkHost.h"
-#include "support/SampleDataCopy.h"
 #include "support/ScriptedDriver.h"
 
 namespace {
 
-constexpr int32_t kFrameMs = 20;
-// Most passes take the bots 5 to 8 s; the two fords (the road's and the
-// loop's) up to 17 s, where they crawl up out of the water in first gear.
-constexpr int32_t kGateLimitMs = 18000;
+using ai_course_run::gTick;
+using ai_course_run::kFrameMs;
+using ai_course_run::Lap;
+
 constexpr int kFrameBudget = 15000;  // 300 s of race time
 
-uint32_t gTick = 0;
-uint32_t Tick() { return gTick; }
-
-// One car's lap: the target after each gate passed and the race clock then.
-struct Lap {
-  std::vector<int32_t> targets;
-  std::vector<int32_t> gateClock;  // ms
-  int32_t startClock = -1;         // race clock when the race started, ms
-  int32_t finish = -1;             // race clock when the lap was complete, ms; -1 = never
-};
-
-class AiRally : public gl_test::DisplayTest {
+class AiRally : public ai_course_run::CourseRun {
  protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    data_ = std::make_unique<SampleDataCopy>("ai_rally");
-    gTick = 1000000;
-    PlatformSetTickSource(Tick);
-    PlatformForgetDirectories();
-  }
+  AiRally() : CourseRun("ai_rally") {}
+
   void TearDown() override {
-    if (gEngine.loaded != 0) gEngine.Unload();
+    CourseRun::TearDown();
     std::memset(&gNetGameInfo, 0, sizeof gNetGameInfo);
-    AiDriver::Configure(AiConfig());
-    PlatformSetTickSource(nullptr);
-    gSteering = gThrottle = gBrake = 0;
-    data_.reset();
-    DisplayTest::TearDown();
   }
 
   void Load() {
@@ -119,8 +95,6 @@ class AiRally : public gl_test::DisplayTest {
     }
     return laps;
   }
-
-  std::unique_ptr<SampleDataCopy> data_;
 };
 
 // The targets after each pass of a lap from the grid: the start line
@@ -143,9 +117,8 @@ TEST_F(AiRally, BothBotsLapTheRallyWithinHalfAgainTheScriptedDriversTime) {
   const std::vector<Lap> scripted = Race(1, true, [] { return gGameLogic.raceResult == 2; });
   ASSERT_EQ(gGameLogic.raceResult, 2) << "the scripted driver finished";
   const int32_t humanMs = scripted[0].finish - scripted[0].startClock;
-  std::printf("moorrally, %d gates: T_h %d ms; passes:", gates, humanMs);
-  for (int32_t target : scripted[0].targets) std::printf(" %d", target);
-  std::printf("\n");
+  std::printf("moorrally, %d gates: T_h %d ms; the scripted driver's ", gates, humanMs);
+  ai_course_run::ExpectPassesWithin(scripted[0], kFrameBudget * kFrameMs);
   gEngine.Unload();
 
   PlatformForgetDirectories();
@@ -163,11 +136,7 @@ TEST_F(AiRally, BothBotsLapTheRallyWithinHalfAgainTheScriptedDriversTime) {
     EXPECT_EQ(lap.targets, GatesInOrder(gates)) << "every gate, in order";
     ASSERT_GE(lap.finish, 0) << "the lap complete";
     EXPECT_LE(lap.finish - lap.startClock, humanMs * 3 / 2);
-    int32_t last = lap.startClock;
-    for (size_t i = 0; i < lap.gateClock.size(); ++i) {
-      EXPECT_LT(lap.gateClock[i] - last, kGateLimitMs) << "to the pass " << i;
-      last = lap.gateClock[i];
-    }
+    ai_course_run::ExpectPassesWithin(lap, ai_course_run::kGateLimitMs);
   }
 }
 

@@ -26,7 +26,6 @@ using terrain_gen::Land;
 constexpr float kPi = 3.14159265f;
 constexpr float kDrawUnits = 72.0f;       // per cell
 constexpr float kStepHeight = 5.25f / 72;  // map units per height step
-constexpr float kWaterStep = 8.6f;         // height step of the river's surface
 constexpr float kWaterHalfWidth = 1.5f;    // cells either side of the river's middle
 constexpr int kWaterStretches = 16;
 
@@ -368,7 +367,7 @@ class Scene {
   // rows: drawn as water (type 8), a volume (type 7) whose faces point down
   // into the water.
   void Water() {
-    const float surface = kWaterStep * kStepHeight;
+    const float surface = terrain_gen::kRiverSurface * kStepHeight;
     const int rows = kGrid / kWaterStretches;
     for (int stretch = 0; stretch < kWaterStretches; ++stretch) {
       const float firstRow = float(stretch * rows);

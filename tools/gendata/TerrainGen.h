@@ -93,6 +93,7 @@ const Land& SampleLand();
 // Column of the river's middle in row r (any real row); a repeating meander.
 // The bed is level at height step 6 within about 1.4 cells of it.
 float RiverColumn(const Layout& layout, float row);
+constexpr float kRiverSurface = 8.6f;  // height step of the river's surface
 
 // The middle of the track loop at an angle (radians, 0 .. 2 pi round the
 // loop; rising angles run clockwise on the map seen from above, rows down).

@@ -78,6 +78,12 @@ Field Blur(const Field& in, int radius) {
 }
 
 constexpr float kRiverBed = 6;
+// Where a road crosses the river its bed lies this many height steps below
+// the surface: a ford the sample car drives through on its wheels. In the
+// river's full depth the water lifts the car off its tyres, which spin on
+// the bank's rise out of it.
+constexpr float kFordDepth = 0.6f;
+constexpr float kFordBed = kRiverSurface - kFordDepth;
 
 // How far the river valley cuts the land down at vertex (c, r): the land's
 // height h mixed toward the valley's flat bed and sides.
@@ -186,7 +192,7 @@ void TrackHeights(const Layout& layout, const Field& land, std::vector<TrackSamp
   if (layout.shortcut) MeetTheLoop(layout, samples);
   for (size_t i = 0; i < n; ++i) {
     const TrackPoint p = (*samples)[i].p;
-    smooth[i] = CutByValley(layout, p.c, p.r, (*samples)[i].level.height);
+    smooth[i] = std::fmax(CutByValley(layout, p.c, p.r, (*samples)[i].level.height), kFordBed);
   }
   const std::vector<float> cut = smooth;
   // Limit the grade both ways along each road; twice round reaches every
@@ -267,8 +273,8 @@ Shape BuildShape(const Layout& layout) {
       // The valley: a wide trough with a flat bed, cut through everything
       // but the track's ramps, which run level across into the cut.
       const float fromRiver = std::fabs(WrapDelta(float(c), RiverColumn(layout, float(r))));
-      const float valley =
-          CutByValley(layout, float(c), float(r), Mix(hills.At(c, r), track.height, onTrack));
+      const float cut = CutByValley(layout, float(c), float(r), Mix(hills.At(c, r), track.height, onTrack));
+      const float valley = Mix(cut, std::fmax(cut, kFordBed), onTrack);
       const float ramp = Mix(CutByValley(layout, float(c), float(r), hills.At(c, r)), track.ramp, onTrack);
       const float h = Mix(valley, ramp, track.onRamp);
       shape.height.At(c, r) = std::fmin(std::fmax(h, 0.0f), kTopStep);

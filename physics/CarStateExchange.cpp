@@ -160,7 +160,11 @@ void CarPhysics::ApplyRemoteState() {
   // The steps the received state lags behind, to extrapolate over.
   const float lagSteps =
       offset > 0 && stepMs > 0 ? static_cast<float>(offset) / static_cast<float>(stepMs) : 0.0f;
-  if (offset > 0) physicsClock += offset;
+  // Another machine's car has now been stepped over the lag. The own car's
+  // clock is the race's: moved on, the car stood without steps (its
+  // player's input lost) for up to a second after each state of it the host
+  // sent, and the machine's race clock ran ahead of the others'.
+  if (offset > 0 && isLocal == 0) physicsClock += offset;
   const int32_t sentWheels = std::min<int32_t>(wheelCount, CAR_STATE_WHEELS);
 
   if ((packetState & STATE_KEEP_POSE) == 0) {

@@ -327,6 +327,26 @@ TEST_F(CarStateExchangeTest, AClientsOwnCarTakesTheHostsPoseButKeepsItsDrivetrai
   EXPECT_EQ(memory_.Queue(host_.socket).front().bytes[CAR_STATE_FLAGS], CAR_STATE_FROM_HOST);
 }
 
+// The host's version of a client's own car lags as any state does, but the
+// own car's clock is the race's: it steps on from there.
+TEST_F(CarStateExchangeTest, AClientsOwnCarKeepsItsClockUnderALaggingHostState) {
+  Drive(*hostView_, 3.0f);
+  Drive(*clientOwn_, 1.0f);
+  hostView_->now = 5000;
+  hostView_->physicsClock = 4000;
+  hostView_->collisionPartners = 0x01;
+  On(host_, [&] { hostView_->SendState(0); });
+  ASSERT_EQ(memory_.Waiting(client_.socket), 1u);
+  clientOwn_->isLocal = 1;  // car 0 of the client's list
+  clientOwn_->physicsClock = ClockForOffset(300);
+  const int32_t clock = clientOwn_->physicsClock;
+  On(client_, [&] {
+    clientOwn_->ReceiveState(1);
+    clientOwn_->ApplyRemoteState();
+  });
+  EXPECT_EQ(clientOwn_->physicsClock, clock);
+}
+
 TEST_F(CarStateExchangeTest, ACarWithMoreWheelsExchangesTheFirstFour) {
   clientOwn_ = NewCar(kClientCar, 6, Vec3{312.0f, 21.5f, 393.0f});
   hostView_ = NewCar(kClientCar, 6, Vec3{310.0f, 21.0f, 395.0f});

@@ -7,9 +7,10 @@
 // positions and laps, and the times of the laps driven within 2 s.
 //
 // Both races are disabled until they have run reliably (run them with
-// --gtest_also_run_disabled_tests under X): a car's pose has turned NaN on
-// some machines in the first minute of the race (seen with four people and
-// with two people and the two computer players), its cause not yet found.
+// --gtest_also_run_disabled_tests under X): the cars meet in the first
+// ford, where a car can overturn and never finish its lap (seen in the
+// two-machine race with its two computer players), and where cars' poses
+// have turned NaN on some machines.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -403,14 +403,11 @@ Course QuarryCourse(const terrain_gen::Land& land) {
 
 // The rally's straight follows a junction, which is also its lap's highest
 // point: its start gate stands far enough down the straight that cars come
-// out of the bend before they meet it square, and no gate stands in the bend;
-// and far enough before the straight's ford that its own gate stands before
-// the water (closer, the descent, the ford and the climb out of the valley
-// made one passage of more than 10 s for a driver). Its gates are spaced as
-// the quarry's.
+// out of the bend before they meet it square, and no gate stands in the bend.
+// Its gates are spaced as the quarry's.
 Course RallyCourse(const terrain_gen::Land& land) {
   terrain_gen::CourseSpec spec = terrain_gen::SampleSite().courses.front();
-  spec.startShift = 18;
+  spec.startShift = 24;
   return CourseBuilder(land, RallyLoop(), spec, false).Build();
 }
 

@@ -1,0 +1,62 @@
+// A LAN rally with computer drivers, each machine a process of its own
+// (grolvane_lan_peer): a host on 127.0.0.1 and a client on 127.0.0.2, both
+// driven by the scripted human-like driver, race one lap with the host's two
+// computer players in the free slots, through 10 % loss with duplicates and
+// reordering on both. The scripted drivers are held well below the bots'
+// pace, so the bots finish first and the people after them; both machines
+// end with the same positions for all four cars. The host's camera follows
+// a bot and keeps a frame every 5 s of race time as ai-NN.tga in
+// GROLVANE_TEST_ARTIFACTS: the bot on the track, through the gates.
+//
+// Disabled until it has passed three runs in a row (run it with
+// --gtest_also_run_disabled_tests under X, GROLVANE_NET_PORT set): it has
+// run to its end once so far; a first run, on a course whose start gate
+// stood 6 cells nearer the straight's ford, stuck the host's lane driver at
+// the western junction.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "LanRaceHarness.h"
+
+namespace {
+
+using lan_race::Peer;
+using lan_race::PeerResults;
+
+class LanBotRace : public lan_race::LanRace {};
+
+TEST_F(LanBotRace, DISABLED_BothMachinesEndWithTheSamePositionsForTwoPeopleAndTwoBots) {
+  // Paces in km/h on the HUD: the bots lap in about 75 s, the people at
+  // these caps in well over 80 s.
+  std::vector<Peer> peers = {{1, 40.0f, "ai", 1}, {2, 36.0f, ""}};
+  Run(&peers, 2);
+  if (HasFailure()) return;
+  const PeerResults& host = results_[1];
+  const PeerResults& client = results_[2];
+  ASSERT_EQ(host.players.size(), 4u) << "two people and two bots";
+  ASSERT_EQ(client.players.size(), 4u);
+  int slowestBotMs = 0, fastestPersonMs = 0, bots = 0;
+  for (const auto& [p, seen] : host.players) {
+    SCOPED_TRACE("player " + std::to_string(p));
+    ASSERT_EQ(client.players.count(p), 1u);
+    EXPECT_EQ(client.players.at(p).position, seen.position) << "the same position on both machines";
+    EXPECT_EQ(client.players.at(p).bot, seen.bot);
+    if (seen.bot != 0) {
+      ++bots;
+      EXPECT_EQ(seen.laps, 2) << "the bot finished its lap";
+      slowestBotMs = std::max(slowestBotMs, seen.lapMs);
+    } else if (seen.laps == 2 && (fastestPersonMs == 0 || seen.lapMs < fastestPersonMs)) {
+      fastestPersonMs = seen.lapMs;
+    }
+  }
+  EXPECT_EQ(bots, 2);
+  ASSERT_GT(fastestPersonMs, 0) << "a person finished";
+  std::printf("slowest bot's lap %d ms, fastest person's %d ms\n", slowestBotMs, fastestPersonMs);
+  EXPECT_GE(fastestPersonMs - slowestBotMs, 3000) << "the people's pace 3 s a lap off the bots'";
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -40,19 +41,38 @@ int Finish(pid_t pid) {
 int RunToEnd(const std::vector<std::string>& arguments) { return Finish(Start(arguments)); }
 
 // The launcher's window id once it is mapped, "" when none appeared in 60 s.
+// A search fails at once (BadWindow) when a window it is looking at goes
+// away under it, as the display's own set-up can do to a new window: such a
+// search is run again, within the same 60 s.
 std::string AwaitWindow(pid_t launcher) {
   const std::string out = "window.txt";
-  const std::string command = "timeout 60 xdotool search --sync --onlyvisible --pid " +
-                              std::to_string(launcher) + " > " + out;
-  if (RunToEnd({"sh", "-c", command}) != 0) return "";
-  FILE* file = std::fopen(out.c_str(), "r");
-  char line[64] = {};
-  const bool got = file != nullptr && std::fgets(line, sizeof line, file) != nullptr;
-  if (file != nullptr) std::fclose(file);
-  std::string id = got ? line : "";
-  while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
-  return id;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return "";
+    const std::string command = "timeout " + std::to_string(left.count()) +
+                                " xdotool search --sync --onlyvisible --pid " + std::to_string(launcher) + " > " + out;
+    const int status = RunToEnd({"sh", "-c", command});
+    if (status == 124) return "";  // timed out
+    if (status != 0) continue;
+    FILE* file = std::fopen(out.c_str(), "r");
+    char line[64] = {};
+    const bool got = file != nullptr && std::fgets(line, sizeof line, file) != nullptr;
+    if (file != nullptr) std::fclose(file);
+    std::string id = got ? line : "";
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+    if (!id.empty()) return id;
+  }
 }
+
+// Kills the launcher at the end of a test, whatever failed before: a
+// launcher left running keeps the test's output open until its time limit.
+struct Launched {
+  pid_t pid;
+  ~Launched() {
+    if (pid > 0 && kill(pid, SIGKILL) == 0) Finish(pid);
+  }
+};
 
 const std::string LauncherProgram = GROLVANE_LAUNCHER_PROGRAM;
 
@@ -76,6 +96,7 @@ class LauncherProcessTest : public testing::Test {
 TEST_F(LauncherProcessTest, OnlyOneLauncherRunsAtATime) {
   const pid_t first = Start({LauncherProgram});
   ASSERT_GT(first, 0);
+  Launched firstGuard{first};
   ASSERT_NE(AwaitWindow(first), "") << "the first launcher maps its window";
   const std::string out = home_.Path("second.txt");
   EXPECT_EQ(RunToEnd({"sh", "-c", "timeout 60 '" + LauncherProgram + "' > '" + out + "' 2>&1"}), 0)
@@ -90,12 +111,12 @@ TEST_F(LauncherProcessTest, OnlyOneLauncherRunsAtATime) {
   EXPECT_EQ(said, "") << "silently";
   kill(first, SIGKILL);
   Finish(first);
+  firstGuard.pid = -1;
 
   const pid_t next = Start({LauncherProgram});
   ASSERT_GT(next, 0);
+  Launched nextGuard{next};
   EXPECT_NE(AwaitWindow(next), "") << "a new launcher starts after the first was killed";
-  kill(next, SIGKILL);
-  Finish(next);
 }
 
 TEST_F(LauncherProcessTest, AClickOnPlayStartsTheGameAndEndsTheLauncher) {
@@ -110,6 +131,7 @@ TEST_F(LauncherProcessTest, AClickOnPlayStartsTheGameAndEndsTheLauncher) {
 
   const pid_t launcher = Start({LauncherProgram});
   ASSERT_GT(launcher, 0);
+  Launched guard{launcher};
   const std::string window = AwaitWindow(launcher);
   ASSERT_NE(window, "");
   EXPECT_EQ(RunToEnd({"xdotool", "mousemove", "--window", window, std::to_string((play.left + play.right) / 2),
@@ -119,6 +141,7 @@ TEST_F(LauncherProcessTest, AClickOnPlayStartsTheGameAndEndsTheLauncher) {
   EXPECT_EQ(report, home_.Path("install") + "|0|");
   if (report.empty()) kill(launcher, SIGKILL);  // the click missed: do not wait for ever
   EXPECT_EQ(Finish(launcher), 0);
+  guard.pid = -1;
 }
 
 }  // namespace

@@ -178,15 +178,19 @@ int NetMessageLayer::SenderSlot(bool isHost, const uint8_t address[16]) const {
 }
 
 int NetMessageLayer::FreeMessageSlot() {
-  int oldest = 0;
+  int oldestState = -1;
   for (int slot = 0; slot < MESSAGE_SLOTS; ++slot) {
     if (!slotFull_[slot]) return slot;
+    if (!TagIs(slots_[slot], kStateTag)) continue;
     // Arrival numbers are compared as distances, so the counter may wrap.
-    if (TickDiff(slotArrival_[slot], slotArrival_[oldest]) < 0) oldest = slot;
+    if (oldestState < 0 || TickDiff(slotArrival_[slot], slotArrival_[oldestState]) < 0) {
+      oldestState = slot;
+    }
   }
+  if (oldestState < 0) return -1;
   ++dropCount[NET_DROP_OVERWRITTEN];
-  slotFull_[oldest] = false;
-  return oldest;
+  slotFull_[oldestState] = false;
+  return oldestState;
 }
 
 int NetMessageLayer::TakeDatagram(bool isHost) {
@@ -224,6 +228,11 @@ int NetMessageLayer::TakeDatagram(bool isHost) {
     return TAKE_DROPPED;
   }
   const int slot = FreeMessageSlot();
+  if (slot < 0) {
+    // Unacknowledged, a command comes again; a car state is soon outdated.
+    ++dropCount[NET_DROP_FULL];
+    return TAKE_DROPPED;
+  }
   std::memcpy(slots_[slot], message, NET_MESSAGE_SIZE);
   slotFull_[slot] = true;
   slotArrival_[slot] = ++arrivalCounter_;

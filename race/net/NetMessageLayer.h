@@ -3,7 +3,10 @@
 // them, sends them through the link's sockets (the host to its clients, a
 // client to its host), keeps what arrives until somebody asks for its tag,
 // keeps the newest car state of every player and estimates each player's
-// clock offset from the car states' time stamps.
+// clock offset from the car states' time stamps. With every buffer taken,
+// the oldest car state gives way (only a car's newest state counts), never a
+// command: one lost there is acknowledged by nobody, and as its sender
+// resends in its send ring's order, the same one would be lost every time.
 //
 // Polled from the game thread; a receive waits 0 ms and reads at most
 // NET_POLL_LIMIT datagrams. Nothing is allocated after construction.
@@ -44,7 +47,8 @@ enum NetDropReason : int {
   NET_DROP_STATE_VALUE, // an "mX" float that is not finite, or motion faster than any car's
   NET_DROP_STATE_AXES,  // an "mX" whose axes are not unit length and nearly perpendicular
   NET_DROP_STATE_POSITION, // an "mX" position outside the world
-  NET_DROP_OVERWRITTEN, // buffered but never asked for, overwritten by a newer one
+  NET_DROP_OVERWRITTEN, // a car state buffered but never asked for, given up for a newer message
+  NET_DROP_FULL,        // every buffer holds an unread command: dropped (a command's sender resends it)
   NET_DROP_REASONS
 };
 
@@ -105,6 +109,8 @@ class NetMessageLayer {
   uint32_t Poll(bool isHost, const char tag[2], void* out, int size, int* senderSlot, int* budget,
                 int* length = nullptr);
   int SenderSlot(bool isHost, const uint8_t address[16]) const;
+  // A free message slot, else the one of the oldest unread car state (given
+  // up), else -1: an unread command is never written over.
   int FreeMessageSlot();
   void Deliver(int slot, void* out, int size, int* senderSlot, int* length);
   // Builds tag + payload in the send buffer; its length, or -1 when n is out of range.

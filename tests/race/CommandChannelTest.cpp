@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "CarStateDatagrams.h"
 #include "NetLinkDouble.h"
 #include "platform/Platform.h"
 #include "support/MemoryTransport.h"
@@ -291,6 +292,49 @@ TEST_F(CommandChannelTest, AFullReceiveRingDropsCommandsUnacknowledged) {
   for (int frame = 0; frame < 8; ++frame) Frame();
   EXPECT_EQ(taken_[0].size(), 1u);
   EXPECT_EQ(peers_[0].channel.repeats, static_cast<uint32_t>(COMMAND_RING - 1));
+}
+
+TEST_F(CommandChannelTest, ALostStartIsReadAtItsFirstResendThroughABurstOfCommandsAndStates) {
+  // The host's start is lost to client 1. Its frames are slow (as in the
+  // catch-up after loading): by each of them the host's resends, some 40
+  // race positions and the cars' states have come, and the frame reads the
+  // states before the commands, so the commands wait in the layer
+  // meanwhile. The resent start comes first of them: it must be read at its
+  // first resend, and every command in the host's order.
+  constexpr int kPositionsPerFrame = 40;
+  Taken sent = {{0, Command(CMD_START_GAME)}};
+  Send(0, sent.back().second);
+  Drain(1);
+  uint32_t stamp = 1;
+  auto slowFrame = [&] {
+    // The host's frames meanwhile: its resends, then new positions and states.
+    peers_[0].channel.Pump(now_);
+    for (int k = 0; k < kPositionsPerFrame; ++k) {
+      sent.push_back({0, Command(CMD_RACE_POSITION, k % kPeers, 1 + k % kPeers)});
+      Send(0, sent.back().second);
+    }
+    for (int player = 0; player < kPeers; ++player) {
+      CarStatePacket state = StateOf(static_cast<uint8_t>(player), stamp++);
+      peers_[0].layer.SendCarState(true, player | 0x100, state.bytes);
+    }
+    uint8_t state[NET_CAR_STATE_SIZE];
+    for (int player = 0; player < kPeers; ++player) peers_[1].layer.ReceiveCarState(true, player, state);
+    Frame();
+    now_ += COMMAND_RESEND_MS;
+    gTick = static_cast<uint32_t>(now_);
+  };
+  slowFrame();
+  EXPECT_TRUE(taken_[1].empty()) << "the positions wait for the start";
+  slowFrame();
+  ASSERT_FALSE(taken_[1].empty()) << "the start was not read at its first resend";
+  EXPECT_EQ(taken_[1][0], sent[0]);
+  // Then no new commands: what is missing comes with the resends.
+  for (int frame = 0; frame < 20 && taken_[1].size() < sent.size(); ++frame) {
+    Frame();
+    now_ += COMMAND_RESEND_MS;
+  }
+  EXPECT_EQ(taken_[1], sent);
+  EXPECT_EQ(peers_[1].channel.dropCount[COMMAND_DROP_RING_FULL], 0u);
 }
 
 // A malformed command message from client 1 to the host: dropped and counted

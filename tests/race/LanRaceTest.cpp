@@ -6,11 +6,10 @@
 // every machine must end with the results the host has: the same winner,
 // positions and laps, and the times of the laps driven within 2 s.
 //
-// Both races are disabled until they have run reliably (run them with
-// --gtest_also_run_disabled_tests under X): the cars meet in the first
-// ford, where a car can overturn and never finish its lap (seen in the
-// two-machine race with its two computer players), and where cars' poses
-// have turned NaN on some machines.
+// The two drawing machines' race stays disabled (run it with
+// --gtest_also_run_disabled_tests under X): with its two computer players
+// the cars meet in the first ford, where the host's car has overturned and
+// never finished its lap.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -29,7 +28,7 @@ using lan_race::PeerResults;
 // clients, one of whom may win; the host ends the race for all. The paces
 // do not decide the order: a ford holds a car for 5 to 25 s whatever its
 // pace, and cars meeting at a gate or in a ford hold each other up.
-TEST_F(LanRace, DISABLED_FourMachinesEndWithTheHostsResults) {
+TEST_F(LanRace, FourMachinesEndWithTheHostsResults) {
   std::vector<Peer> peers = {{1, 62.0f, ""}, {2, 72.0f, ""}, {3, 53.0f, ""}, {4, 45.0f, ""}};
   Run(&peers, 4);
   if (HasFailure()) return;

@@ -141,7 +141,8 @@ TEST(CatalogueData, TheSampleCatalogueReadsWhole) {
   EXPECT_FALSE(frontEnd->ChampionshipAvailable(1));
   EXPECT_GT(frontEnd->championships[1].trophyCount, 0);
 
-  // The network terrain: a track per network mode, each with its map picture.
+  // The network terrain: a track per network mode, each with its map picture
+  // and the plinth model its lobby preview loads.
   ASSERT_EQ(frontEnd->lastNetTerrain, 0);
   const TerrainRecord& net = frontEnd->terrains[frontEnd->singleTerrainCount];
   EXPECT_STREQ(net.longName, "Moor Cross");
@@ -157,6 +158,10 @@ TEST(CatalogueData, TheSampleCatalogueReadsWhole) {
     maps.push_back(ReadWhole(std::string(net.picture) + net.tracks[i].name + ".32a"));
     EXPECT_EQ(maps.back().size(), size_t{RAW32_LARGE_BYTES}) << net.tracks[i].name;
     for (size_t j = 0; j + 1 < maps.size(); ++j) EXPECT_NE(maps[j], maps.back()) << i << j;
+    const std::string plinth = std::string(net.folder) + "MenuObj\\" + net.tracks[i].name + "\\";
+    for (const char* file : {"verticle.dat", "faces.dat", "norms.dat", "fnorms.dat", "mapcoord.dat", "textures.dat"}) {
+      EXPECT_TRUE(Present(plinth + file)) << plinth << file;
+    }
   }
   EXPECT_TRUE(Present(std::string(net.folder) + "demo1.height"));
 

@@ -8,7 +8,8 @@
 //   terrain/multi/moorcross/      the network terrain: the sample terrain's
 //                                 ground, sky and objects, its catalogue in
 //                                 terrain.cfg (one track per network mode), a
-//                                 map picture "textures/<track>.32a" per track
+//                                 map picture "textures/<track>.32a" and
+//                                 the sample plinth "MenuObj/<track>/" per track
 //                                 and each track's event: "trophies/<track>.cfg"
 //                                 (Dirname=Multi\moorcross) naming its course
 //                                 "<track>_draw.tre", "<track>_phy.tre"; its
@@ -315,9 +316,22 @@ bool WriteNetworkEvents(DataTree& tree, std::set<std::string>* written) {
 
 bool WriteNetworkTerrain(DataTree& tree, std::set<std::string>* written) {
   const std::vector<std::string> files = tree.Files();
+  constexpr char kMenuObj[] = "menuobj/";
   for (const std::string& file : files) {
-    if (!StartsWith(file, kSampleTerrain) || !IsSharedGround(Lower(file))) continue;
-    const std::string to = kNetTerrain + file.substr(std::strlen(kSampleTerrain));
+    if (!StartsWith(file, kSampleTerrain)) continue;
+    const std::string inside = file.substr(std::strlen(kSampleTerrain));
+    if (StartsWith(Lower(inside), kMenuObj)) {
+      // The lobby's preview shows the plinth of the chosen track's own
+      // folder, "MenuObj/<track>/".
+      for (const NetTrack& track : kNetTracks) {
+        const std::string to = std::string(kNetTerrain) + "MenuObj/" + track.name + "/" +
+                               inside.substr(std::strlen(kMenuObj));
+        if (!Copy(tree, written, to, ReadBack(tree, file))) return false;
+      }
+      continue;
+    }
+    if (!IsSharedGround(Lower(file))) continue;
+    const std::string to = kNetTerrain + inside;
     std::vector<uint8_t> bytes = ReadBack(tree, file);
     if (Lower(file).find(".min") != std::string::npos) bytes = WithHazardRing(bytes);
     if (!Copy(tree, written, to, bytes)) return false;

@@ -82,6 +82,8 @@ struct Peer {
   int status = -1;
   std::string Output(const TempFolder& folder) const { return folder.Path() + "/peer-" + std::to_string(address) + ".out"; }
   std::string Results(const TempFolder& folder) const { return folder.Path() + "/peer-" + std::to_string(address) + ".txt"; }
+  // Where a drawing peer has the cars at its frames (grolvane_lan_peer --moments).
+  std::string Moments(const TempFolder& folder) const { return folder.Path() + "/peer-" + std::to_string(address) + ".moments"; }
 };
 
 class LanRace : public ::testing::Test {
@@ -168,6 +170,8 @@ class LanRace : public ::testing::Test {
     if (!peer->frames.empty()) {
       args.push_back("--frames");
       args.push_back(peer->frames);
+      args.push_back("--moments");
+      args.push_back(peer->Moments(folder_));
     }
     if (peer->camera >= 0) {
       args.push_back("--camera");

@@ -14,14 +14,18 @@
 //   grolvane_lan_peer --address N [--players K] [--speed KMH] [--seed S]
 //                     [--loss PERCENT] [--results FILE] [--frames NAME]
 //                     [--camera CAR] [--limit SECONDS] [--trace 1]
+//                     [--moments FILE]
 //
 // N = 1 hosts (announcing to 127.0.0.2 .. K), N = 2..4 join. K people race
 // (the host waits for K - 1 clients); the load adds the computer players to
 // the free slots. --frames NAME draws with the real rasteriser and keeps a
-// frame every 5 s of race time and the results screen as NAME-NN.tga in
-// GROLVANE_TEST_ARTIFACTS; without it the race is drawn nowhere. --camera
-// has the camera follow that car of the list; --trace 1 prints a line a
-// second of race time. Run in the sample data folder
+// frame at every 5 s of this machine's race clock (from its start) as
+// NAME-SSSs.tga, SSS the race second, and the results screen as
+// NAME-results.tga in GROLVANE_TEST_ARTIFACTS; without it the race is drawn
+// nowhere. --moments FILE writes, for each frame kept, where this machine
+// has every car, and for every frame where its own car is (MomentLog below).
+// --camera has the camera follow that car of the list; --trace 1 prints a
+// line a second of race time. Run in the sample data folder
 // with GROLVANE_NET_PORT set; exit code 0 when the race ran to its unload.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -77,6 +81,7 @@ struct Options {
   int cameraCar = -1;       // the car the camera follows; -1 = own
   int limitSeconds = 600;   // wall time for the whole run
   bool trace = false;       // a line a second of race time
+  std::string moments;      // file of the frames' moments and the own car's track; none = not written
 };
 
 bool ParseOptions(int argc, char** argv, Options* o) {
@@ -93,6 +98,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     else if (key == "--camera") o->cameraCar = std::atoi(value);
     else if (key == "--limit") o->limitSeconds = std::atoi(value);
     else if (key == "--trace") o->trace = std::atoi(value) != 0;
+    else if (key == "--moments") o->moments = value;
     else return false;
   }
   return o->address >= 1 && o->address <= 4 && o->players >= 1 && o->players <= 4;
@@ -101,6 +107,61 @@ bool ParseOptions(int argc, char** argv, Options* o) {
 // The menu loop's pause between two lobby exchanges (ms).
 constexpr int kLobbyIntervalMs = 30;
 void LobbyPause() { std::this_thread::sleep_for(std::chrono::milliseconds(kLobbyIntervalMs)); }
+
+// Where the cars are, on the clock every process on this computer shares
+// (the monotonic clock, in ms), so that two machines' views of one moment
+// can be compared:
+//   loaded WALL                     the race loaded, its first frame to come
+//   start WALL READ_WALL            this machine's race start: where its
+//                                   clock began (the settle's end, from which
+//                                   the first racing frame catches up) and
+//                                   the frame that read the start
+//   moment SECONDS WALL RACE_MS N (PLAYER X Y Z)*N
+//                                   a kept frame: every car as drawn in it
+//   track WALL RACE_MS X Y Z        the own car as drawn, every frame
+// WALL is the moment of the frame's physics clock, the one the cars are
+// drawn at; positions are world units.
+class MomentLog {
+ public:
+  explicit MomentLog(const std::string& path) : file_(path.empty() ? nullptr : std::fopen(path.c_str(), "w")) {}
+  ~MomentLog() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  MomentLog(const MomentLog&) = delete;
+  MomentLog& operator=(const MomentLog&) = delete;
+
+  // The shared clock's ms at the program tick.
+  static double WallAt(int32_t tick) {
+    const double nowMs = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+    return nowMs - TickDiff(GetTickCount(), static_cast<uint32_t>(tick));
+  }
+  void Loaded() {
+    if (file_ != nullptr) std::fprintf(file_, "loaded %.1f\n", WallAt(static_cast<int32_t>(GetTickCount())));
+  }
+  void Start(int32_t clock) {
+    if (file_ != nullptr) {
+      std::fprintf(file_, "start %.1f %.1f\n", WallAt(clock), WallAt(static_cast<int32_t>(GetTickCount())));
+    }
+  }
+  void Moment(int seconds, const CarPhysics& own, int32_t raceMs) {
+    if (file_ == nullptr) return;
+    std::fprintf(file_, "moment %d %.1f %d %d", seconds, WallAt(own.now), raceMs, gCarList.count);
+    for (int i = 0; i < gCarList.count; ++i) {
+      const CarPhysics& car = gCarList.cars[i]->physics;
+      std::fprintf(file_, " %d %.2f %.2f %.2f", car.netId, car.drawPosition.x, car.drawPosition.y,
+                   car.drawPosition.z);
+    }
+    std::fprintf(file_, "\n");
+  }
+  void Track(const CarPhysics& own, int32_t raceMs) {
+    if (file_ == nullptr) return;
+    std::fprintf(file_, "track %.1f %d %.2f %.2f %.2f\n", WallAt(own.now), raceMs, own.drawPosition.x,
+                 own.drawPosition.y, own.drawPosition.z);
+  }
+
+ private:
+  FILE* file_;
+};
 
 class Peer {
  public:
@@ -190,13 +251,21 @@ class Peer {
     injector_ = std::make_unique<NetFaultInjector>(&PlatformNet(), o_.seed, rates);
     PlatformSetNetTransport(injector_.get());
     if (o_.cameraCar >= 0 && o_.cameraCar < gCarList.count) gCameraCar = o_.cameraCar;
+    // A drawing machine's frames are to show the other cars: the far chase
+    // view, as a player picks it (the near one fills the frame with the own car).
+    if (!o_.frames.empty()) gCameraView = kFarChaseView;
     return true;
   }
 
-  // Frames until the race asks for its unload.
+  // Frames until the race asks for its unload. Both drawing machines keep
+  // their frames at the same moments of their race clocks: the first frame
+  // whose clock has reached the next 5 s since this machine's start.
   bool Race() {
-    int32_t nextFrameMs = 0;
-    int kept = 0;
+    MomentLog log(o_.moments);
+    log.Loaded();
+    bool started = false;
+    int32_t startClock = 0;  // the own car's physics clock at the start
+    int32_t nextMomentMs = 0;
     auto lastTick = Clock::now();
     while (TimeLeft()) {
       Message message;
@@ -208,22 +277,37 @@ class Peer {
       lastTick = now;
       Drive(elapsedMs);
       CarManagger* own = gCarList.cars[0];
-      const bool keep = !o_.frames.empty() && own->physics.frozen == 0 && gStartCountdown >= 4 &&
-                        own->GetRaceTime() >= nextFrameMs;
+      // This frame's clock: the steps run up to the program's tick.
+      const int32_t frameMs = TickDiff(GetTickCount(), static_cast<uint32_t>(startClock));
+      const bool keep = !o_.frames.empty() && started && own->physics.frozen == 0 && frameMs >= nextMomentMs;
+      const int seconds = frameMs / 1000 / kMomentSeconds * kMomentSeconds;
       if (keep) {
-        nextFrameMs = own->GetRaceTime() + 5000;
+        nextMomentMs = (seconds + kMomentSeconds) * 1000;
         gRasteriser.Screenshot();
       }
       const int before = gScreenshotCounter;
       RunOneFrame();
-      if (keep) KeepScreenshot(before, kept++);
+      if (!started && gStartCountdown >= 0) {
+        // The start was given in this frame (CarManagger::StartRace).
+        started = true;
+        startClock = own->physics.physicsClock;
+        log.Start(startClock);
+      }
+      const int32_t raceMs = TickDiff(static_cast<uint32_t>(own->physics.now), static_cast<uint32_t>(startClock));
+      if (started) log.Track(own->physics, raceMs);
+      if (keep) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%03ds", seconds);
+        KeepScreenshot(before, name);
+        log.Moment(seconds, own->physics, raceMs);
+      }
       if (!o_.frames.empty() && own->physics.frozen != 0 && !resultsKept_ &&
           (gGameLogic.racePhase == RACE_PHASE_NET_END || gGameLogic.racePhase == RACE_PHASE_NET_LEAVE)) {
         resultsKept_ = true;
         gRasteriser.Screenshot();
         const int last = gScreenshotCounter;
         RunOneFrame();
-        KeepScreenshot(last, kept++);
+        KeepScreenshot(last, "results");
       }
     }
     return gEngine.loaded != 0 && TimeLeft() ? true : Fail("the race did not reach its unload");
@@ -295,6 +379,8 @@ class Peer {
   static constexpr float kStillDistance = 3.0f;  // world units: about a car's length
   static constexpr float kRescueMs = 3000.0f;
   static constexpr float kGridLeft = 15.0f;  // world units from the grid place
+  static constexpr int kMomentSeconds = 5;   // race seconds between two frames kept
+  static constexpr int kFarChaseView = 3;    // gCameraView
 
   bool AllReady() const {
     if (OccupiedSlots(gNetGameInfo) < o_.players) return false;
@@ -402,10 +488,9 @@ class Peer {
     std::printf("\n");
   }
 
-  void KeepScreenshot(int number, int kept) {
+  void KeepScreenshot(int number, const char* suffix) {
     const std::string shot = "ts_" + std::to_string(number) + ".tga";
-    char name[96];
-    std::snprintf(name, sizeof name, "%s-%02d", o_.frames.c_str(), kept);
+    const std::string name = o_.frames + "-" + suffix;
     screen_pictures::KeepPicture(name, screen_pictures::ReadScreenshot(shot));
     std::remove(shot.c_str());
   }
@@ -441,7 +526,8 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr, "usage: %s --address 1..4 [--players 1..4] [--speed KMH] [--seed S] [--loss PERCENT]"
-                 " [--results FILE] [--frames NAME] [--camera CAR] [--limit SECONDS] [--trace 1]\n", argv[0]);
+                 " [--results FILE] [--frames NAME] [--camera CAR] [--limit SECONDS] [--trace 1]"
+                 " [--moments FILE]\n", argv[0]);
     return 2;
   }
   char address[32];

@@ -8,12 +8,19 @@
 //
 // The two drawing machines' race stays disabled (run it with
 // --gtest_also_run_disabled_tests under X): with its two computer players
-// the cars meet in the first ford, where the host's car has overturned and
-// never finished its lap.
+// the cars meet in the fords, where the host's car has overturned and never
+// finished its lap, and a pile-up of three cars has turned their poses NaN
+// on the client.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "LanRaceHarness.h"
@@ -23,6 +30,81 @@ namespace {
 using lan_race::LanRace;
 using lan_race::Peer;
 using lan_race::PeerResults;
+
+// How far one machine may draw another machine's car from where that
+// machine has it at the same moment (world units). The state a car is drawn
+// from is up to about 0.8 s old at 10 % loss in a sanitised build: a frame of
+// the sender (100-450 ms) before it is sent, one of the receiver before it is
+// read, one more sender frame for each state lost; at the drivers' racing
+// pace (65 km/h on the HUD) a car covers about 9 units a second, measured on
+// the peers' own tracks. The halfway blend and the lead over the measured
+// lag take part of it back: in three races by hand the other car was drawn
+// at most 6.7 units off, away from collisions.
+constexpr double kOtherCarTolerance = 8.0;
+// The longest frame (ms) over which a machine's own car is interpolated.
+constexpr double kLongestFrameMs = 1000.0;
+
+struct Place {
+  double x = 0.0, y = 0.0, z = 0.0;
+};
+
+double Distance(const Place& a, const Place& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+// One drawing machine's moments file (grolvane_lan_peer --moments).
+struct Moments {
+  struct Frame {
+    double wallMs = 0.0;            // the shared clock at the frame's cars
+    std::map<int, Place> cars;      // by player, as drawn in the frame
+  };
+  std::map<int, Frame> frames;      // by race second
+  std::map<double, Place> track;    // the own car as drawn, by the shared clock
+
+  // The own car at the moment, between the two frames around it; false
+  // outside the track or inside a frame longer than kLongestFrameMs, where
+  // this machine sent no state and where its car was is not known until the
+  // next frame's catch-up.
+  bool OwnCarAt(double wallMs, Place* at) const {
+    const auto after = track.lower_bound(wallMs);
+    if (after == track.end() || after == track.begin()) return false;
+    const auto before = std::prev(after);
+    if (after->first - before->first > kLongestFrameMs) return false;
+    const double t = (wallMs - before->first) / (after->first - before->first);
+    const Place& a = before->second;
+    const Place& b = after->second;
+    *at = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+    return true;
+  }
+};
+
+Moments ReadMoments(const std::string& path) {
+  Moments moments;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string key;
+    words >> key;
+    if (key == "moment") {
+      int seconds = 0, raceMs = 0, count = 0;
+      Moments::Frame frame;
+      words >> seconds >> frame.wallMs >> raceMs >> count;
+      for (int i = 0; i < count && words; ++i) {
+        int player = -1;
+        Place at;
+        words >> player >> at.x >> at.y >> at.z;
+        frame.cars[player] = at;
+      }
+      if (words) moments.frames[seconds] = frame;
+    } else if (key == "track") {
+      double wallMs = 0.0;
+      int raceMs = 0;
+      Place at;
+      words >> wallMs >> raceMs >> at.x >> at.y >> at.z;
+      if (words) moments.track[wallMs] = at;
+    }
+  }
+  return moments;
+}
 
 // Four people, each at its own pace on the straights: the host and three
 // clients, one of whom may win; the host ends the race for all. The paces
@@ -39,16 +121,43 @@ TEST_F(LanRace, FourMachinesEndWithTheHostsResults) {
 }
 
 // Two people and the host's two computer players, both people's machines
-// drawing with the real rasteriser: every 5 s of race time, and at the
-// results, each keeps its frame (lan-host-NN.tga, lan-client-NN.tga in
-// GROLVANE_TEST_ARTIFACTS) for a person to compare: both cars leave the grid
-// together, each window shows the other car where the other machine has it,
-// the same lap, position and results.
+// drawing with the real rasteriser. Each keeps its frame at every 5 s of its
+// own race clock and at the results (lan-host-SSSs.tga, lan-client-SSSs.tga,
+// lan-host-results.tga and lan-client-results.tga in
+// GROLVANE_TEST_ARTIFACTS), for a person to compare each pair: both cars
+// leave the grid together, each window shows the other car where the other
+// has it, the same lap, position and results. What the pairs show of the
+// other car is checked: at each frame of one machine the other person's car
+// is drawn near where that person's own machine draws it at the same moment.
 TEST_F(LanRace, DISABLED_TwoDrawingMachinesEndWithTheHostsResults) {
   std::vector<Peer> peers = {{1, 55.0f, "lan-host"}, {2, 65.0f, "lan-client"}};
   Run(&peers, 2);
   if (HasFailure()) return;
   ExpectTheHostsResults(2);
+  const std::map<int, Moments> moments = {{1, ReadMoments(peers[0].Moments(folder_))},
+                                          {2, ReadMoments(peers[1].Moments(folder_))}};
+  const std::map<int, int> players = {{1, results_[1].local}, {2, results_[2].local}};
+  int compared = 0;
+  std::printf("second  host-sees-client  client-sees-host  (units; client frame - host frame, ms)\n");
+  for (const auto& [second, hostFrame] : moments.at(1).frames) {
+    const auto clientFrame = moments.at(2).frames.find(second);
+    if (clientFrame == moments.at(2).frames.end()) continue;
+    double off[2] = {-1.0, -1.0};
+    for (int viewer = 1; viewer <= 2; ++viewer) {
+      const int other = 3 - viewer;
+      const Moments::Frame& frame = viewer == 1 ? hostFrame : clientFrame->second;
+      const auto seen = frame.cars.find(players.at(other));
+      Place own;
+      if (seen == frame.cars.end() || !moments.at(other).OwnCarAt(frame.wallMs, &own)) continue;
+      off[viewer - 1] = Distance(seen->second, own);
+      EXPECT_LE(off[viewer - 1], kOtherCarTolerance)
+          << "at " << second << " s the machine 127.0.0." << viewer << " draws the other person's car "
+          << off[viewer - 1] << " units from where that person's machine has it";
+      ++compared;
+    }
+    std::printf("%4d s  %8.2f  %8.2f  %+8.0f\n", second, off[0], off[1], clientFrame->second.wallMs - hostFrame.wallMs);
+  }
+  EXPECT_GE(compared, 2) << "frames of one moment kept by both machines";
 }
 
 }  // namespace

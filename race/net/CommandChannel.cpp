@@ -156,9 +156,9 @@ void CommandChannel::TakeMessage(const uint8_t* payload, int length, int sender)
   if (!repeat) {
     // Sequences only grow (by 4 from 1; the wrap lies past 500 million
     // commands), so an earlier one is a smaller one.
-    if (sequence > expected_[sender]) GiveUpGap(sender, sequence);
+    bool taken = GiveUpWrappedGaps(sender, sequence);
     const bool ahead = sequence > expected_[sender];
-    const bool taken = ahead ? Hold(sender, sequence, entry) : !RingFull();
+    if (taken) taken = ahead ? Hold(sender, sequence, entry) : !RingFull();
     if (!taken) {
       // Unread commands are never written over; without an acknowledgement
       // the sender tries again once the routines have read the ring.
@@ -167,7 +167,8 @@ void CommandChannel::TakeMessage(const uint8_t* payload, int length, int sender)
     }
     MarkSeen(sender, sequence);
     if (!ahead) {
-      // The next in order, or a late one whose gap was given up: taken now.
+      // The next in order. (Below it lie only commands taken or given up,
+      // which the seen window already holds.)
       Deliver(entry);
       if (sequence == expected_[sender]) expected_[sender] += kSequenceStep;
       ReleaseHeld(sender);
@@ -185,39 +186,50 @@ void CommandChannel::Deliver(const ReceiveEntry& entry) {
   writeIndex_ = (writeIndex_ + 1) % COMMAND_RING;
 }
 
+CommandChannel::HeldCommand& CommandChannel::HeldAt(int sender, int32_t sequence) {
+  return held_[sender][(sequence - 1) / kSequenceStep % COMMAND_RING];
+}
+
 void CommandChannel::ReleaseHeld(int sender) {
-  bool released = true;
-  while (released && !RingFull()) {
-    released = false;
-    for (HeldCommand& held : held_[sender]) {
-      if (held.sequence == 0 || held.sequence != expected_[sender]) continue;
-      Deliver(held.entry);
-      held.sequence = 0;
-      expected_[sender] += kSequenceStep;
-      released = true;
-      break;
-    }
+  int32_t& next = expected_[sender];
+  while (!RingFull()) {
+    HeldCommand& held = HeldAt(sender, next);
+    if (held.sequence != next) return;
+    Deliver(held.entry);
+    held.sequence = 0;
+    next += kSequenceStep;
   }
 }
 
 bool CommandChannel::Hold(int sender, int32_t sequence, const ReceiveEntry& entry) {
-  for (HeldCommand& held : held_[sender]) {
-    if (held.sequence != 0) continue;
-    held.sequence = sequence;
-    held.entry = entry;
-    return true;
-  }
-  return false;
+  HeldCommand& held = HeldAt(sender, sequence);
+  if (held.sequence != 0) return false;
+  held.sequence = sequence;
+  held.entry = entry;
+  return true;
 }
 
-void CommandChannel::GiveUpGap(int sender, int32_t sequence) {
-  int32_t earliest = sequence;
-  for (const HeldCommand& held : held_[sender]) {
-    if (held.sequence == 0) return;  // room left: nothing to give up
-    if (held.sequence < earliest) earliest = held.sequence;
+bool CommandChannel::GiveUpWrappedGaps(int sender, int32_t newest) {
+  const int32_t oldestKept = newest - (COMMAND_RING - 1) * kSequenceStep;
+  int32_t& next = expected_[sender];
+  // Held commands lie within one ring of next: past that only gaps remain.
+  for (int step = 0; step < COMMAND_RING && next < oldestKept; ++step) {
+    HeldCommand& held = HeldAt(sender, next);
+    if (held.sequence == next) {
+      if (RingFull()) return false;
+      Deliver(held.entry);
+      held.sequence = 0;
+    } else {
+      ++lost;
+    }
+    next += kSequenceStep;
   }
-  expected_[sender] = earliest;
+  if (next < oldestKept) {
+    lost += static_cast<uint32_t>((oldestKept - next) / kSequenceStep);
+    next = oldestKept;
+  }
   ReleaseHeld(sender);
+  return true;
 }
 
 void CommandChannel::TakeAcknowledgement(const uint8_t* payload, int sender) {
@@ -243,6 +255,9 @@ CommandDropReason CommandChannel::Check(const uint8_t* payload, int length, int 
   if (length < COMMAND_HEADER) return COMMAND_DROP_SHORT;
   const int32_t sequence = ReadI32(payload);
   if (sequence == 0 || sequence == INT32_MIN) return COMMAND_DROP_SEQUENCE;
+  // Every sender counts 1, 5, 9, ...: another command sequence is no sender's
+  // (and would share a held command's entry).
+  if (sequence > 0 && (sequence - 1) % kSequenceStep != 0) return COMMAND_DROP_SEQUENCE;
   // The layer gives only known senders; a client hears only its host.
   if (sender < 0 || sender >= PEERS || (!isHost_ && sender != 0)) return COMMAND_DROP_IMPOSTOR;
   if (sequence < 0) return COMMAND_DROP_REASONS;

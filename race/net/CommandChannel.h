@@ -7,7 +7,9 @@
 // acknowledged to its sender alone; repeats are dropped by (sender,
 // sequence). A command that overtook an earlier one of its sender waits,
 // acknowledged, until the earlier one has come: scores and race positions
-// travel as values, and an older value read last would stay.
+// travel as values, and an older value read last would stay. It waits as
+// long as the sender can still resend the earlier one, that is until the
+// sender's send ring has wrapped over it; only then is that one given up.
 //
 // The host's commands go to every client, a client's to the host. One
 // channel per peer; the program's is gCommandChannel, reset for every race
@@ -110,6 +112,7 @@ class CommandChannel {
   CommandLimits limits;
   uint32_t dropCount[COMMAND_DROP_REASONS] = {};
   uint32_t repeats = 0;  // commands received again and acknowledged again
+  uint32_t lost = 0;     // commands given up: the sender's ring wrapped over them before they came
 
  private:
   struct SendSlot {
@@ -126,14 +129,16 @@ class CommandChannel {
   // Sequences seen per sender: a window of the last WINDOW sequence numbers
   // below the highest one (a sender's unacknowledged commands all lie in it,
   // since its send ring holds COMMAND_RING commands 4 apart).
-  enum : int { PEERS = 4, WINDOW = COMMAND_RING * 4, WINDOW_WORDS = WINDOW / 64, HOLD = 64 };
+  enum : int { PEERS = 4, WINDOW = COMMAND_RING * 4, WINDOW_WORDS = WINDOW / 64 };
   struct SeenWindow {
     int32_t highest;  // 0 = nothing seen
     uint64_t bits[WINDOW_WORDS];  // bit (seq mod WINDOW) for seq in (highest - WINDOW, highest]
   };
 
   // Commands that overtook an earlier one of their sender, acknowledged and
-  // waiting for it; sequence 0 = a free entry.
+  // waiting for it; sequence 0 = a free entry. A sender's held commands lie
+  // less than COMMAND_RING sequences past its next expected one, so each
+  // has the entry of its sequence's send slot to itself.
   struct HeldCommand {
     int32_t sequence;
     ReceiveEntry entry;
@@ -144,17 +149,18 @@ class CommandChannel {
   // there is room).
   void Deliver(const ReceiveEntry& entry);
   bool RingFull() const { return (writeIndex_ + 1) % COMMAND_RING == readIndex_; }
+  HeldCommand& HeldAt(int sender, int32_t sequence);
   // Delivers the sender's held commands that are next in its order, while
   // the ring has room.
   void ReleaseHeld(int sender);
-  // Holds a command that came ahead of its sender's order; false when the
-  // sender's hold is full.
+  // Holds a command that came ahead of its sender's order; false when its
+  // entry holds another command (never for sequences the sender sends).
   bool Hold(int sender, int32_t sequence, const ReceiveEntry& entry);
-  // With the sender's hold full, the earliest gap before it (or before the
-  // sequence that came) is given up: its command was lost for good when the
-  // sender's send ring wrapped over it. What follows it in order is
-  // delivered.
-  void GiveUpGap(int sender, int32_t sequence);
+  // The sender has sent newest, so its send ring no longer holds the
+  // commands COMMAND_RING or more before it: gaps there are given up, and
+  // the held commands among and after them delivered in order. False when a
+  // held command there met a full receive ring (newest must then wait too).
+  bool GiveUpWrappedGaps(int sender, int32_t newest);
   void TakeAcknowledgement(const uint8_t* payload, int sender);
   CommandDropReason Check(const uint8_t* payload, int length, int sender) const;
   bool PayloadValid(const uint8_t* command) const;
@@ -180,7 +186,7 @@ class CommandChannel {
   int readIndex_ = 0;
   SeenWindow seen_[PEERS] = {};
   int32_t expected_[PEERS] = {};  // the next sequence in each sender's order
-  HeldCommand held_[PEERS][HOLD] = {};
+  HeldCommand held_[PEERS][COMMAND_RING] = {};
 };
 
 extern CommandChannel gCommandChannel;

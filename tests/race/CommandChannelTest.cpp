@@ -236,20 +236,76 @@ TEST_F(CommandChannelTest, ACommandThatOvertookAnEarlierOneWaitsForIt) {
   ExpectEverythingAcknowledged();
 }
 
-TEST_F(CommandChannelTest, AGapNeverFilledIsGivenUpWhenTheHoldIsFull) {
-  // The host's first command never reaches client 1 (as when the host's
-  // send ring wrapped over it): 64 later commands wait, the next one gives
-  // the gap up and all of them are read in order.
-  Send(0, Command(CMD_FRAGGED, 2));
-  Drain(1);
-  Taken scores;
-  for (int k = 0; k < 65; ++k) {
-    scores.push_back({0, Command(CMD_SET_SCORE, 1, k)});
-    Send(0, scores.back().second);
+TEST_F(CommandChannelTest, ABurstThroughLossArrivesWholeAndInOrderOnEveryClient) {
+  // A burst almost as long as the send ring, in one frame: the lost
+  // commands' later ones wait, acknowledged, far more than one frame's worth
+  // of them, while the host resends the lost ones.
+  NetFaultInjector injector(&memory_, 977, {20, 10, 10});
+  PlatformSetNetTransport(&injector);
+  Taken sent;
+  for (int k = 0; k < COMMAND_RING - 16; ++k) {
+    sent.push_back({0, Command(CMD_SET_SCORE, k % kPeers, k)});
+    Send(0, sent.back().second);
   }
-  for (int frame = 0; frame < 3; ++frame) Frame();
-  EXPECT_EQ(taken_[1], scores);
-  EXPECT_EQ(peers_[1].channel.dropCount[COMMAND_DROP_RING_FULL], 0u);
+  for (int frame = 0; frame < 100 && peers_[0].channel.Unacknowledged() > 0; ++frame) {
+    injector.Flush();
+    Frame();
+    now_ += COMMAND_RESEND_MS / 3;
+  }
+  EXPECT_EQ(peers_[0].channel.Unacknowledged(), 0);
+  EXPECT_GT(injector.dropped, 0u);
+  for (int p = 1; p < kPeers; ++p) {
+    EXPECT_EQ(taken_[p], sent) << p;
+    EXPECT_EQ(Drops(peers_[p]), 0u) << p;
+    EXPECT_EQ(peers_[p].channel.lost, 0u) << p;
+  }
+}
+
+// The host's first command never reaches client 1 until its resend, and
+// `later` commands follow it. The host keeps its last COMMAND_RING commands:
+// while the lost one is among them the later ones wait for its resend; once
+// the ring has wrapped over it, it is given up and the rest read in order.
+struct GapRow {
+  const char* name;
+  int later;
+  bool resendable;
+};
+
+TEST_F(CommandChannelTest, AGapWaitsForItsResendUntilTheSendersRingWrapsOverIt) {
+  const GapRow rows[] = {
+      {"the ring one short of wrapping", COMMAND_RING - 1, true},
+      {"the ring wrapped over it", COMMAND_RING, false},
+  };
+  for (const GapRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (NetPeer& peer : peers_) peer.channel.Reset(&peer == &peers_[0]);
+    taken_[1].clear();
+    Taken sent = {{0, Command(CMD_FRAGGED, 2)}};
+    Send(0, sent.back().second);
+    const auto lost = Drain(1);
+    for (int k = 0; k < row.later; ++k) {
+      sent.push_back({0, Command(CMD_SET_SCORE, 1, k)});
+      Send(0, sent.back().second);
+    }
+    for (int frame = 0; frame < 8; ++frame) Frame();
+    if (row.resendable) {
+      EXPECT_TRUE(taken_[1].empty()) << "the later commands wait for the lost one";
+    } else {
+      sent.erase(sent.begin());
+    }
+    for (int frame = 0; frame < 20 && peers_[0].channel.Unacknowledged() > 0; ++frame) {
+      now_ += COMMAND_RESEND_MS;
+      Frame();
+    }
+    EXPECT_EQ(peers_[0].channel.Unacknowledged(), 0);
+    EXPECT_EQ(taken_[1], sent);
+    EXPECT_EQ(peers_[1].channel.lost, row.resendable ? 0u : 1u);
+    // A late copy of the lost command is a repeat either way.
+    memory_.Inject(peers_[1].socket, kAddresses[0], lost.at(0));
+    Frame();
+    EXPECT_EQ(taken_[1], sent);
+    Drain(0);
+  }
 }
 
 TEST_F(CommandChannelTest, SequencesRunByFoursAndTheSendRingWrapsOverStaleAcknowledgements) {
@@ -356,6 +412,7 @@ TEST_F(CommandChannelTest, MalformedCommandsAreDroppedCountedAndLeaveNoTrace) {
       {"n past the largest payload", Message(1, {CMD_IM_READY}, 255), COMMAND_DROP_PAST_PAYLOAD},
       {"sequence 0", Message(0, Command(CMD_IM_READY)), COMMAND_DROP_SEQUENCE},
       {"sequence INT_MIN", Message(INT32_MIN, Command(CMD_IM_READY)), COMMAND_DROP_SEQUENCE},
+      {"sequence 2: not 1 + 4k", Message(2, Command(CMD_IM_READY)), COMMAND_DROP_SEQUENCE},
       {"acknowledgement INT_MIN", Message(INT32_MIN, {}, 1), COMMAND_DROP_SEQUENCE},
       {"unknown id 22", Message(1, {22}), COMMAND_DROP_UNKNOWN_ID},
       {"unknown id 0", Message(1, {0, 0, 0, 0, 0}), COMMAND_DROP_UNKNOWN_ID},

@@ -21,6 +21,9 @@ enum : int {
 constexpr int kSearchReceives = 50;
 constexpr int kLoginReceives = 100;
 constexpr int kUpdateReceives = 50;
+// Bounds the reads that empty a client's socket before its login: a
+// loopback socket's buffer holds about 400 of the host's records.
+constexpr int kStaleReceives = 1024;
 constexpr uint32_t kMenuWaitMs = 100;  // per receive of the bounded loops
 constexpr float kUnusedValue = 0.1f;   // written for the record's sake; nobody reads it
 
@@ -154,11 +157,16 @@ uint8_t FrontEnd::JoinServer() {
   localRequest.playerId = LOBBY_FREE_SLOT;
   localRequest.requestCode = REQUEST_LOGIN;
   gNetLink.SetServerAddress(gNetGameInfo.hostAddress);
+  // The host announces every 30 ms and nothing read this socket while the
+  // list was shown: those records would use up the answer's receives, and a
+  // full socket buffer would drop the answer itself.
+  serverinfo answer;
+  for (int i = 0; i < kStaleReceives && gNetLink.ClientReceive(&answer, 0); ++i) {
+  }
   if (!gNetLink.SendRequest(localRequest)) {
     ShowMessage(MESSAGE_SEND_FAILED);
     return LOBBY_FREE_SLOT;
   }
-  serverinfo answer;
   bool answered = false;
   for (int i = 0; i < kLoginReceives && !answered; ++i) {
     answered = gNetLink.ClientReceive(&answer, kMenuWaitMs) && FromHost(answer) && answer.command != SERVER_INFO;

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr uint32_t LOBBY_INTERVAL_MS = 30;  // an exchange when more than this has passed
+constexpr int LOBBY_RECEIVES_PER_PASS = 64;  // a client's reads in one exchange
 constexpr uint32_t IDLE_SLEEP_MS = 1;       // a pass that neither drew nor saw input
 constexpr int32_t JOYSTICK_AXIS_THRESHOLD = 25000;
 constexpr int POINTER_SPRITE = 6;
@@ -212,9 +213,15 @@ void FrontEnd::LobbyExchange() {
     }
     return;
   }
-  if (localPlayerId < 0 || clientOpen == 0) return;
+  // Every record waiting, as many as a poll reads: the host announces every
+  // 30 ms, so one a pass fell behind whenever this loop ran slower than the
+  // host's, and the start waited behind seconds of announcements.
   serverinfo received;
-  if (gNetLink.ClientReceive(&received)) TakeHostRecord(received);
+  for (int i = 0; i < LOBBY_RECEIVES_PER_PASS && localPlayerId >= 0 && clientOpen != 0 && startRace == 0 &&
+                  gNetLink.ClientReceive(&received);
+       ++i) {
+    TakeHostRecord(received);
+  }
 }
 
 void FrontEnd::TakeHostRecord(const serverinfo& received) {

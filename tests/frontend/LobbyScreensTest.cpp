@@ -317,6 +317,40 @@ TEST_F(LobbyScreensTest, AStartThatComesBeforeTheAnswerToAChangeIsNotLost) {
   host.CloseServer(table);
 }
 
+// The host announces every 30 ms to each target, and nothing reads a
+// client's socket while its menu shows the list or waits for the start: the
+// announcements of those seconds wait there ahead of anything else.
+void Announce(NetLink& host, int times) {
+  host.EnableBroadcast(true);
+  for (int i = 0; i < times; ++i) host.SendServerInfo(host.GetServerPacket());
+  host.EnableBroadcast(false);
+}
+
+TEST_F(LobbyScreensTest, AClientThatWaitedOnTheListJoinsAndTakesTheStart) {
+  NetLink host;
+  ASSERT_NO_FATAL_FAILURE(HostForClient(host));
+  gNetLink.SetBindAddress({kClient1.ipv4, 0});
+  ASSERT_TRUE(Confirm(SCREEN_JOIN, 0));
+  Announce(host, 400);  // 12 s on the list
+  ASSERT_TRUE(Confirm(SCREEN_SERVERS, 0)) << "the login's answer came behind the announcements";
+  EXPECT_EQ(fe_->localPlayerId, 1);
+  EXPECT_EQ(menu_doubles::Count("ShowMessage 5"), 0);
+  ASSERT_TRUE(Confirm(SCREEN_READY, 0));
+  ASSERT_EQ(host.GetServerPacket().players[1].ready, 1);
+
+  memory_.peer = nullptr;
+  fe_->currentScreen = SCREEN_READY;
+  Announce(host, 200);  // 6 s waiting for the start
+  RunLoop(8, [&](int pass) {
+    if (pass == 0) host.SendStartGame(host.GetServerPacket());
+    Announce(host, 1);
+  });
+  EXPECT_EQ(fe_->startRace, 1) << "the start waited behind the announcements";
+  EXPECT_LT(pass_, 8);
+  serverinfo table = host.GetServerPacket();
+  host.CloseServer(table);
+}
+
 TEST_F(LobbyScreensTest, NoServerSocketShowsMessage2AndASearchFindsNothing) {
   // Another socket holds the host's address.
   ASSERT_NE(memory_.Open(kHost), NET_NO_SOCKET);

@@ -204,12 +204,12 @@ void FrontEnd::LobbyExchange() {
     gNetGameInfo.addressedSlot = 255;
     gNetLink.SendServerInfo(gNetGameInfo);
     gNetLink.EnableBroadcast(false);
+    // Every handled request changed the table: redrawn whatever the host's
+    // own ready flag, which nothing on the host's screens ever sets.
     if (gNetLink.ServerReceive()) {
       gNetGameInfo = gNetLink.GetServerPacket();
-      if (gNetGameInfo.players[0].ready != 0) {
-        optionsDirty = 1;
-        redraw = 1;
-      }
+      optionsDirty = 1;
+      redraw = 1;
     }
     return;
   }

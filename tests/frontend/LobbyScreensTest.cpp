@@ -189,12 +189,18 @@ TEST_F(LobbyScreensTest, TheHostsLobbyTakesClientsShowsThemAndStartsThem) {
 
   auto ann = OpenClient(kClient1);
   auto bob = OpenClient(kClient2);
+  // Each request redraws the table (the host is never marked ready itself).
+  int tableRedraws = 0;
   RunLoop(8, [&](int pass) {
+    tableRedraws += fe_->optionsDirty;  // the frame double leaves it set
+    fe_->optionsDirty = 0;
     if (pass == 0) Send(*ann, REQUEST_LOGIN, LOBBY_FREE_SLOT, "Ann");
     if (pass == 2) Send(*bob, REQUEST_LOGIN, LOBBY_FREE_SLOT, "Bob");
     if (pass == 4) Send(*ann, REQUEST_LOGOUT, 1, "Ann");
     if (pass == 6) Send(*bob, REQUEST_CHANGED_DATA, 2, "Bob", 1);
   });
+  EXPECT_EQ(gNetGameInfo.players[0].ready, 0);
+  EXPECT_EQ(tableRedraws, 4) << "two logins, the logout and the change";
   // Ann left from slot 1; Bob keeps slot 2, ready.
   EXPECT_EQ(gNetGameInfo.actualNumberOfPlayers, 2);
   EXPECT_EQ(gNetGameInfo.players[1].playerId, LOBBY_FREE_SLOT);

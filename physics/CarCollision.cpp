@@ -73,6 +73,50 @@ float WindowReach(const CarPhysics& car) {
   return (std::sqrt(squared) * 1.01f + 1.0f) * cellEdge;
 }
 
+// The impulses of both cars before one pair's contact, to bound what the
+// contact adds. Every hit point's impulse would cancel the relative speed at
+// that point on its own, and they add up: with two cars overlapping deeply
+// (a received state blends a car halfway into another one) each step turned
+// their relative speed round and made it half again as large or more, and
+// within a second the cars were thrown far off or their poses turned NaN. A
+// contact never changes a car's speed by more than the fastest relative
+// speed of its points (an elastic bounce); beyond that both cars' linear and
+// angular impulses from this contact are scaled down alike.
+class PairImpulses {
+ public:
+  PairImpulses(const CarPhysics& a, const CarPhysics& b)
+      : linearA_(a.linearImpulse), angularA_(a.angularImpulse), linearB_(b.linearImpulse),
+        angularB_(b.angularImpulse) {}
+
+  // A hit's spin damping, which scales what stood before it too.
+  void Kept(float keepA, float keepB) {
+    angularA_.ScaleInPlace(keepA);
+    angularB_.ScaleInPlace(keepB);
+  }
+
+  void Bound(CarPhysics* a, CarPhysics* b, float fastest) const {
+    const Vec3 addedA = Difference(a->linearImpulse, linearA_);
+    const Vec3 addedB = Difference(b->linearImpulse, linearB_);
+    const float most = std::fmax(addedA.Length(), addedB.Length());
+    if (!(most > fastest)) return;
+    const float share = fastest / most;
+    Shrink(&a->linearImpulse, linearA_, share);
+    Shrink(&a->angularImpulse, angularA_, share);
+    Shrink(&b->linearImpulse, linearB_, share);
+    Shrink(&b->angularImpulse, angularB_, share);
+  }
+
+ private:
+  static void Shrink(Vec3* impulse, const Vec3& before, float share) {
+    *impulse = Sum(before, Scaled(Difference(*impulse, before), share));
+  }
+
+  Vec3 linearA_;
+  Vec3 angularA_;
+  Vec3 linearB_;
+  Vec3 angularB_;
+};
+
 }  // namespace
 
 void CarPhysics::AddOtherCar(CarPhysics* other) {
@@ -143,6 +187,8 @@ void CarPhysics::CollideCars() {
     if (other == nullptr || other->frozen != 0) continue;
     // Points beyond the other car's window cannot touch its field.
     const float reach = WindowReach(*other);
+    PairImpulses before(*this, *other);
+    float fastest = 0.0f;  // the largest relative speed of a hit point, world units per step
     for (int32_t i = 0; i < pointCount; ++i) {
       const Vec3 rA = rotatedPoints[i];
       Vec3 p = position;
@@ -163,6 +209,7 @@ void CarPhysics::CollideCars() {
       mine.Minus(&u, theirs);
       const float speed = u.Length();
       if (speed <= kStillSpeed) continue;
+      if (speed > fastest) fastest = speed;
       Vec3 n;
       u.DividedTo(&n, speed);
       float linearA, angularA, linearB, angularB;
@@ -183,10 +230,14 @@ void CarPhysics::CollideCars() {
       impulseB.Sub(inward);
       other->ApplyImpulse(rB, impulseB);
 
-      angularImpulse.ScaleInPlace(SpinKeep(n, rA, rotationVector));
-      other->angularImpulse.ScaleInPlace(SpinKeep(n, rB, other->rotationVector));
+      const float keepA = SpinKeep(n, rA, rotationVector);
+      const float keepB = SpinKeep(n, rB, other->rotationVector);
+      angularImpulse.ScaleInPlace(keepA);
+      other->angularImpulse.ScaleInPlace(keepB);
+      before.Kept(keepA, keepB);
       if (hullDenting) DentPair(i, impulseA, other, rB);
     }
+    before.Bound(this, other, fastest);
   }
 }
 

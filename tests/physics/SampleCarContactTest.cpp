@@ -170,6 +170,48 @@ TEST_F(SampleCarContact, TwoCarsHeadOnBounceApartWithoutPassingThrough) {
   EXPECT_LT(closest, 5.0f) << "they did meet";
 }
 
+// A received state can blend a car halfway into another one. However deep
+// the overlap, the contact changes neither car's speed by more than their
+// closing speed and pushes them apart: summed over every hull point inside,
+// the hits threw two side-by-side cars tens of units.
+TEST_F(SampleCarContact, ADeepOverlapPushesNoHarderThanTheClosingSpeed) {
+  LevelTheGround();
+  auto cars = MultiCarRace(2);
+  const float closing = 0.1f;  // world units per step, about 40 km/h
+  for (const float apart : {0.5f, 0.3f, 0.15f, 0.05f}) {  // cells between the centres, side by side
+    SCOPED_TRACE(apart);
+    for (int k = 0; k < 2; ++k) {
+      CarPhysics& car = *cars[k];
+      car.PlaceCar(kPlainCellX, kPlainCellZ + (k == 0 ? 0.0f : apart), 0.8f, HeadingFacing(1.0f, 0.0f));
+      car.velocity.Set(0.0f, 0.0f, k == 0 ? closing / 2.0f : -closing / 2.0f);
+      car.angularVelocity = car.rotationVector = Vec3{};
+      car.linearImpulse = car.angularImpulse = Vec3{};
+      car.PontLekepzes();
+    }
+    cars[0]->CollideCars();
+    std::printf("%.1f cells apart: speed changes %.3f and %.3f units per step\n", apart,
+                cars[0]->linearImpulse.Length(), cars[1]->linearImpulse.Length());
+    EXPECT_LT(cars[0]->linearImpulse.z, 0.0f) << "car 0 was moving toward car 1";
+    EXPECT_GT(cars[1]->linearImpulse.z, 0.0f);
+    for (const auto& car : cars) {
+      EXPECT_LE(car->linearImpulse.Length(), closing * 1.001f);
+      EXPECT_TRUE(Finite(car->angularImpulse));
+    }
+    // Held overlapping, each hit turns the relative speed round; it must
+    // not grow from hit to hit (it did by half or more, to infinity).
+    for (int hit = 0; hit < 60; ++hit) {
+      for (auto& car : cars) {
+        car->velocity.Add(car->linearImpulse);
+        car->linearImpulse = car->angularImpulse = Vec3{};
+      }
+      cars[0]->CollideCars();
+    }
+    const float relative = Difference(cars[0]->velocity, cars[1]->velocity).Length();
+    std::printf("  relative speed after 60 hits %.3g\n", relative);
+    EXPECT_LE(relative, closing * 1.01f);
+  }
+}
+
 TEST_F(SampleCarContact, FourCarsDrivenTogetherRunTheSameTwice) {
   LevelTheGround();
   std::vector<std::vector<uint8_t>> images[2];

@@ -73,15 +73,14 @@ float WindowReach(const CarPhysics& car) {
   return (std::sqrt(squared) * 1.01f + 1.0f) * cellEdge;
 }
 
-// The impulses of both cars before one pair's contact, to bound what the
+// The impulses of both cars before one pair's contact, to share out what the
 // contact adds. Every hit point's impulse would cancel the relative speed at
-// that point on its own, and they add up: with two cars overlapping deeply
+// that point on its own, and they added up: with two cars overlapping deeply
 // (a received state blends a car halfway into another one) each step turned
 // their relative speed round and made it half again as large or more, and
-// within a second the cars were thrown far off or their poses turned NaN. A
-// contact never changes a car's speed by more than the fastest relative
-// speed of its points (an elastic bounce); beyond that both cars' linear and
-// angular impulses from this contact are scaled down alike.
+// within a second the cars were thrown far off or their poses turned NaN.
+// The hits of one contact act as one: their mean impulse, both cars' linear
+// and angular impulses from it divided by the number of hits.
 class PairImpulses {
  public:
   PairImpulses(const CarPhysics& a, const CarPhysics& b)
@@ -94,12 +93,9 @@ class PairImpulses {
     angularB_.ScaleInPlace(keepB);
   }
 
-  void Bound(CarPhysics* a, CarPhysics* b, float fastest) const {
-    const Vec3 addedA = Difference(a->linearImpulse, linearA_);
-    const Vec3 addedB = Difference(b->linearImpulse, linearB_);
-    const float most = std::fmax(addedA.Length(), addedB.Length());
-    if (!(most > fastest)) return;
-    const float share = fastest / most;
+  void Share(CarPhysics* a, CarPhysics* b, int32_t hits) const {
+    if (hits < 2) return;
+    const float share = 1.0f / static_cast<float>(hits);
     Shrink(&a->linearImpulse, linearA_, share);
     Shrink(&a->angularImpulse, angularA_, share);
     Shrink(&b->linearImpulse, linearB_, share);
@@ -188,7 +184,7 @@ void CarPhysics::CollideCars() {
     // Points beyond the other car's window cannot touch its field.
     const float reach = WindowReach(*other);
     PairImpulses before(*this, *other);
-    float fastest = 0.0f;  // the largest relative speed of a hit point, world units per step
+    int32_t hits = 0;
     for (int32_t i = 0; i < pointCount; ++i) {
       const Vec3 rA = rotatedPoints[i];
       Vec3 p = position;
@@ -209,7 +205,7 @@ void CarPhysics::CollideCars() {
       mine.Minus(&u, theirs);
       const float speed = u.Length();
       if (speed <= kStillSpeed) continue;
-      if (speed > fastest) fastest = speed;
+      ++hits;
       Vec3 n;
       u.DividedTo(&n, speed);
       float linearA, angularA, linearB, angularB;
@@ -237,7 +233,7 @@ void CarPhysics::CollideCars() {
       before.Kept(keepA, keepB);
       if (hullDenting) DentPair(i, impulseA, other, rB);
     }
-    before.Bound(this, other, fastest);
+    before.Share(this, other, hits);
   }
 }
 

@@ -292,7 +292,9 @@ void CarPhysics::ChangeGear() {
       box.StartShiftTimer();
     }
   }
-  box.lowRange = gLowRange;
+  // The low-range switch is the local player's own: on the host the computer
+  // drivers' cars also shift here, and they never engage it.
+  box.lowRange = isPlayerCar ? gLowRange : 0;
   if (box.gear == -1) box.gear = GEAR_REVERSE;
 }
 

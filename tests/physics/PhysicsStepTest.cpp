@@ -221,6 +221,40 @@ TEST_F(PhysicsStep, TheAutomaticShiftsByShaftSpeedAndEngineDemand) {
   }
 }
 
+// The local player's low-range switch turns its own gearbox only: a computer
+// driver's car on the same machine keeps the high range, so its automatic
+// gearbox shifts by its own shaft speed alone.
+TEST_F(PhysicsStep, TheLowRangeSwitchIsThePlayersCarsOnly) {
+  gMultiCar = 1;
+  gLowRange = 1;
+  CarPhysics player, bot;
+  for (CarPhysics* car : {&player, &bot}) {
+    Build(*car, 10.0f);
+    car->gearbox.automatic = 1;
+    car->gearbox.lowRangeExtra = 1.0f;
+    car->gearbox.downshiftAt[2] = 50.0f;
+    car->gearbox.upshiftAt[2] = 90.0f;
+  }
+  bot.isPlayerCar = 0;
+  bot.isBot = 1;
+  bot.gearbox.lowRange = 1;  // whatever it held before
+  // A step shifts by the range its gearbox was in and then takes the switch:
+  // the second step shifts in the range the first one set.
+  for (int step = 0; step < 2; ++step) {
+    for (CarPhysics* car : {&player, &bot}) {
+      car->gearbox.gear = 2;
+      car->gearbox.shaftSpeed = 40.0f;
+      car->Step();
+    }
+  }
+  EXPECT_EQ(player.gearbox.lowRange, 1);
+  EXPECT_EQ(player.gearbox.gear, 2) << "the low range doubles its effective speed";
+  EXPECT_FLOAT_EQ(player.gearbox.EffectiveRatio(), 2.0f * player.gearbox.GearRatio());
+  EXPECT_EQ(bot.gearbox.lowRange, 0);
+  EXPECT_EQ(bot.gearbox.gear, 1) << "below its downshift speed in the high range";
+  EXPECT_FLOAT_EQ(bot.gearbox.EffectiveRatio(), bot.gearbox.GearRatio());
+}
+
 TEST_F(PhysicsStep, DifferentialLocksFollowTheSwitchesAndOptions) {
   struct Case {
     uint8_t fourWheel;

@@ -42,7 +42,9 @@ void InputManagger::Init() {
   mouseX = lastX = kPointerStartX;
   pressEdge = 0;
   mouseY = lastY = kPointerStartY;
-  lastPolledKey = 0;
+  // The last polled key survives the devices: a display change makes the
+  // window and its devices again, and a key still held from before (the
+  // Enter that left the race) must not count as a new press in the menu.
   if (gJoystickManager != nullptr) gJoystickManager->Init();
 }
 

@@ -72,6 +72,20 @@ TEST_F(InputTest, KeyboardWithoutFocusReportsNothingHoldsNothingAndIsAcquiredAga
   EXPECT_TRUE(gInputManagger.KeyHeld(203));
 }
 
+TEST_F(InputTest, KeyHeldWhileTheDevicesAreMadeAgainIsNotPressedAgain) {
+  devices_.keyboard.Hold({28});
+  ASSERT_EQ(gInputManagger.PollKey(), 28);
+  // The window made again for another display size, Enter still down.
+  gInputManagger.Release();
+  gInputManagger.Init();
+  EXPECT_EQ(gInputManagger.PollKey(), KEY_NONE);
+  EXPECT_TRUE(gInputManagger.KeyHeld(28));
+  devices_.keyboard.Hold({});
+  EXPECT_EQ(gInputManagger.PollKey(), KEY_NONE);
+  devices_.keyboard.Hold({28});
+  EXPECT_EQ(gInputManagger.PollKey(), 28);
+}
+
 TEST_F(InputTest, InitPlacesThePointerAndArmsTheFirstKey) {
   EXPECT_EQ(gInputManagger.mouseX, -6);
   EXPECT_EQ(gInputManagger.mouseY, -11);

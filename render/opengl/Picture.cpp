@@ -14,7 +14,7 @@ namespace {
 
 // Draws at the window's lower left corner with texturing, fog, depth test,
 // alpha test and blending off, then puts those switches back.
-void DrawPixelsAtCorner(const uint8_t* rgb, int width, int height, float zoom) {
+void DrawPixelsAtCorner(const uint8_t* rgb, int width, int height, float zoomX, float zoomY) {
   glPushAttrib(GL_ENABLE_BIT);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_FOG);
@@ -23,7 +23,7 @@ void DrawPixelsAtCorner(const uint8_t* rgb, int width, int height, float zoom) {
   glDisable(GL_BLEND);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glWindowPos2i(0, 0);
-  glPixelZoom(zoom, zoom);
+  glPixelZoom(zoomX, zoomY);
   glDrawPixels(width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
   glFlush();
   glFinish();
@@ -33,14 +33,7 @@ void DrawPixelsAtCorner(const uint8_t* rgb, int width, int height, float zoom) {
 
 }  // namespace
 
-float PictureZoom(bool raceDisplay, int screenHeight) {
-  if (!raceDisplay) return 1.0f;
-  if (screenHeight == 600) return 1.25f;
-  if (screenHeight == 768) return 1.6f;
-  return 1.0f;
-}
-
-void ShowPictureFile(const char* path, float zoom) {
+void ShowPictureFile(const char* path, float zoomX, float zoomY) {
   std::unique_ptr<uint8_t[]> file(new (std::nothrow) uint8_t[RAW_PICTURE_BYTES]);
   std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[RAW_PICTURE_BYTES]);
   if (file == nullptr || rows == nullptr || !ReadRawPicture(path, file.get())) return;
@@ -50,9 +43,9 @@ void ShowPictureFile(const char* path, float zoom) {
     std::memcpy(rows.get() + row * rowBytes,
                 file.get() + (RAW_PICTURE_HEIGHT - 1 - row) * rowBytes, rowBytes);
   }
-  DrawPixelsAtCorner(rows.get(), RAW_PICTURE_WIDTH, RAW_PICTURE_HEIGHT, zoom);
+  DrawPixelsAtCorner(rows.get(), RAW_PICTURE_WIDTH, RAW_PICTURE_HEIGHT, zoomX, zoomY);
 }
 
 void DrawRgbImage(const uint8_t* rgb, int width, int height) {
-  DrawPixelsAtCorner(rgb, width, height, 1.0f);
+  DrawPixelsAtCorner(rgb, width, height, 1.0f, 1.0f);
 }

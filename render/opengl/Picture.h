@@ -7,14 +7,10 @@
 
 #include "render/ScreenFiles.h"
 
-// Enlargement of the full-screen picture: in the race display 1.25 at a
-// screen height of 600 and 1.6 at 768, which fill 800 x 600 and 1024 x 768;
-// otherwise 1.
-float PictureZoom(bool raceDisplay, int screenHeight);
 // Reads the raw picture and draws it at the window's lower left corner,
-// enlarged by zoom on both axes, into the buffer being drawn. Nothing is
-// drawn when the file is missing or memory is short.
-void ShowPictureFile(const char* path, float zoom);
+// enlarged by zoomX across and zoomY upwards, into the buffer being drawn.
+// Nothing is drawn when the file is missing or memory is short.
+void ShowPictureFile(const char* path, float zoomX, float zoomY);
 // Draws an RGB image (first row lowest) at the window's lower left corner.
 void DrawRgbImage(const uint8_t* rgb, int width, int height);
 

@@ -2,8 +2,8 @@
 // OpenGL build. Before Rasteriser::Start and after Rasteriser::Kill there is
 // no texture manager: every operation then does nothing and returns its
 // failure value.
-#include "core/GameConfig.h"
 #include "render/Rasteriser.h"
+#include "render/opengl/Opengl.h"
 #include "render/opengl/Picture.h"
 #include "render/opengl/PolygonManager.h"
 #include "render/opengl/TextureManagger.h"
@@ -91,10 +91,17 @@ void Rasteriser::FreeAllTextures() {
 }
 
 void Rasteriser::ShowPicture(const char* path) {
-  if (gTextureManagger == nullptr || gPolygonManager == nullptr) return;
+  if (gTextureManagger == nullptr || gPolygonManager == nullptr || gOpengl == nullptr) return;
   gPolygonManager->Reset();
-  const bool raceDisplay = gTextureManagger->MenuMode() == 0;
-  ShowPictureFile(path, PictureZoom(raceDisplay, gGameConfig.screenHeight));
+  // The race display stretches the picture over the whole window, whose size
+  // follows the chosen resolution (512 x 384 to 1280 x 1024, not all 4:3);
+  // the menu's window is the picture's own size.
+  if (gTextureManagger->MenuMode() != 0) {
+    ShowPictureFile(path, 1.0f, 1.0f);
+    return;
+  }
+  ShowPictureFile(path, float(gOpengl->width) / RAW_PICTURE_WIDTH,
+                  float(gOpengl->height) / RAW_PICTURE_HEIGHT);
 }
 
 void Rasteriser::DrawImage(const uint8_t* rgb, int width, int height) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GlTestSupport.h"
@@ -98,17 +99,17 @@ TEST_F(PictureTest, MenuDisplayNeverZooms) {
 }
 
 // Shows the picture in the race display of that size (with the screen
-// height option equal to the height) and checks that it fills the screen:
-// split is the first column of the right-hand quadrants.
-void ExpectFullScreenPicture(const std::string& picture, int width, int height, int split) {
+// height option equal to the height) and checks that it fills the screen,
+// stretched on each axis: the quadrants meet at the screen's centre.
+void ExpectFullScreenPicture(const std::string& picture, int width, int height) {
   ASSERT_NO_FATAL_FAILURE(RaceDisplay(width, height, height));
   gRasteriser.ShowPicture(picture.c_str());
   const Frame frame = KeepFrame(
       "picture_zoomed_" + std::to_string(width) + "x" + std::to_string(height), width, height);
-  const int splitRow = split * 3 / 4;
+  const int splitColumn = width / 2, splitRow = height / 2;
   ExpectPixels(frame, {{0, 0, kYellow},
-                       {split - 2, 10, kRed},
-                       {split + 1, 10, kGreen},
+                       {splitColumn - 2, 10, kRed},
+                       {splitColumn + 1, 10, kGreen},
                        {10, splitRow - 2, kRed},
                        {10, splitRow + 1, kBlue},
                        {width - 1, 0, kGreen},
@@ -116,20 +117,13 @@ void ExpectFullScreenPicture(const std::string& picture, int width, int height, 
                        {width - 1, height - 1, kWhite}});
 }
 
-TEST_F(PictureTest, RaceDisplayAt800x600ZoomsBy1_25) {
-  ExpectFullScreenPicture(picture_, 800, 600, 400);
-}
-
-TEST_F(PictureTest, RaceDisplayAt1024x768ZoomsBy1_6) {
-  ExpectFullScreenPicture(picture_, 1024, 768, 512);
-}
-
-TEST_F(PictureTest, OtherScreenHeightsDrawUnzoomedAtTheLowerLeft) {
-  RaceDisplay(800, 600, 1024);
-  gRasteriser.ShowPicture(picture_.c_str());
-  const int top = 600 - 480;
-  ExpectPixels(KeepFrame("picture_unzoomed_800x600", 800, 600),
-               {{0, top, kYellow}, {0, top - 1, kBlack}, {639, 599, kWhite}, {640, 599, kBlack}});
+TEST_F(PictureTest, RaceDisplayPictureFillsEveryOfferedSize) {
+  for (const auto& size : {std::make_pair(512, 384), std::make_pair(640, 400),
+                           std::make_pair(800, 600), std::make_pair(1024, 768),
+                           std::make_pair(1280, 1024)}) {
+    SCOPED_TRACE(size.first);
+    ExpectFullScreenPicture(picture_, size.first, size.second);
+  }
 }
 
 TEST_F(PictureTest, ShortPictureIsBlackBelowItsEnd) {

@@ -122,18 +122,24 @@ int OccupiedOrLocal() {
   return count;
 }
 
-const char* WidthForHeight(int height, char* buffer, size_t size) {
+// The screen widths of the heights the options offer; 0 for any other height.
+int KnownWidth(int height) {
   switch (height) {
     case 480:
-    case 400: return "640";
-    case 384: return "512";
-    case 600: return "800";
-    case 768: return "1024";
-    case 1024: return "1280";
-    default:
-      std::snprintf(buffer, size, "%d", height);
-      return buffer;
+    case 400: return 640;
+    case 384: return 512;
+    case 600: return 800;
+    case 768: return 1024;
+    case 1024: return 1280;
+    default: return 0;
   }
+}
+
+// Any other height gives the height's own text.
+const char* WidthForHeight(int height, char* buffer, size_t size) {
+  const int width = KnownWidth(height);
+  std::snprintf(buffer, size, "%d", width != 0 ? width : height);
+  return buffer;
 }
 
 // The Glide build has the screen modes 640 x 480, 640 x 400, 512 x 384 and
@@ -161,12 +167,11 @@ void SetRaceDisplay() {
   gRasteriser.SetDisplayMode(0);
   if (gGlideBuild) return;
   const int bits = gGameConfig.colourDepth == 1 ? 32 : 16;
-  switch (gGameConfig.screenHeight) {
-    case 480: gRasteriser.ChangeResolution(640, 480, bits); break;
-    case 600: gRasteriser.ChangeResolution(800, 600, bits); break;
-    case 768: gRasteriser.ChangeResolution(1024, 768, bits); break;
-    default: break;
-  }
+  // The window takes every size the options offer, so that the HUD, laid
+  // out for the option list's size, and the picture fill it; the menu's
+  // 640 x 480 kept for 512 x 384 would leave the HUD inside a wider frame.
+  const int width = KnownWidth(gGameConfig.screenHeight);
+  if (width != 0) gRasteriser.ChangeResolution(width, gGameConfig.screenHeight, bits);
 }
 
 // Two computer-driven players in the first free slots, on every load: never

@@ -104,13 +104,15 @@ TEST_F(EngineTest, DisplayOptionsFollowTheScreenHeight) {
     const char* width;
     const char* resolutionCall;  // nullptr: the display mode is not changed
   };
+  // The window takes every size the options offer, so that the HUD laid out
+  // for "Width" x "Height" fills it.
   const Case cases[] = {
       {480, "640", "Rasteriser::ChangeResolution(640,480,32)"},
       {600, "800", "Rasteriser::ChangeResolution(800,600,32)"},
       {768, "1024", "Rasteriser::ChangeResolution(1024,768,32)"},
-      {384, "512", nullptr},
-      {400, "640", nullptr},
-      {1024, "1280", nullptr},
+      {384, "512", "Rasteriser::ChangeResolution(512,384,32)"},
+      {400, "640", "Rasteriser::ChangeResolution(640,400,32)"},
+      {1024, "1280", "Rasteriser::ChangeResolution(1280,1024,32)"},
       {700, "700", nullptr},
   };
   for (const Case& c : cases) {

@@ -72,7 +72,7 @@ int WhitePixels(const Frame& frame, const Frame& scene, int left, int top, int w
 struct Size {
   int width, height;
 };
-const Size kSizes[] = {{640, 480}, {800, 600}};
+const Size kSizes[] = {{512, 384}, {640, 480}, {800, 600}};
 
 class HudFrames : public gl_test::DisplayTest, public ::testing::WithParamInterface<Size> {
  protected:
@@ -87,6 +87,10 @@ class HudFrames : public gl_test::DisplayTest, public ::testing::WithParamInterf
     gEngine.Load(gGameConfig.carName, gGameConfig.trackConfigPath);
     ASSERT_FALSE(gFatalPending);
     ASSERT_EQ(gEngine.loaded, 1);
+    // The window follows the chosen resolution, so the HUD laid out for it
+    // fills the frame.
+    ASSERT_EQ(gScreenWidth, float(GetParam().width));
+    ASSERT_EQ(gScreenHeight, float(GetParam().height));
     car = gCarList.cars[0];
     ASSERT_NE(car->hud, nullptr);
     width = GetParam().width;

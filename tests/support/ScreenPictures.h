@@ -34,17 +34,23 @@ struct Picture {
 };
 
 // A screenshot the game took (".tga": blue-green-red, bottom row first).
+// A race raced at another resolution is brought to 640 x 480 by taking the
+// nearest pixel, so that it compares with the pictures it shows.
 inline Picture ReadScreenshot(const std::filesystem::path& path) {
   const std::vector<uint8_t> file = FileBytes(path);
-  if (file.size() != 18 + kPictureBytes) return {};
+  if (file.size() < 18) return {};
+  const int width = file[12] | file[13] << 8, height = file[14] | file[15] << 8;
+  if (width == 0 || height == 0 || file.size() != 18 + size_t(width) * height * 3) return {};
   Picture picture{std::vector<uint8_t>(kPictureBytes)};
   for (int y = 0; y < HEIGHT; ++y) {
-    const uint8_t* row = &file[18 + size_t(HEIGHT - 1 - y) * WIDTH * 3];
+    const int fromY = y * height / HEIGHT;
+    const uint8_t* row = &file[18 + size_t(height - 1 - fromY) * width * 3];
     for (int x = 0; x < WIDTH; ++x) {
+      const uint8_t* from = &row[size_t(x * width / WIDTH) * 3];
       uint8_t* to = &picture.rgb[(size_t(y) * WIDTH + x) * 3];
-      to[0] = row[x * 3 + 2];
-      to[1] = row[x * 3 + 1];
-      to[2] = row[x * 3];
+      to[0] = from[2];
+      to[1] = from[1];
+      to[2] = from[0];
     }
   }
   return picture;

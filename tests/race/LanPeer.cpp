@@ -167,7 +167,17 @@ class Peer {
  public:
   Peer(const Options& options) : o_(options), deadline_(Clock::now() + std::chrono::seconds(options.limitSeconds)) {}
 
-  bool TimeLeft() const { return Clock::now() < deadline_; }
+  // Time left and no stop asked. SIGINT and SIGTERM reach the program as
+  // the window system's quit: the platform closes the game window and the
+  // game's window procedure asks for WM_QUIT.
+  bool TimeLeft() {
+    Message message;
+    while (PeekMessage(&message)) {
+      unload_ = unload_ || message.message == WM_UNLOAD;
+      stopped_ = stopped_ || message.message == WM_QUIT;
+    }
+    return !stopped_ && Clock::now() < deadline_;
+  }
 
   // The window, the rasteriser, the joystick and the front end, as the
   // program starts them.
@@ -267,11 +277,7 @@ class Peer {
     int32_t startClock = 0;  // the own car's physics clock at the start
     int32_t nextMomentMs = 0;
     auto lastTick = Clock::now();
-    while (TimeLeft()) {
-      Message message;
-      bool unload = false;
-      while (PeekMessage(&message)) unload = unload || message.message == WM_UNLOAD;
-      if (unload) break;
+    while (TimeLeft() && !unload_) {
       const auto now = Clock::now();
       const float elapsedMs = std::chrono::duration<float, std::milli>(now - lastTick).count();
       lastTick = now;
@@ -310,8 +316,10 @@ class Peer {
         KeepScreenshot(last, "results");
       }
     }
-    return gEngine.loaded != 0 && TimeLeft() ? true : Fail("the race did not reach its unload");
+    return gEngine.loaded != 0 && unload_ ? true : Fail("the race did not reach its unload");
   }
+
+  bool Stopped() const { return stopped_; }
 
   void Report() {
     std::string text;
@@ -516,6 +524,8 @@ class Peer {
   bool leftGrid_ = false;
   int32_t tracedSecond_ = -1;
   bool resultsKept_ = false;
+  bool unload_ = false;   // the race asked for its unload
+  bool stopped_ = false;  // WM_QUIT came: the run ends where it is
 };
 
 }  // namespace
@@ -542,6 +552,7 @@ int main(int argc, char** argv) {
   SampleDataCopy data("lan-peer-" + std::to_string(options.address));
   Peer peer(options);
   bool ran = peer.Start() && (options.address == 1 ? peer.Host() : peer.Join()) && peer.Load() && peer.Race();
+  if (peer.Stopped()) Peer::Fail("stopped");
   if (gEngine.loaded != 0) peer.Report();
   peer.Stop();
   return ran ? 0 : 1;

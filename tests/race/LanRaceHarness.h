@@ -158,9 +158,9 @@ class LanRace : public ::testing::Test {
   TempFolder folder_{"lan_race"};
   std::map<int, PeerResults> results_;  // by address
 
- private:
   static constexpr int kLimitSeconds = 840;
 
+  // Starts one peer of a race of that many people, its output in folder_.
   void Spawn(Peer* peer, int players) {
     const std::string address = std::to_string(peer->address);
     std::vector<std::string> args = {GROLVANE_LAN_PEER, "--address", address, "--players", std::to_string(players),

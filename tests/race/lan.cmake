@@ -19,3 +19,5 @@ grolvane_add_lan_race_test(grolvane_race_lan_tests LanRaceTest.cpp 4)
 # Two people and the host's two computer players, the host's camera on a
 # bot (LanBotRaceTest.cpp).
 grolvane_add_lan_race_test(grolvane_race_lan_bot_tests LanBotRaceTest.cpp 2)
+# A peer stopped by SIGINT or SIGTERM ends cleanly (LanPeerStopTest.cpp).
+grolvane_add_lan_race_test(grolvane_race_lan_peer_stop_tests LanPeerStopTest.cpp 1)

@@ -151,6 +151,17 @@ class CarStateExchangeTest : public ::testing::Test {
   void HostApplies() {
     On(host_, [&] { hostView_->ApplyRemoteState(); });
   }
+  // The host's version of the client's own car, ahead of the client's and
+  // touching the host's car, sent to the client, where it waits.
+  void HostSendsTheClientsOwnCar() {
+  Drive(*hostView_, 3.0f);
+  Drive(*clientOwn_, 1.0f);
+  hostView_->now = 5000;
+  hostView_->physicsClock = 4000;
+  hostView_->collisionPartners = 0x01;
+  On(host_, [&] { hostView_->SendState(0); });
+  ASSERT_EQ(memory_.Waiting(client_.socket), 1u);
+  }
   // A reference clock that gives the client's next state an offset of
   // `offset` ms: the one sample's lag (tick - stamp) and the layer's 10 ms.
   static int32_t ClockForOffset(int32_t offset) {
@@ -299,13 +310,7 @@ TEST_F(CarStateExchangeTest, TheHostHoldsACarThatTouchedItsCar) {
 }
 
 TEST_F(CarStateExchangeTest, AClientsOwnCarTakesTheHostsPoseButKeepsItsDrivetrain) {
-  Drive(*hostView_, 3.0f);
-  Drive(*clientOwn_, 1.0f);
-  hostView_->now = 5000;
-  hostView_->physicsClock = 4000;
-  hostView_->collisionPartners = 0x01;
-  On(host_, [&] { hostView_->SendState(0); });
-  ASSERT_EQ(memory_.Waiting(client_.socket), 1u);
+  ASSERT_NO_FATAL_FAILURE(HostSendsTheClientsOwnCar());
   const Vec3 before = clientOwn_->position;
   const float spins[2] = {clientOwn_->wheels[0].spin, clientOwn_->wheels[1].spin};
   EXPECT_EQ(clientOwn_->modelFlags & CAR_MODEL_HOST_PACKET, 0);
@@ -330,13 +335,7 @@ TEST_F(CarStateExchangeTest, AClientsOwnCarTakesTheHostsPoseButKeepsItsDrivetrai
 // The host's version of a client's own car lags as any state does, but the
 // own car's clock is the race's: it steps on from there.
 TEST_F(CarStateExchangeTest, AClientsOwnCarKeepsItsClockUnderALaggingHostState) {
-  Drive(*hostView_, 3.0f);
-  Drive(*clientOwn_, 1.0f);
-  hostView_->now = 5000;
-  hostView_->physicsClock = 4000;
-  hostView_->collisionPartners = 0x01;
-  On(host_, [&] { hostView_->SendState(0); });
-  ASSERT_EQ(memory_.Waiting(client_.socket), 1u);
+  ASSERT_NO_FATAL_FAILURE(HostSendsTheClientsOwnCar());
   clientOwn_->isLocal = 1;  // car 0 of the client's list
   clientOwn_->physicsClock = ClockForOffset(300);
   const int32_t clock = clientOwn_->physicsClock;

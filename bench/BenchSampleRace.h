@@ -16,6 +16,7 @@
 #include "core/Log.h"
 #include "platform/Platform.h"
 #include "race/GameLogic.h"
+#include "render/Rasteriser.h"
 
 namespace bench {
 
@@ -74,6 +75,14 @@ inline CarManagger* LoadSettledSampleRace(int dynamicTextures) {
   gBrake = CONTROL_MAX;
   SimulateFrames(car, 90);
   return car;
+}
+
+// Takes down what LoadSettledSampleRace set up: the race, the display and
+// the fake clock.
+inline void CloseSampleRace() {
+  gEngine.Unload();
+  gRasteriser.Kill(1);
+  PlatformSetTickSource(nullptr);
 }
 
 }  // namespace bench

@@ -177,8 +177,6 @@ int main(int argc, char** argv) {
   PrintMeshes();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  gEngine.Unload();
-  gRasteriser.Kill(1);
-  PlatformSetTickSource(nullptr);
+  bench::CloseSampleRace();
   return 0;
 }

@@ -195,8 +195,6 @@ int main(int argc, char** argv) {
   if (!OpenRace()) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  gEngine.Unload();
-  gRasteriser.Kill(1);
-  PlatformSetTickSource(nullptr);
+  bench::CloseSampleRace();
   return 0;
 }

@@ -52,8 +52,6 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kWarmUpFrames; ++i) RunFrame();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  gEngine.Unload();
-  gRasteriser.Kill(1);
-  PlatformSetTickSource(nullptr);
+  bench::CloseSampleRace();
   return 0;
 }

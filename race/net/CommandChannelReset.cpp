@@ -22,6 +22,7 @@ void CommandChannel::Reset(bool isHost) {
   std::memset(held_, 0, sizeof held_);
   std::memset(dropCount, 0, sizeof dropCount);
   repeats = 0;
+  lost = 0;
   // The host (slot 0) always takes part.
   limits = CommandLimits();
   limits.players = 1;

@@ -273,8 +273,8 @@ struct GapRow {
 
 TEST_F(CommandChannelTest, AGapWaitsForItsResendUntilTheSendersRingWrapsOverIt) {
   const GapRow rows[] = {
-      {"the ring one short of wrapping", COMMAND_RING - 1, true},
       {"the ring wrapped over it", COMMAND_RING, false},
+      {"the ring one short of wrapping", COMMAND_RING - 1, true},
   };
   for (const GapRow& row : rows) {
     SCOPED_TRACE(row.name);

@@ -9,7 +9,7 @@
 // what this machine shows: every player's position, lap (2 once the one lap
 // is driven) and that lap's time (0 for a car still on it), the drop
 // counters of the lobby, the message layer, the command channel and the
-// injector.
+// injector, and the commands the channel gave up or took again.
 //
 //   grolvane_lan_peer --address N [--players K] [--speed KMH] [--seed S]
 //                     [--loss PERCENT] [--results FILE] [--frames NAME]
@@ -342,6 +342,8 @@ class Peer {
     text += Counters("lobby", gNetLink.lobbyDrops, LOBBY_DROP_REASONS);
     text += Counters("message", gNetMessageLayer.dropCount, NET_DROP_REASONS);
     text += Counters("command", gCommandChannel.dropCount, COMMAND_DROP_REASONS);
+    std::snprintf(line, sizeof line, "command lost %u repeats %u\n", gCommandChannel.lost, gCommandChannel.repeats);
+    text += line;
     std::snprintf(line, sizeof line, "injected dropped %u duplicated %u reordered %u\n", injector_->dropped,
                   injector_->duplicated, injector_->reordered);
     text += line;

@@ -7,10 +7,13 @@
 // positions and laps, and the times of the laps driven within 2 s.
 //
 // The two drawing machines' race stays disabled (run it with
-// --gtest_also_run_disabled_tests under X): with its two computer players
-// the cars meet in the fords, where the host's car has overturned and never
-// finished its lap, and a pile-up of three cars has turned their poses NaN
-// on the client.
+// --gtest_also_run_disabled_tests under X). Drawn by the software
+// rasteriser on a busy machine, a frame now and then takes 2 to 30 s; the
+// catch-up after it drives the car that long on one frame's controls, and
+// cars have overturned or stuck in a ford (whichever machine's frame it
+// was), and a pile-up of three cars has turned their poses NaN on the
+// client; the host's position commands of such a catch-up fill the client's
+// message buffers, which then drop car states for a while.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,6 +79,14 @@ struct Moments {
   }
 };
 
+// A distance for the pairs' table; negative = not compared.
+std::string Units(double distance) {
+  if (distance < 0.0) return "       -";
+  char text[32];
+  std::snprintf(text, sizeof text, "%8.2f", distance);
+  return text;
+}
+
 Moments ReadMoments(const std::string& path) {
   Moments moments;
   std::ifstream in(path);
@@ -138,7 +149,8 @@ TEST_F(LanRace, DISABLED_TwoDrawingMachinesEndWithTheHostsResults) {
                                           {2, ReadMoments(peers[1].Moments(folder_))}};
   const std::map<int, int> players = {{1, results_[1].local}, {2, results_[2].local}};
   int compared = 0;
-  std::printf("second  host-sees-client  client-sees-host  (units; client frame - host frame, ms)\n");
+  std::printf("second  host-sees-client  client-sees-host  (units, - where not compared;"
+              " client frame - host frame, ms)\n");
   for (const auto& [second, hostFrame] : moments.at(1).frames) {
     const auto clientFrame = moments.at(2).frames.find(second);
     if (clientFrame == moments.at(2).frames.end()) continue;
@@ -155,7 +167,8 @@ TEST_F(LanRace, DISABLED_TwoDrawingMachinesEndWithTheHostsResults) {
           << off[viewer - 1] << " units from where that person's machine has it";
       ++compared;
     }
-    std::printf("%4d s  %8.2f  %8.2f  %+8.0f\n", second, off[0], off[1], clientFrame->second.wallMs - hostFrame.wallMs);
+    std::printf("%4d s  %s  %s  %+8.0f\n", second, Units(off[0]).c_str(), Units(off[1]).c_str(),
+                clientFrame->second.wallMs - hostFrame.wallMs);
   }
   EXPECT_GE(compared, 2) << "frames of one moment kept by both machines";
 }

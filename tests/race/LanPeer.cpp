@@ -5,7 +5,9 @@
 // races one lap, its car driven through a scripted joystick by a human-like
 // driver: pure pursuit through the gates, in its own lane, at a player's
 // steering rate, held below its own pace on the straights and slower into
-// bends, pushing out of a standstill in low range. At the end it writes
+// bends, pushing out of a standstill in low range until the car rolls,
+// setting the car back on its wheels with the recovery key when it has come
+// to rest on its side or roof. At the end it writes
 // what this machine shows: every player's position, lap (2 once the one lap
 // is driven) and that lap's time (0 for a car still on it), the drop
 // counters of the lobby, the message layer, the command channel and the
@@ -21,11 +23,12 @@
 // the free slots. --frames NAME draws with the real rasteriser and keeps a
 // frame at every 5 s of this machine's race clock (from its start) as
 // NAME-SSSs.tga, SSS the race second, and the results screen as
-// NAME-results.tga in GROLVANE_TEST_ARTIFACTS; without it the race is drawn
-// nowhere. --moments FILE writes, for each frame kept, where this machine
-// has every car, and for every frame where its own car is (MomentLog below).
-// --camera has the camera follow that car of the list; --trace 1 prints a
-// line a second of race time. Run in the sample data folder
+// NAME-results.tga in GROLVANE_TEST_ARTIFACTS (those frames alone drawn for
+// real); without it the race is drawn nowhere. --moments FILE writes, for
+// each frame kept, where this machine has every car, and for every frame
+// where its own car is (MomentLog below). --camera has the camera follow
+// that car of the list; --trace 1 prints a line a second of race time. Run
+// in the sample data folder
 // with GROLVANE_NET_PORT set; exit code 0 when the race ran to its unload.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -185,7 +188,6 @@ class Peer {
     PlatformSetWindowProc(WindowProc);
     if (!PlatformInitVideo() || CreateGameWindow(640, 480) != 1) return Fail("no display");
     gEngine.Startup();
-    if (o_.frames.empty()) nowhere_.On();
     devices_.joysticks.resize(1);  // two axes and eight buttons
     gJoystickManager = new JoystickManager();
     gJoystickManager->Init();
@@ -264,6 +266,9 @@ class Peer {
     // A drawing machine's frames are to show the other cars: the far chase
     // view, as a player picks it (the near one fills the frame with the own car).
     if (!o_.frames.empty()) gCameraView = kFarChaseView;
+    // Frames kept are drawn for real, the rest nowhere; the display's
+    // polygon manager has taken the race's screen at the load.
+    nowhere_.On();
     return true;
   }
 
@@ -289,10 +294,11 @@ class Peer {
       const int seconds = frameMs / 1000 / kMomentSeconds * kMomentSeconds;
       if (keep) {
         nextMomentMs = (seconds + kMomentSeconds) * 1000;
+        WarmUp(&log, started, startClock);
         gRasteriser.Screenshot();
       }
       const int before = gScreenshotCounter;
-      RunOneFrame();
+      TimedFrame();
       if (!started && gStartCountdown >= 0) {
         // The start was given in this frame (CarManagger::StartRace).
         started = true;
@@ -306,14 +312,17 @@ class Peer {
         std::snprintf(name, sizeof name, "%03ds", seconds);
         KeepScreenshot(before, name);
         log.Moment(seconds, own->physics, raceMs);
+        nowhere_.On();
       }
       if (!o_.frames.empty() && own->physics.frozen != 0 && !resultsKept_ &&
           (gGameLogic.racePhase == RACE_PHASE_NET_END || gGameLogic.racePhase == RACE_PHASE_NET_LEAVE)) {
         resultsKept_ = true;
+        WarmUp(&log, started, startClock);
         gRasteriser.Screenshot();
         const int last = gScreenshotCounter;
-        RunOneFrame();
+        TimedFrame();
         KeepScreenshot(last, "results");
+        nowhere_.On();
       }
     }
     return gEngine.loaded != 0 && unload_ ? true : Fail("the race did not reach its unload");
@@ -381,6 +390,7 @@ class Peer {
     JOYSTICK_THROTTLE,                          // axis 1, negative half (stick pushed forward)
     JOYSTICK_BRAKE,                             // axis 1, positive half
     JOYSTICK_LOW_RANGE = BINDING_BUTTON_FIRST,  // button 0
+    JOYSTICK_RECOVERY,                          // button 1
   };
   static constexpr float kSteerPerMs = 65535.0f / 400.0f;  // lock to lock in 0.4 s
   static constexpr float kLaneShare = 0.15f;  // of a gate's width between two players' lanes
@@ -388,9 +398,15 @@ class Peer {
   static constexpr float kStillCheckMs = 1000.0f;
   static constexpr float kStillDistance = 3.0f;  // world units: about a car's length
   static constexpr float kRescueMs = 3000.0f;
+  static constexpr float kRescueEndKmh = 12.0f;  // ground speed, HUD km/h, that ends the push
+  static constexpr float kOverturnedUp = 0.3f;   // the up axis's height below which the car lies over
+  static constexpr float kRecoveryWaitMs = 1000.0f;
   static constexpr float kGridLeft = 15.0f;  // world units from the grid place
   static constexpr int kMomentSeconds = 5;   // race seconds between two frames kept
   static constexpr int kFarChaseView = 3;    // gCameraView
+  // Frames drawn for real before a kept one: the terrain and the HUD fill
+  // the display's polygon manager over a few frames.
+  static constexpr int kWarmFrames = 3;
 
   bool AllReady() const {
     if (OccupiedSlots(gNetGameInfo) < o_.players) return false;
@@ -418,6 +434,7 @@ class Peer {
     bindings[BIND_THROTTLE] = JOYSTICK_THROTTLE;
     bindings[BIND_BRAKE] = JOYSTICK_BRAKE;
     bindings[BIND_LOW_RANGE] = JOYSTICK_LOW_RANGE;
+    bindings[BIND_DRIVE_BIT7] = JOYSTICK_RECOVERY;
   }
 
   // The stick for the next frame: toward this player's lane of its next
@@ -456,6 +473,7 @@ class Peer {
     // Low range is a toggle: the button goes down for one frame to change it.
     const bool toggle = pedals.lowRange != (gLowRange != 0) && stick.state.buttons[0] == 0;
     stick.state.buttons[0] = toggle ? KEY_DOWN_BIT : 0;
+    stick.state.buttons[1] = AskRecovery(own->physics, elapsedMs) ? KEY_DOWN_BIT : 0;
   }
 
   // A car that has left the grid and then not moved its length in a second
@@ -474,12 +492,26 @@ class Peer {
       lastPosition_ = car.position;
       stillMs_ = 0.0f;
     }
+    // The push ends once the car rolls again: held on over a ford's bank,
+    // the whole throttle in low range threw the car up the ramp well past
+    // its pace and it rolled over at the bend beyond.
+    if (rescueMs_ > 0.0f && 400.0f * car.velocity.Length() > kRescueEndKmh) rescueMs_ = 0.0f;
     if (rescueMs_ > 0.0f) {
       rescueMs_ -= elapsedMs;
       pedals->lowRange = true;
       pedals->throttle = CONTROL_MAX;
       pedals->brake = 0;
     }
+  }
+
+  // A car on its side or roof that has come to rest is set back on its
+  // wheels as a player does it: the recovery key, pressed for one frame
+  // (the car takes it only while still; it is pressed again every second).
+  bool AskRecovery(const CarPhysics& car, float elapsedMs) {
+    recoveryMs_ = car.axisY.y < kOverturnedUp ? recoveryMs_ + elapsedMs : 0.0f;
+    if (recoveryMs_ < kRecoveryWaitMs) return false;
+    recoveryMs_ = 0.0f;
+    return true;
   }
 
   // Once a second of race time: where the own car is, where it heads and
@@ -491,11 +523,40 @@ class Peer {
     tracker.GetCurrentGate(&a, &b, &gate);
     std::printf("race %d s: target %d (%.1f %.1f)-(%.1f %.1f) speed %.0f km/h, cars", tracedSecond_, tracker.target,
                 3.0f * a.x, 3.0f * a.z, 3.0f * b.x, 3.0f * b.z, 400.0f * own.physics.wheelSpeed);
+    // Per car: player, position, HUD speed, the up axis's height (below 0
+    // overturned), the cars it touched in the last frame (bits by player),
+    // its gate, and on the host the ms it still keeps its own version of a
+    // client's car after touching the host's.
     for (int i = 0; i < gCarList.count; ++i) {
-      const Vec3& at = gCarList.cars[i]->physics.position;
-      std::printf(" %d (%.1f %.1f %.1f)", gCarList.cars[i]->physics.netId, at.x, at.y, at.z);
+      const CarPhysics& car = gCarList.cars[i]->physics;
+      std::printf(" %d (%.1f %.1f %.1f) %.0f up %.2f touch %x gate %d hold %d", car.netId, car.position.x,
+                  car.position.y, car.position.z, 400.0f * car.wheelSpeed, car.axisY.y, car.lastPartners,
+                  gGameLogic.playerTrackers[car.netId].target, car.collisionHold);
     }
     std::printf("\n");
+  }
+
+  // Frames drawn for real before a kept one (the others are drawn nowhere:
+  // the software renderer took most of the host's time under the
+  // sanitizers, about as long as the race ran, and a frame behind by tens of
+  // seconds stepped every car blind over that time: the host's own car
+  // overturned and its copies of the others missed gates). The own car's
+  // place is still logged in each.
+  void WarmUp(MomentLog* log, bool started, int32_t startClock) {
+    nowhere_.Off();
+    for (int i = 0; i < kWarmFrames; ++i) {
+      TimedFrame();
+      const CarPhysics& own = gCarList.cars[0]->physics;
+      if (started) log->Track(own, TickDiff(static_cast<uint32_t>(own.now), static_cast<uint32_t>(startClock)));
+    }
+  }
+
+  // A frame, and a trace line when it took more than a second of wall time.
+  void TimedFrame() {
+    const auto start = Clock::now();
+    RunOneFrame();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    if (o_.trace && ms > 1000) std::printf("slow frame: %lld ms\n", static_cast<long long>(ms));
   }
 
   void KeepScreenshot(int number, const char* suffix) {
@@ -521,6 +582,7 @@ class Peer {
   float stillMs_ = 0.0f;   // since the last check of whether the car moves
   Vec3 lastPosition_;      // the own car's position at that check
   float rescueMs_ = 0.0f;  // left of the low-range push out of a standstill
+  float recoveryMs_ = 0.0f;  // the car has lain over this long since the last recovery key
   Vec3 grid_;              // the own car's grid place, once it may drive
   bool gridKnown_ = false;
   bool leftGrid_ = false;

@@ -8,12 +8,13 @@
 // a bot and keeps a frame every 5 s of race time as ai-NN.tga in
 // GROLVANE_TEST_ARTIFACTS: the bot on the track, through the gates.
 //
-// Disabled until it has passed three runs in a row (run it with
-// --gtest_also_run_disabled_tests under X, GROLVANE_NET_PORT set). In its
-// one run to the end both machines showed the same four positions, but the
-// host's race went on to 345 s of race time (its own person never finished,
-// and its bots kept lapping), and the host wrote that end time as each
-// person's lap.
+// The first human player to finish ends the race on every machine: the
+// bots' finish does not, and a machine that never sees a person finish
+// races on to its limit. The host draws only the frames it keeps: drawn
+// every frame by the software renderer under the sanitizers it fell tens of
+// seconds behind, stepped every car blind over that time, and its own car
+// overturned and its copy of the client's car missed a gate, so no person
+// ever finished there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +31,7 @@ using lan_race::PeerResults;
 
 class LanBotRace : public lan_race::LanRace {};
 
-TEST_F(LanBotRace, DISABLED_BothMachinesEndWithTheSamePositionsForTwoPeopleAndTwoBots) {
+TEST_F(LanBotRace, BothMachinesEndWithTheSamePositionsForTwoPeopleAndTwoBots) {
   // Paces in km/h on the HUD: the bots lap in about 75 s, the people at
   // these caps in well over 80 s.
   // On the host the cars are listed by player: 0 and 1 the people, 2 and 3

@@ -5,7 +5,7 @@
 // reordering on both. The scripted drivers are held well below the bots'
 // pace, so the bots finish first and the people after them; both machines
 // end with the same positions for all four cars. The host's camera follows
-// a bot and keeps a frame every 5 s of race time as ai-NN.tga in
+// a bot and keeps a frame every 5 s of race time as ai-SSSs.tga in
 // GROLVANE_TEST_ARTIFACTS: the bot on the track, through the gates.
 //
 // The first human player to finish ends the race on every machine: the

@@ -117,7 +117,11 @@ void JoystickManager::Init() {
     OpenDevice(index);
   }
   if (gJoystickCount == 0) return;
-  if (gForceFeedbackEnabled != 0 && !CreateEffects()) return;
+  // Without a force-feedback device (or with effects that fail) the sticks
+  // still steer, unshaken: the option is on in every new profile, and every
+  // display change of another size makes the window and these devices again,
+  // so a plain joystick would otherwise go dead at the first race at 800 x 600.
+  if (gForceFeedbackEnabled != 0) CreateEffects();
   for (int device = 0; device < gJoystickCount; ++device) ReadDevice(device);
   gJoystickEnabled = 1;
 }

@@ -232,12 +232,22 @@ TEST_F(JoystickTest, WithoutJoysticksNothingIsEnabled) {
   EXPECT_EQ(manager.Axis(0, 0), 0);
 }
 
-TEST_F(JoystickTest, ForceFeedbackOptionWithoutAForceFeedbackDeviceDisablesTheJoysticks) {
+// The option is on in a new profile and a race at another size makes the
+// window and its devices again: a stick without force feedback must still
+// steer there, its effects simply not made.
+TEST_F(JoystickTest, ForceFeedbackOptionWithoutAForceFeedbackDeviceKeepsTheJoysticksUnshaken) {
   AddJoystick(2, 2);
   gForceFeedbackEnabled = 1;
-  Open();
-  EXPECT_EQ(gJoystickEnabled, 0);
+  manager_ = std::make_unique<JoystickManager>();
+  gJoystickManager = manager_.get();
+  gInputManagger.Init();
+  gInputManagger.Release();
+  gInputManagger.Init();  // the race's window of another size
+  EXPECT_EQ(gJoystickCount, 1);
+  EXPECT_EQ(gJoystickEnabled, 1);
   EXPECT_EQ(gForceFeedbackReady, 0);
+  manager_->PlayEffect(0, 0, 5000, 0, 1);  // nothing to play on
+  gJoystickManager = nullptr;
 }
 
 TEST_F(JoystickTest, InputInitOpensTheJoysticksAndInputReleaseClosesThem) {

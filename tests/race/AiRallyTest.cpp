@@ -4,7 +4,7 @@
 // host's car while the bots stand frozen on the grid (its lap is T_h); then,
 // the host's car parked on the grid, both bots (GameLogic::DriveBot and
 // AiDriver::Step with the shipped parameters and rally path) pass every gate
-// in order, complete the lap within 1.5 x T_h and never go 12.5 s of race time
+// in order, complete the lap within 1.5 x T_h and never go 10 s of race time
 // without passing their next gate.
 #include <gtest/gtest.h>
 

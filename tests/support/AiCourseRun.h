@@ -22,12 +22,8 @@
 namespace ai_course_run {
 
 inline constexpr int32_t kFrameMs = 20;
-// A bot never goes longer without passing its next gate. Alone a bot passes
-// every gate of the rally within 8 s; the two leave the grid abreast and
-// jostle down into the straight's ford, and then take up to 12 s to the
-// gate after it (the scripted driver 8 s), and up to 10.4 s through the
-// loop's ford.
-inline constexpr int32_t kGateLimitMs = 12500;
+// A bot never goes longer without passing its next gate.
+inline constexpr int32_t kGateLimitMs = 10000;
 
 inline uint32_t gTick = 0;
 inline uint32_t Tick() { return gTick; }

@@ -175,9 +175,11 @@ class CourseBuilder {
   // then even spacing between them.
   void PlaceGates() {
     std::vector<Gate> anchors = {{0, false, false}};
+    std::vector<float> fords;
     for (float s = 0.5f; s < Length(); s += 0.5f) {
       if ((RiverOffset(s - 0.5f) < 0) != (RiverOffset(s) < 0) && std::fabs(RiverOffset(s)) < 4) {
         anchors.push_back({Wrap(s - 3, Length()), true, true});
+        fords.push_back(s);
       }
     }
     float summit = 0;
@@ -200,6 +202,20 @@ class CourseBuilder {
       while (gap / parts > spec_.spacingMax) ++parts;
       while (parts > 1 && gap / parts < spec_.spacingMin) --parts;
       for (int k = 1; k < parts; ++k) gates_.push_back({kept[i].s + gap * k / parts, false, false});
+    }
+    if (spec_.splitFords) SplitFords(fords);
+  }
+
+  // A gate in the middle of each gap with a ford, a ford gate when the water
+  // lies after it.
+  void SplitFords(const std::vector<float>& fords) {
+    for (float ford : fords) {
+      size_t g = 0;
+      while (g + 1 < gates_.size() && gates_[g + 1].s <= ford) ++g;
+      const float next = g + 1 < gates_.size() ? gates_[g + 1].s : Length();
+      const float middle = (gates_[g].s + next) / 2;
+      const bool beforeFord = middle < ford;
+      gates_.insert(gates_.begin() + long(g + 1), {middle, beforeFord, beforeFord});
     }
   }
 
@@ -404,10 +420,13 @@ Course QuarryCourse(const terrain_gen::Land& land) {
 // The rally's straight follows a junction, which is also its lap's highest
 // point: its start gate stands far enough down the straight that cars come
 // out of the bend before they meet it square, and no gate stands in the bend.
-// Its gates are spaced as the quarry's.
+// Its gates are spaced as the quarry's, with one more over each ford: the
+// water's drag holds cars that reach it slowly, as two leaving the grid side
+// by side do.
 Course RallyCourse(const terrain_gen::Land& land) {
   terrain_gen::CourseSpec spec = terrain_gen::SampleSite().courses.front();
   spec.startShift = 24;
+  spec.splitFords = true;
   return CourseBuilder(land, RallyLoop(), spec, false).Build();
 }
 

@@ -119,6 +119,7 @@ struct CourseSpec {
   bool reversed;        // against rising TrackAt angles
   float startShift;     // cells on from the start of the longest straight to gate 0
   float spacing, spacingMin, spacingMax;  // cells between gates
+  bool splitFords = false;  // each gap with a ford gets a gate in its middle
 };
 
 // An event of a terrain, as its catalogue lists it.

@@ -83,7 +83,8 @@ class AiRally : public ai_course_run::CourseRun {
         for (int i = 0; i < cars; ++i) {
           Lap& lap = laps[static_cast<size_t>(i)];
           if (lap.startClock < 0 && gStartCountdown >= 4) lap.startClock = now;
-          if (gGameLogic.playerTrackers[i].target != before[i]) {
+          // A bot laps on after its finish while the other one drives.
+          if (lap.finish < 0 && gGameLogic.playerTrackers[i].target != before[i]) {
             lap.targets.push_back(gGameLogic.playerTrackers[i].target);
             lap.gateClock.push_back(now);
           }

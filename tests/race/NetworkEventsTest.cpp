@@ -3,7 +3,8 @@
 // a fatal message, and the course carries what its game needs: the four
 // start gates with each car at its own, the hazard ground round the hill,
 // First To Point's further posts 8 to 16 units apart, Catchup's points on
-// open ground, the rally's gates round its lap.
+// open ground, the rally's gates round its lap; no tree, rock or other solid
+// object of the terrain at a start.
 #include <cmath>
 #include <string>
 
@@ -53,7 +54,28 @@ class NetworkEvents : public gl_test::DisplayTest {
     }
     return n;
   }
+
+  // Cells from map (x, z) to the edge of the nearest solid terrain object
+  // (pole, solid shape or tyre stack): the distance to its middle less its
+  // reach.
+  static float SolidRoom(float x, float z) {
+    float room = 1e9f;
+    const TerrainObjectManagger& m = gTerrainObjectManagger;
+    for (int i = 0; i < m.physObjectCount; ++i) {
+      const TerrainPhysObject* o = m.physObjects[i];
+      if (o == nullptr || (o->type != OBJECT_PHYS_POLE && o->type != OBJECT_PHYS_SOLID &&
+                           o->type != OBJECT_PHYS_CUSHION)) {
+        continue;
+      }
+      room = std::fmin(room, std::hypot(o->pivot.x - x, o->pivot.z - z) - o->radius);
+    }
+    return room;
+  }
 };
+
+// Cells of open ground a car needs round its start place and round the
+// middle of a start gate, to stand on its wheels and set off.
+constexpr float kStartRoom = 2.5f;
 
 TEST_F(NetworkEvents, EveryEventLoadsWithWhatItsGameNeeds) {
   const struct {
@@ -77,6 +99,13 @@ TEST_F(NetworkEvents, EveryEventLoadsWithWhatItsGameNeeds) {
       for (int j = 0; j < i; ++j) {
         const Vec3& q = gCarList.cars[j]->physics.position;
         EXPECT_GT(std::hypot(p.x - q.x, p.z - q.z), 3.0f) << "cars " << j << " and " << i;
+      }
+      EXPECT_GE(SolidRoom(p.x / 3.0f, p.z / 3.0f), kStartRoom) << "car " << i << "'s start";
+    }
+    if (event.mode != MODE_OFF_ROAD_RALLY) {
+      for (int k = 0; k < NET_PLAYERS; ++k) {
+        const Vec3& gate = gGameLogic.startPoints[k];
+        EXPECT_GE(SolidRoom(gate.x / 3.0f, gate.z / 3.0f), kStartRoom) << "start gate " << k;
       }
     }
 

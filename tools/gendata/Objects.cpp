@@ -2,7 +2,9 @@
 // hills, boulders and rock outcrops, a stone farmhouse and a timber barn on
 // its level floor with a fenced paddock, bushes along the river, the river's
 // water in sixteen stretches, an unseen wall along the steepest drop beside
-// the track, and cairns on four hill tops.
+// the track, and cairns on four hill tops. On the sample land, whose
+// ground the network terrain shares, nothing stands at the network events'
+// start gates.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -28,6 +30,7 @@ constexpr float kDrawUnits = 72.0f;       // per cell
 constexpr float kStepHeight = 5.25f / 72;  // map units per height step
 constexpr float kWaterHalfWidth = 1.5f;    // cells either side of the river's middle
 constexpr int kWaterStretches = 16;
+constexpr float kStartClearing = 4.0f;  // cells kept free round a start gate's middle and its cars
 
 enum TerrainBlock {
   BLOCK_SPRUCE,
@@ -141,6 +144,7 @@ class Scene {
 
   ObjectSet Build() {
     Farm();
+    KeepStartsClear();
     Water();
     Wall();
     Cairns();
@@ -176,6 +180,25 @@ class Scene {
     CentreAndReach(shape, &object.pivot, &object.radius);
     object.shape = std::move(shape);
     set_.objects.push_back(std::move(object));
+  }
+
+  // The network events' starts on the sample land: round each of the four
+  // start gates, its middle and the places two cells either side of it along
+  // the way through, where the car stands. (The rally's grid stands on open
+  // ground already; clearing there would thin the woods its cars see.)
+  void KeepStartsClear() {
+    if (land().layout != &terrain_gen::SampleLayout()) return;
+    for (int kind = 0; kind < NET_COURSES; ++kind) {
+      if (kind == NET_RALLY) continue;
+      const Course course = NetworkCourse(land(), NetCourseKind(kind));
+      for (size_t g = 0; g < 4 && 2 * g + 1 < course.set.objects.size(); ++g) {
+        const Object& a = course.set.objects[2 * g];
+        const Object& b = course.set.objects[2 * g + 1];
+        const float x = (a.pivot.x + b.pivot.x) / 2, z = (a.pivot.z + b.pivot.z) / 2;
+        const float dx = std::cos(a.pose.yaw) * 2, dz = std::sin(a.pose.yaw) * 2;
+        for (float side : {-1.0f, 0.0f, 1.0f}) ground_.Take(x + side * dx, z + side * dz, kStartClearing);
+      }
+    }
   }
 
   // Woods where a broad noise runs high, thicker on the valley sides and

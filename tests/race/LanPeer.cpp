@@ -404,6 +404,7 @@ class Peer {
   static constexpr float kGridLeft = 15.0f;  // world units from the grid place
   static constexpr int kMomentSeconds = 5;   // race seconds between two frames kept
   static constexpr int kFarChaseView = 3;    // gCameraView
+  static constexpr float kBlindFrameMs = 500.0f;  // a frame this long is followed by a braked one
   // Frames drawn for real before a kept one: the terrain and the HUD fill
   // the display's polygon manager over a few frames.
   static constexpr int kWarmFrames = 3;
@@ -552,10 +553,21 @@ class Peer {
   }
 
   // A frame, and a trace line when it took more than a second of wall time.
+  // A frame after a long one steps the cars over the whole of that time on
+  // the stick as it stands, before the driver sees the car again: the
+  // driver brakes through it, as a player whose screen froze would (driven
+  // on blind for 40 to 80 s after a drawn frame under load, the own car ran
+  // off the track into places it never left).
   void TimedFrame() {
+    if (lastFrameMs_ > kBlindFrameMs) {
+      scripted::JoystickScript& stick = devices_.joysticks[0];
+      stick.state.axes[1] = 32767;
+      stick.state.buttons[0] = stick.state.buttons[1] = 0;
+    }
     const auto start = Clock::now();
     RunOneFrame();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    lastFrameMs_ = static_cast<float>(ms);
     if (o_.trace && ms > 1000) std::printf("slow frame: %lld ms\n", static_cast<long long>(ms));
   }
 
@@ -588,6 +600,7 @@ class Peer {
   bool leftGrid_ = false;
   int32_t tracedSecond_ = -1;
   bool resultsKept_ = false;
+  float lastFrameMs_ = 0.0f;  // wall time of the last frame
   bool unload_ = false;   // the race asked for its unload
   bool stopped_ = false;  // WM_QUIT came: the run ends where it is
 };

@@ -16,6 +16,7 @@
 // message buffers, which then drop car states for a while.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -61,6 +62,26 @@ struct Moments {
   };
   std::map<int, Frame> frames;      // by race second
   std::map<double, Place> track;    // the own car as drawn, by the shared clock
+
+  // Whether a frame longer than kLongestFrameMs ended within the second
+  // before the moment: this machine has then stepped the other cars over
+  // that frame on their last states alone, and the states after it have not
+  // yet blended them back to where their machines have them.
+  bool BlindBefore(double wallMs) const {
+    for (auto it = track.lower_bound(wallMs - 1000.0); it != track.end() && it->first <= wallMs; ++it) {
+      if (it != track.begin() && it->first - std::prev(it)->first > kLongestFrameMs) return true;
+    }
+    return false;
+  }
+
+  // The longest frame (ms) of this machine's race.
+  double LongestFrameMs() const {
+    double longest = 0.0;
+    for (auto it = track.begin(); it != track.end() && std::next(it) != track.end(); ++it) {
+      longest = std::max(longest, std::next(it)->first - it->first);
+    }
+    return longest;
+  }
 
   // The own car at the moment, between the two frames around it; false
   // outside the track or inside a frame longer than kLongestFrameMs, where
@@ -144,9 +165,13 @@ TEST_F(LanRace, DISABLED_TwoDrawingMachinesEndWithTheHostsResults) {
   std::vector<Peer> peers = {{1, 55.0f, "lan-host"}, {2, 65.0f, "lan-client"}};
   Run(&peers, 2);
   if (HasFailure()) return;
-  ExpectTheHostsResults(2);
   const std::map<int, Moments> moments = {{1, ReadMoments(peers[0].Moments(folder_))},
                                           {2, ReadMoments(peers[1].Moments(folder_))}};
+  // A frame drawn for real can take seconds: the client's lap clocks stop
+  // in the frame that reads the host's end.
+  const double longestFrameMs = std::max(moments.at(1).LongestFrameMs(), moments.at(2).LongestFrameMs());
+  std::printf("longest frame %.0f ms\n", longestFrameMs);
+  ExpectTheHostsResults(2, longestFrameMs);
   const std::map<int, int> players = {{1, results_[1].local}, {2, results_[2].local}};
   int compared = 0;
   std::printf("second  host-sees-client  client-sees-host  (units, - where not compared;"
@@ -160,7 +185,10 @@ TEST_F(LanRace, DISABLED_TwoDrawingMachinesEndWithTheHostsResults) {
       const Moments::Frame& frame = viewer == 1 ? hostFrame : clientFrame->second;
       const auto seen = frame.cars.find(players.at(other));
       Place own;
-      if (seen == frame.cars.end() || !moments.at(other).OwnCarAt(frame.wallMs, &own)) continue;
+      if (seen == frame.cars.end() || moments.at(viewer).BlindBefore(frame.wallMs) ||
+          !moments.at(other).OwnCarAt(frame.wallMs, &own)) {
+        continue;
+      }
       off[viewer - 1] = Distance(seen->second, own);
       EXPECT_LE(off[viewer - 1], kOtherCarTolerance)
           << "at " << second << " s the machine 127.0.0." << viewer << " draws the other person's car "

@@ -8,12 +8,13 @@
 //
 // The two drawing machines' race stays disabled (run it with
 // --gtest_also_run_disabled_tests under X). Drawn by the software
-// rasteriser on a busy machine, a frame now and then takes 2 to 30 s; the
-// catch-up after it drives the car that long on one frame's controls, and
-// cars have overturned or stuck in a ford (whichever machine's frame it
-// was), and a pile-up of three cars has turned their poses NaN on the
-// client; the host's position commands of such a catch-up fill the client's
-// message buffers, which then drop car states for a while.
+// rasteriser on a busy machine, a frame now and then takes 2 s to minutes
+// (one terrain draw of the host's ran for over two minutes inside the
+// rasteriser). The scripted drivers brake through the catch-up after such
+// a frame, but a machine stalled that long misses the datagrams sent
+// meanwhile: a client stalled over the host's end never hears of it and
+// races on alone, and in one run the host's person stood against the bank
+// at the last gate for minutes.
 #include <gtest/gtest.h>
 
 #include <algorithm>

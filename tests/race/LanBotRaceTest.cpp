@@ -16,11 +16,14 @@
 // overturned and its copy of the client's car missed a gate, so no person
 // ever finished there.
 //
-// Disabled again (run it with --gtest_also_run_disabled_tests under X,
-// GROLVANE_NET_PORT set): it passed three runs in a row by hand, but its
-// next run, under ctest beside the suite, was still racing after 7 minutes
-// with neither person finished, and the two drawing machines' race showed
-// both people's cars stopped side by side on a bank after gate 1.
+// Disabled (run it with --gtest_also_run_disabled_tests under X,
+// GROLVANE_NET_PORT set). Drawn frames under load still take tens of
+// seconds; the scripted drivers now brake through the catch-up after one
+// (driven on blind over a 39 s frame, the host's person stood at gate 1 for
+// minutes). So braking, it passed three runs in a row by hand (121-131 s),
+// and under ctest beside the race suite both machines ended with the same
+// four places, but the host's program then failed in the leak checker at
+// its exit ("Tracer caught signal 11"), and the harness killed the client.
 #include <gtest/gtest.h>
 
 #include <algorithm>

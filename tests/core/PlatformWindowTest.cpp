@@ -126,40 +126,52 @@ TEST_F(PlatformWindowTest, PumpingLeavesTheQueuedMessagesAlone) {
 
 // A key pressed and released between two frames (both events in one pump)
 // still reads as held until the next pump, whichever way the events came in.
+// Other tests' windows on the same display can take the focus at any pump,
+// and a keyboard without it reads nothing: each pump here gives the window
+// the focus first and is made again (with its tap) until the window still
+// has it afterwards.
 TEST_F(PlatformWindowTest, AKeyTappedBetweenTwoReadsIsHeldUntilTheNextPump) {
   constexpr int kDirectInputDown = 0xD0;
+  constexpr int kPumpTries = 50;
   WindowHandle window = PlatformCreateWindow("Grolvane", 640, 480);
   ASSERT_NE(window, nullptr);
   const uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(PlatformNativeWindow(window)));
-  SDL_Event focus{};
-  focus.type = SDL_WINDOWEVENT;
-  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-  focus.window.windowID = id;
-  ASSERT_EQ(SDL_PushEvent(&focus), 1);
   std::unique_ptr<KeyboardDevice> keyboard = PlatformInputDevices().CreateKeyboard();
   ASSERT_NE(keyboard, nullptr);
-  auto pushTap = [id] {
-    for (const uint32_t type : {uint32_t(SDL_KEYDOWN), uint32_t(SDL_KEYUP)}) {
-      SDL_Event key{};
-      key.type = type;
-      key.key.windowID = id;
-      key.key.keysym.scancode = SDL_SCANCODE_DOWN;
-      ASSERT_EQ(SDL_PushEvent(&key), 1);
+  auto push = [id](uint32_t type) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_WINDOWEVENT) {
+      event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+      event.window.windowID = id;
+    } else {
+      event.key.windowID = id;
+      event.key.keysym.scancode = SDL_SCANCODE_DOWN;
     }
+    return SDL_PushEvent(&event) == 1;
+  };
+  // One pump (or wait) with the focus given first, and the tap when asked.
+  auto pumpFocused = [&](bool tap, bool waited) {
+    for (int i = 0; i < kPumpTries; ++i) {
+      if (!push(SDL_WINDOWEVENT)) return false;
+      if (tap && !(push(SDL_KEYDOWN) && push(SDL_KEYUP))) return false;
+      if (waited) {
+        if (!PlatformWaitWindowEvent(1000)) return false;
+      } else {
+        PlatformPumpEvents();
+      }
+      if (PlatformWindowHasFocus()) return true;
+    }
+    return false;
   };
   uint8_t state[KEYBOARD_STATE_BYTES];
   for (const bool waited : {false, true}) {
-    pushTap();
-    if (waited) {
-      ASSERT_TRUE(PlatformWaitWindowEvent(1000));
-    } else {
-      PlatformPumpEvents();
-    }
+    ASSERT_TRUE(pumpFocused(true, waited)) << waited;
     ASSERT_TRUE(keyboard->ReadState(state)) << waited;
     EXPECT_EQ(state[kDirectInputDown], KEY_DOWN_BIT) << waited;
     ASSERT_TRUE(keyboard->ReadState(state)) << waited;
     EXPECT_EQ(state[kDirectInputDown], KEY_DOWN_BIT) << "read twice in one frame, waited " << waited;
-    PlatformPumpEvents();
+    ASSERT_TRUE(pumpFocused(false, false)) << waited;
     ASSERT_TRUE(keyboard->ReadState(state)) << waited;
     EXPECT_EQ(state[kDirectInputDown], 0) << waited;
   }

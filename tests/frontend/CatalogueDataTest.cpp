@@ -85,6 +85,11 @@ TEST(CatalogueData, TheSampleCatalogueReadsWhole) {
   EXPECT_TRUE(tutorialEngine);
   EXPECT_TRUE(yellow);
   EXPECT_TRUE(manual && automatic);
+  // A new profile takes each vehicle's first transmission: the automatic,
+  // so that a newcomer's car moves off on the throttle.
+  for (int v = 0; v <= frontEnd->lastVehicle; ++v) {
+    EXPECT_EQ(frontEnd->vehicles[v].transmissions[0].value, 0) << frontEnd->vehicles[v].longName;
+  }
   EXPECT_EQ(car.lastFrontDifferential, 2);
   EXPECT_EQ(car.lastTyre, 4);
   EXPECT_STREQ(frontEnd->vehicles[1].longName, "Ridge Runner");

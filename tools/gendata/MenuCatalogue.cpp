@@ -99,6 +99,9 @@ const char kOptions[] =
     "Weather=Sunny,Fair,Cloudy,Showers,Rain,Downpour,Fog\r\n"
     "Time=Morning,Noon,Evening,Night\r\n";
 
+// Each vehicle lists the automatic gearbox first: a new profile takes the
+// first transmission, and a newcomer's car should move off on the throttle
+// (a manual gearbox starts in neutral).
 const char kVehicles[] =
     "; vehicles: the section number is the vehicle number; LongName is the\r\n"
     "; folder under car\\ and at most 17 characters\r\n"
@@ -111,8 +114,8 @@ const char kVehicles[] =
     "Weight=1640\r\n"
     "Torque=212\r\n"
     "Power=128\r\n"
-    "Transmission=5-speed manual,4-speed automatic\r\n"
-    "TransmissionValue=1,0\r\n"
+    "Transmission=4-speed automatic,5-speed manual\r\n"
+    "TransmissionValue=0,1\r\n"
     "Color=Sand Yellow,Olive Green\r\n"
     "DirName=YELLOW,GREEN\r\n"
     "FrontDifferentials=Open,Manual,Automatic\r\n"
@@ -127,8 +130,8 @@ const char kVehicles[] =
     "Weight=1780,1840\r\n"
     "Torque=212,236\r\n"
     "Power=128,141\r\n"
-    "Transmission=5-speed manual,4-speed automatic\r\n"
-    "TransmissionValue=1,0\r\n"
+    "Transmission=4-speed automatic,5-speed manual\r\n"
+    "TransmissionValue=0,1\r\n"
     "Color=Brick Red,Slate Blue\r\n"
     "DirName=RED,BLUE\r\n"
     "FrontDifferentials=Open,Manual\r\n"

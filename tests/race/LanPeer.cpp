@@ -607,6 +607,13 @@ class Peer {
 
 }  // namespace
 
+// The peer skips the leak check at its exit: the sanitizer's stop-the-world
+// tracer crashed now and then there, in its own thread ("Tracer caught
+// signal 11", three times in some two hundred peer exits), and failed a race
+// that had run to its end. The code a peer runs is leak-checked by the race
+// tests that run in one process.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 int main(int argc, char** argv) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);  // a race whose test ended is over
   std::setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -52,15 +52,6 @@ bool ReadNumber(const char** cursor, int* value) {
   return true;
 }
 
-bool IsSoftwareRenderer(const char* renderer) {
-  for (const char* name : kSoftwareRenderers) {
-    if (std::strstr(renderer, name) != nullptr) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void LoadFrustum(const Frustum& frustum, double farPlane) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -124,6 +115,15 @@ bool ExtensionListHas(const char* list, const char* name) {
   return false;
 }
 
+bool IsSoftwareRenderer(const char* renderer) {
+  for (const char* name : kSoftwareRenderers) {
+    if (std::strstr(renderer, name) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void UnpackColour(uint32_t packed, float out[4]) {
   for (int channel = 0; channel < 4; ++channel) {
     out[channel] = static_cast<float>((packed >> (8 * channel)) & 0xFFu) / 255.0f;
@@ -178,7 +178,13 @@ void DisplayModeList::Free() {
 
 bool Opengl::CheckInfo() {
   LogPrint("Opengl::Looking for appropriate GL info.\n");
-  gHasAnisotropic = HasExtension("GL_EXT_texture_filter_anisotropic") ? 1 : 0;
+  // A software renderer filters without anisotropy: llvmpipe's anisotropic
+  // filter loops over the texels under each pixel, and the loop is not held
+  // to the limit asked for. A far terrain triangle seen edge on (a thousand
+  // texels and more along one pixel) took one to two seconds to draw on its
+  // own, and one terrain draw over four minutes.
+  const bool software = IsSoftwareRenderer(GLText(GL_RENDERER));
+  gHasAnisotropic = !software && HasExtension("GL_EXT_texture_filter_anisotropic") ? 1 : 0;
   LogPrint("Anispotropic filter : %i\n", gHasAnisotropic);
   GLint maxTextureSize = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);

@@ -36,6 +36,9 @@ bool ParseGLVersion(const char* text, GLVersion* out);
 bool GLVersionGood(const GLVersion& version);
 // True when the space-separated list names exactly that extension.
 bool ExtensionListHas(const char* list, const char* name);
+// True when the renderer string names a driver that draws without graphics
+// hardware (Mesa's llvmpipe, softpipe, swrast, or the generic software one).
+bool IsSoftwareRenderer(const char* renderer);
 
 // Packed colour (red in the lowest byte, then green, blue, alpha) to four
 // floats 0..1.
@@ -75,6 +78,7 @@ class Opengl {
 
   // Reads the driver's extensions, texture size and version, and lists the
   // display modes; true when the version is at least 1.1 and the list was made.
+  // Sets gHasAnisotropic.
   bool CheckInfo();
   // Viewport (0, 0, width, height); the frustum of fov with gNearPlane and
   // gFarPlane scaled; model-view turns camera space (y down, z forward) into
@@ -103,5 +107,7 @@ extern Opengl* gOpengl;
 extern GLContextHandle gHglrc;     // the rendering context of the game window
 extern int gColourBits;            // colour depth of the display mode: 16 or 32
 extern float gClearColour[4];      // red, green, blue, alpha 0..1 of Rasteriser::Clear
-extern uint8_t gHasAnisotropic;    // the driver has GL_EXT_texture_filter_anisotropic
+// 1 when texture uploads ask for anisotropic filtering: the driver has
+// GL_EXT_texture_filter_anisotropic and is not a software renderer.
+extern uint8_t gHasAnisotropic;
 extern DisplayModeList gDisplayModes;

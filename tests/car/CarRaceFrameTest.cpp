@@ -188,12 +188,17 @@ class CarRaceFrame : public gl_test::DisplayTest {
       // at once.
       const bool glides = view == 0 || view == 3 || view == 7;
       Simulate(glides ? 55 : 8);
+      // The clouds hold still between the two frames: their drift alone
+      // moves sky pixels by a few colour steps.
+      const int32_t cloudSpeed = gCloudSpeed;
+      gCloudSpeed = 0;
       const Frame without = Draw(name + "_nocar", false);
       // The bonnet view still draws the car's shadow and tracks on the ground.
       const int shadowFaces = car->shadowQuad.faceCount;
       if (view == kBonnetView) car->shadowQuad.faceCount = 0;
       const Frame with = Draw(name, true);
       car->shadowQuad.faceCount = shadowFaces;
+      gCloudSpeed = cloudSpeed;
       const float changed = ShareDiffering(with, without, 0, kHeight - 1);
       if (driving) {
         EXPECT_GT(car->physics.velocity.Length(), 0.02f) << "driving";

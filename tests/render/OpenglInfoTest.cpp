@@ -72,6 +72,25 @@ TEST(ExtensionListTest, FindsOnlyTheWholeNameAnywhereInTheList) {
   EXPECT_FALSE(ExtensionListHas("GL_A GL_B", ""));
 }
 
+TEST(SoftwareRendererTest, NamesMesasSoftwareDriversAnywhereInTheString) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"Gallium 0.4 on softpipe", true},
+      {"Mesa X11 swrast", true},
+      {"Software Rasterizer", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+      {"", false},
+  };
+  for (const Case& expected : cases) {
+    EXPECT_EQ(IsSoftwareRenderer(expected.renderer), expected.software) << expected.renderer;
+  }
+}
+
 TEST(FrustumTest, NinetyDegreesPutsXEqualZOnTheEdge) {
   const Frustum frustum = MakeFrustum(90.0f, 1.0f, 2736.0f, 1.0f, 1.0f);
   EXPECT_NEAR(frustum.right, 1.0, 1e-12);

@@ -19,6 +19,12 @@
 #include "render/opengl/Opengl.h"
 #include "render/opengl/PolygonManager.h"
 #include "render/opengl/TextureManagger.h"
+#include "TextureFixtures.h"
+#include "support/TempFolder.h"
+
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#endif
 
 namespace {
 
@@ -143,6 +149,26 @@ TEST_F(RasteriserDisplayTest, ATexturedQuadShowsItsTexelsTheRightWayUp) {
   ExpectPixels(KeepFrame("textured_quad", 640, 480),
                {{240, 180, kRed}, {400, 180, kGreen}, {240, 300, kBlue}, {400, 300, kWhite},
                 {100, 240, kBlack}});
+}
+
+TEST_F(RasteriserDisplayTest, OnlyAHardwareRendererIsAskedForAnisotropicFiltering) {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  ASSERT_NE(renderer, nullptr);
+  const bool software = IsSoftwareRenderer(renderer);
+  const bool extension = Opengl::HasExtension("GL_EXT_texture_filter_anisotropic");
+  EXPECT_EQ(gHasAnisotropic, !software && extension ? 1 : 0) << renderer;
+  // A ground texture: mipmapped, the kind that asks for anisotropy.
+  TempFolder folder("anisotropy");
+  const std::string path = folder.Write("ground.tex", texture_fixtures::UniformTexFile(16, 0x83E0));
+  ASSERT_EQ(gRasteriser.LoadTexture(path.c_str()), 1);
+  ASSERT_TRUE(gTextureManagger->Bind(0));
+  GLint minFilter = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+  EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_NEAREST);
+  if (!extension) return;  // no anisotropy to read back
+  GLfloat anisotropy = 0.0f;
+  glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+  EXPECT_EQ(anisotropy, software ? 1.0f : 2.0f) << renderer;
 }
 
 TEST_F(RasteriserDisplayTest, AdditiveGlowsAreDrawnOverTheSceneByTheHudSwitch) {

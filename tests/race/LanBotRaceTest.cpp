@@ -16,14 +16,10 @@
 // overturned and its copy of the client's car missed a gate, so no person
 // ever finished there.
 //
-// Disabled (run it with --gtest_also_run_disabled_tests under X,
-// GROLVANE_NET_PORT set). Drawn frames under load still take tens of
-// seconds; the scripted drivers now brake through the catch-up after one
-// (driven on blind over a 39 s frame, the host's person stood at gate 1 for
-// minutes). So braking, it passed three runs in a row by hand (121-131 s),
-// and under ctest beside the race suite both machines ended with the same
-// four places, but the host's program then failed in the leak checker at
-// its exit ("Tracer caught signal 11"), and the harness killed the client.
+// The scripted drivers brake through the catch-up after a long drawn frame
+// (driven on blind over a 39 s frame of a loaded machine, the host's person
+// stood at gate 1 for minutes), and the race has the machine to itself (see
+// lan.cmake).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +36,7 @@ using lan_race::PeerResults;
 
 class LanBotRace : public lan_race::LanRace {};
 
-TEST_F(LanBotRace, DISABLED_BothMachinesEndWithTheSamePositionsForTwoPeopleAndTwoBots) {
+TEST_F(LanBotRace, BothMachinesEndWithTheSamePositionsForTwoPeopleAndTwoBots) {
   // Paces in km/h on the HUD: the bots lap in about 75 s, the people at
   // these caps in well over 80 s.
   // On the host the cars are listed by player: 0 and 1 the people, 2 and 3

@@ -6,15 +6,9 @@
 // every machine must end with the results the host has: the same winner,
 // positions and laps, and the times of the laps driven within 2 s.
 //
-// The two drawing machines' race stays disabled (run it with
-// --gtest_also_run_disabled_tests under X). Drawn by the software
-// rasteriser on a busy machine, a frame now and then takes 2 s to minutes
-// (one terrain draw of the host's ran for over two minutes inside the
-// rasteriser). The scripted drivers brake through the catch-up after such
-// a frame, but a machine stalled that long misses the datagrams sent
-// meanwhile: a client stalled over the host's end never hears of it and
-// races on alone, and in one run the host's person stood against the bank
-// at the last gate for minutes.
+// Each whole race has the machine to itself (see lan.cmake): a machine
+// whose frames stall for seconds misses the datagrams sent meanwhile (a
+// client stalled over the host's end never heard of it and raced on alone).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,7 +156,7 @@ TEST_F(LanRace, FourMachinesEndWithTheHostsResults) {
 // has it, the same lap, position and results. What the pairs show of the
 // other car is checked: at each frame of one machine the other person's car
 // is drawn near where that person's own machine draws it at the same moment.
-TEST_F(LanRace, DISABLED_TwoDrawingMachinesEndWithTheHostsResults) {
+TEST_F(LanRace, TwoDrawingMachinesEndWithTheHostsResults) {
   std::vector<Peer> peers = {{1, 55.0f, "lan-host"}, {2, 65.0f, "lan-client"}};
   Run(&peers, 2);
   if (HasFailure()) return;

@@ -48,7 +48,10 @@ TEST_F(LanBotRace, BothMachinesEndWithTheSamePositionsForTwoPeopleAndTwoBots) {
   const PeerResults& client = results_[2];
   ASSERT_EQ(host.players.size(), 4u) << "two people and two bots";
   ASSERT_EQ(client.players.size(), 4u);
-  int slowestBotMs = 0, fastestPersonMs = 0, bots = 0;
+  // A bot held up among the other cars (77-86 s a lap in the other runs)
+  // may still be on its lap when the first person ends the race: once in
+  // six runs one was at 97 s.
+  int slowestBotMs = 0, fastestPersonMs = 0, bots = 0, botsFinished = 0;
   for (const auto& [p, seen] : host.players) {
     SCOPED_TRACE("player " + std::to_string(p));
     ASSERT_EQ(client.players.count(p), 1u);
@@ -56,13 +59,16 @@ TEST_F(LanBotRace, BothMachinesEndWithTheSamePositionsForTwoPeopleAndTwoBots) {
     EXPECT_EQ(client.players.at(p).bot, seen.bot);
     if (seen.bot != 0) {
       ++bots;
-      EXPECT_GE(seen.laps, 2) << "the bot finished its lap";
-      slowestBotMs = std::max(slowestBotMs, seen.lapMs);
+      if (seen.laps >= 2) {
+        ++botsFinished;
+        slowestBotMs = std::max(slowestBotMs, seen.lapMs);
+      }
     } else if (seen.laps == 2 && (fastestPersonMs == 0 || seen.lapMs < fastestPersonMs)) {
       fastestPersonMs = seen.lapMs;
     }
   }
   EXPECT_EQ(bots, 2);
+  ASSERT_GE(botsFinished, 1) << "a bot finished its lap";
   ASSERT_GT(fastestPersonMs, 0) << "a person finished";
   std::printf("slowest bot's lap %d ms, fastest person's %d ms\n", slowestBotMs, fastestPersonMs);
   EXPECT_GE(fastestPersonMs - slowestBotMs, 3000) << "the people's pace 3 s a lap off the bots'";

@@ -11,6 +11,7 @@
 // once on every machine: by the machine that decides it, and by the others
 // from the one command that reports it.
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -357,12 +358,25 @@ void GameLogic::FinishRally() {
 
 // A client at the host's end of the rally: the host's last positions are the
 // results (this machine's own order may have replaced them since they came,
-// its steps going on until the end arrived), and the host's winner has
-// finished its last lap, whether or not its car has crossed the line here.
+// its steps going on until the end arrived). The end came with the first
+// person's finish, so that person and every car placed ahead of it (bots
+// that finished before) have finished their last lap, whether or not their
+// cars have crossed the line here. Marking only the winner left a person
+// who finished behind a bot on the lap here, finished on the host.
 void GameLogic::TakeHostsResults() {
+  int32_t finishedUpTo = NET_PLAYERS + 1;  // the best-placed person's place
+  for (int p = 0; p < playerCount; ++p) {
+    const CarManagger* car = CarOfPlayer(p);
+    if (car != nullptr && car->physics.isBot == 0 && hostPositions[p] != 0) {
+      finishedUpTo = std::min(finishedUpTo, hostPositions[p]);
+    }
+  }
+  if (finishedUpTo > NET_PLAYERS) finishedUpTo = 1;
   for (int p = 0; p < playerCount; ++p) {
     if (hostPositions[p] != 0) racePositions[p] = hostPositions[p];
-    if (hostPositions[p] == 1 && lapIndex[p] <= rallyLaps) lapIndex[p] = rallyLaps + 1;
+    if (hostPositions[p] != 0 && hostPositions[p] <= finishedUpTo && lapIndex[p] <= rallyLaps) {
+      lapIndex[p] = rallyLaps + 1;
+    }
   }
 }
 

@@ -156,14 +156,7 @@ TEST_F(LanRace, FourMachinesEndWithTheHostsResults) {
 // has it, the same lap, position and results. What the pairs show of the
 // other car is checked: at each frame of one machine the other person's car
 // is drawn near where that person's own machine draws it at the same moment.
-//
-// Disabled again (run it with --gtest_also_run_disabled_tests under X): when
-// a bot wins, a client that takes the host's end before its copy of the
-// host's person has crossed the line keeps that person on the lap (laps 1
-// on the client, 2 on the host; the places agree). A client taking the end
-// marks only the host's winner finished, and here the winner is a bot.
-// Failed once in five ctest runs after the renderer fix.
-TEST_F(LanRace, DISABLED_TwoDrawingMachinesEndWithTheHostsResults) {
+TEST_F(LanRace, TwoDrawingMachinesEndWithTheHostsResults) {
   std::vector<Peer> peers = {{1, 55.0f, "lan-host"}, {2, 65.0f, "lan-client"}};
   Run(&peers, 2);
   if (HasFailure()) return;

@@ -691,6 +691,41 @@ TEST_P(RallyRules, AClientThatHasNotSeenTheFinishEndsWithTheHostsResults) {
   EXPECT_EQ(Host().logic->lapIndex[0], 2);
 }
 
+// A bot finishes first, then the host's person ends the race in second
+// place, while each client's copies of both cars are still short of the
+// line: the client marks every car up to the best-placed person finished,
+// not just the winner, and the client's own car stays on its lap.
+TEST_P(RallyRules, AClientMarksEveryCarUpToTheFirstPersonFinished) {
+  StartRace(MODE_OFF_ROAD_RALLY, 3, 20, 1);
+  for (auto& peer : peers_) peer->CarOf(2)->physics.isBot = 1;
+  Settle(false);
+  Drive(1, 95.0f, 150.0f);
+  for (int slot = 1; slot < 3; ++slot) {
+    DriveOn(Client(slot), 0, 95.0f, 215.0f);
+    DriveOn(Client(slot), 2, 95.0f, 215.0f);
+  }
+  DriveOn(Host(), 2, 95.0f, 215.0f);
+  DriveOn(Host(), 2, 90.0f, 112.0f);  // the bot finishes: the race goes on
+  ASSERT_NE(Host().logic->raceResult, 2);
+  DriveOn(Host(), 0, 95.0f, 215.0f);
+  DriveOn(Host(), 0, 90.0f, 105.0f);
+  ASSERT_EQ(Host().logic->raceResult, 2);
+  ASSERT_EQ(Host().logic->racePositions[2], 1);
+  ASSERT_EQ(Host().logic->racePositions[0], 2);
+  EXPECT_EQ(Client(1).logic->lapIndex[0], 1) << "the client's copy is short of the line";
+  PlatformDiscardMessages(WM_UNLOAD);
+  Settle();
+  const int32_t want[3] = {2, 1, 2};
+  for (auto& peer : peers_) {
+    SCOPED_TRACE("machine " + std::to_string(peer->slot));
+    EXPECT_EQ(peer->logic->raceResult, 2);
+    for (int player = 0; player < 3; ++player) {
+      EXPECT_EQ(peer->logic->racePositions[player], Host().logic->racePositions[player]) << "player " << player;
+      EXPECT_EQ(peer->logic->lapIndex[player], want[player]) << "player " << player;
+    }
+  }
+}
+
 // A computer-driven car waits 2 s after its first step, then its driver runs
 // every step, after the target of its mode is chosen.
 TEST_P(MultiplayerRules, ComputerCarsAreDrivenAfterTheirHoldWithTheTargetOfTheirMode) {

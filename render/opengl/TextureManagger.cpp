@@ -10,10 +10,6 @@
 #include "core/Log.h"
 #include "render/opengl/Opengl.h"
 
-#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
-#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
-#endif
-
 TextureManagger* gTextureManagger = nullptr;
 int gHalveNextTexture = 0;  // only the Glide build halves textures
 
@@ -124,7 +120,7 @@ void TextureManagger::SetParameters(GLint magFilter, GLint minFilter) {
   // path takes seconds a frame on such textures (the car's, the HUD's).
   const bool mipmapped = minFilter != GL_LINEAR && minFilter != GL_NEAREST;
   if (gHasAnisotropic && mipmapped) {
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 2.0f);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, TEXTURE_ANISOTROPY);
   }
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   // Rows of RGB images are not padded to 4 bytes.

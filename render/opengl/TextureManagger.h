@@ -13,6 +13,13 @@
 constexpr int MAX_TEXTURES = 100;  // texture indices 0..99
 constexpr int MAX_IMAGES = 100;    // image ids 0..99
 
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#endif
+// The anisotropy mipmapped textures ask for where the driver is given it
+// (gHasAnisotropic).
+constexpr float TEXTURE_ANISOTROPY = 2.0f;
+
 // The images kept in memory, slot = image id. Every cached image is 32-bit
 // (red, green, blue, alpha bytes), whatever the file held.
 class ImageCache {

@@ -22,10 +22,6 @@
 #include "TextureFixtures.h"
 #include "support/TempFolder.h"
 
-#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
-#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
-#endif
-
 namespace {
 
 using namespace gl_test;
@@ -168,7 +164,7 @@ TEST_F(RasteriserDisplayTest, OnlyAHardwareRendererIsAskedForAnisotropicFilterin
   if (!extension) return;  // no anisotropy to read back
   GLfloat anisotropy = 0.0f;
   glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
-  EXPECT_EQ(anisotropy, software ? 1.0f : 2.0f) << renderer;
+  EXPECT_EQ(anisotropy, software ? 1.0f : TEXTURE_ANISOTROPY) << renderer;
 }
 
 TEST_F(RasteriserDisplayTest, AdditiveGlowsAreDrawnOverTheSceneByTheHudSwitch) {

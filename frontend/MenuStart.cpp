@@ -218,7 +218,7 @@ void FrontEnd::BookBestTime(int points) {
   if (row == BEST_TIME_ROWS) return;
   for (int i = BEST_TIME_ROWS - 1; i > row; --i) rows[i] = rows[i - 1];
   std::memset(rows[row].holder, 0, NAME_SIZE);
-  std::strncpy(rows[row].holder, playerName, NAME_SIZE - 1);
+  std::memcpy(rows[row].holder, playerName, strnlen(playerName, NAME_SIZE - 1));
   rows[row].vehicle = currentSingleVehicle;
   rows[row].points = points;
 }

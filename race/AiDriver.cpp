@@ -246,6 +246,7 @@ bool ReadNavigation(const char* path, int16_t mode) {
 }
 
 // One parameter's three reads: its own key, "V0_<key>", "<spec>_V0_<key>".
+// A name longer than the buffer is not read: a cut name could match another key.
 struct KeyReader {
   const CfgList& list;
   const char* spec;
@@ -254,10 +255,13 @@ struct KeyReader {
   T Read(const char* key, T value, Get get) const {
     char name[128];
     value = get(key, value);
-    std::snprintf(name, sizeof name, "V%d_%s", 0, key);
-    value = get(name, value);
-    std::snprintf(name, sizeof name, "%s_V%d_%s", spec, 0, key);
-    return get(name, value);
+    if (std::snprintf(name, sizeof name, "V%d_%s", 0, key) < static_cast<int>(sizeof name)) {
+      value = get(name, value);
+    }
+    if (std::snprintf(name, sizeof name, "%s_V%d_%s", spec, 0, key) < static_cast<int>(sizeof name)) {
+      value = get(name, value);
+    }
+    return value;
   }
   float Float(const char* key, float def) const {
     return Read(key, def, [&](const char* k, float v) { return list.GetFloat(k, v); });

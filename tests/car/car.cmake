@@ -7,10 +7,9 @@ grolvane_add_test(grolvane_car_object_tests LABEL car
   LIBS ${GROLVANE_GAME_LINK})
 # The step controls and the replay commands with a sound manager that
 # records what it is asked to play and stop.
-grolvane_pending_except(car_sound_pending audio)
 grolvane_add_test(grolvane_car_controls_tests LABEL car
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CarControlsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SoundDouble.cpp
-  LIBS ${car_sound_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+  LIBS ${GROLVANE_GAME_LINK})
 # The car's lights through a recording batcher and its window glass on
 # hand-built meshes.
 grolvane_add_test(grolvane_car_lights_glass_tests LABEL car

@@ -70,11 +70,10 @@ grolvane_add_test(grolvane_game_config_fill_tests LABEL frontend
 # The menu loop and re-entry with scripted devices, test-built screens and
 # recording doubles of the screen operations and the lobby link, in scratch
 # folders.
-set(menu_loop_pending ${GROLVANE_PENDING})
 grolvane_add_test(grolvane_menu_loop_tests LABEL frontend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuLoopTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuLobbyDoubles.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MenuActionDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuOptionDoubles.cpp
-  LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+  LIBS ${GROLVANE_GAME_LINK})
 
 # The screen actions: every button target and every screen's confirm on
 # test-built screens with scripted dialogs and lobby, profiles and replays in
@@ -82,7 +81,7 @@ grolvane_add_test(grolvane_menu_loop_tests LABEL frontend
 grolvane_add_test(grolvane_menu_action_tests LABEL frontend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuActionsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuLobbyDoubles.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MenuOptionDoubles.cpp
-  LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+  LIBS ${GROLVANE_GAME_LINK})
 
 # The modal dialogs with scripted devices over a test-built sprite sheet and
 # glyph sets, in scratch folders.
@@ -107,7 +106,7 @@ grolvane_add_test(grolvane_menu_preview_map_tests LABEL frontend DISPLAY
 grolvane_add_test(grolvane_menu_option_tests LABEL frontend
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuOptionsTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuLobbyDoubles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../audio/FakeMp3Library.cpp
-  LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+  LIBS ${GROLVANE_GAME_LINK})
 
 # The menu's race start and re-entry around races of the sample data loaded,
 # run and unloaded by the engine: the files of a race start from the Drive
@@ -117,7 +116,7 @@ grolvane_add_test(grolvane_menu_option_tests LABEL frontend
 grolvane_add_test(grolvane_menu_race_tests LABEL frontend DISPLAY DATA TIMEOUT 900
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuRaceTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuLobbyDoubles.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MenuActionDoubles.cpp
-  LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+  LIBS ${GROLVANE_GAME_LINK})
 
 # The menu screens' loader on a hand-built Cfg\Menu.cfg, in a scratch folder.
 grolvane_add_test(grolvane_menu_screen_tests LABEL frontend
@@ -146,7 +145,7 @@ grolvane_add_test(grolvane_menu_preview_display_tests LABEL frontend DISPLAY DAT
 # of the sample data.
 grolvane_add_test(grolvane_menu_action_data_tests LABEL frontend DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuActionsDataTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuLobbyDoubles.cpp
-  LIBS ${menu_loop_pending} "$<LINK_GROUP:RESCAN,${GROLVANE_GAME_LIB_LIST}>")
+  LIBS ${GROLVANE_GAME_LINK})
 
 # The game program under X: WinMain in a scratch copy of the sample data,
 # played on the scripted keyboard from the start pictures through the menu,

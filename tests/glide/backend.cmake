@@ -2,8 +2,7 @@
 # and the car's textures loaded through it,
 # linked as the Glide program is but with the recording Glide in place of
 # our Glide 2.x (no display).
-set(GROLVANE_GLIDE_RECORDING_LINK ${GROLVANE_PENDING}
-    "$<LINK_GROUP:RESCAN,${GROLVANE_GLIDE_GAME_LIB_LIST},grolvane_glide_recorder>")
+set(GROLVANE_GLIDE_RECORDING_LINK "$<LINK_GROUP:RESCAN,${GROLVANE_GLIDE_GAME_LIB_LIST},grolvane_glide_recorder>")
 grolvane_add_test(grolvane_glide_back_end_tests LABEL glide
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideTextureMemoryTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/SortBufferTest.cpp

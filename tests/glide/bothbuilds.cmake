@@ -8,8 +8,7 @@ target_link_libraries(grolvane_both_builds_gl PRIVATE ${GROLVANE_GAME_LINK} Open
                       grolvane_keep_libraries)
 add_executable(grolvane_both_builds_glide ${both_builds_dir}/BothBuildsHarness.cpp
                ${both_builds_dir}/BothBuildsGlide.cpp)
-target_link_libraries(grolvane_both_builds_glide PRIVATE ${GROLVANE_PENDING}
-  "$<LINK_GROUP:RESCAN,${GROLVANE_GLIDE_GAME_LIB_LIST},grolvane_glide2x>" grolvane_keep_libraries)
+target_link_libraries(grolvane_both_builds_glide PRIVATE "$<LINK_GROUP:RESCAN,${GROLVANE_GLIDE_GAME_LIB_LIST},grolvane_glide2x>" grolvane_keep_libraries)
 foreach(harness grolvane_both_builds_gl grolvane_both_builds_glide)
   target_include_directories(${harness} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 endforeach()

@@ -14,7 +14,7 @@ target_link_libraries(grolvane_glide_recorder PUBLIC grolvane_glide2x_tables)
 # screenshots, against the recording Glide.
 grolvane_add_test(grolvane_glide_rasteriser_tests LABEL glide
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideRasteriserTest.cpp
-  LIBS ${GROLVANE_PENDING} "$<LINK_GROUP:RESCAN,${GROLVANE_GLIDE_GAME_LIB_LIST},grolvane_glide_recorder>")
+  LIBS "$<LINK_GROUP:RESCAN,${GROLVANE_GLIDE_GAME_LIB_LIST},grolvane_glide_recorder>")
 
 # The shared drawing code's Glide paths (HUD quads, menu sprites, picture
 # uploads, car glows, tyre tracks, the shadow image) through a recording
@@ -24,4 +24,4 @@ grolvane_add_test(grolvane_glide_shared_draw_tests LABEL glide
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideSharedDrawTest.cpp
           ${CMAKE_SOURCE_DIR}/tests/support/GlideRasteriserRecorder.cpp
           ${CMAKE_SOURCE_DIR}/tests/support/RecordingRasteriserIdle.cpp
-  LIBS ${GROLVANE_PENDING} "$<LINK_GROUP:RESCAN,${glide_shared_libs}>")
+  LIBS "$<LINK_GROUP:RESCAN,${glide_shared_libs}>")

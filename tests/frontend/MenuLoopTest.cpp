@@ -67,6 +67,9 @@ class MenuLoopTest : public ::testing::Test {
     gGameConfig.multiCar = 0;
     gSavedGameConfig = gGameConfig;
     gInputManagger.Init();
+    // A case whose loop ended with a key held leaves it as the last polled
+    // key, which the set-up keeps: the next case's press of it would not count.
+    gInputManagger.lastPolledKey = 0;
     PlacePointer(0, 0);
     frontEnd_ = std::make_unique<FrontEnd>();
     gSoundEnabled = 0;

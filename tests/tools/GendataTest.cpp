@@ -31,17 +31,31 @@ int RunGenerator(const std::string& arguments) {
   return std::system(command.c_str());
 }
 
+// Every case reads one generated set, which none of them changes: a run of
+// the generator takes most of a minute under the sanitizers.
 class GendataTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    scratch_ = new TempFolder("gendata");
+    generated_ = RunGenerator("\"" + scratch_->Path() + "\" --pack") == 0;
+  }
+  static void TearDownTestSuite() {
+    delete scratch_;
+    scratch_ = nullptr;
+  }
   void SetUp() override {
-    ASSERT_EQ(RunGenerator("\"" + folder_.string() + "\" --pack"), 0);
+    ASSERT_TRUE(generated_) << "the generator failed";
     PlatformForgetDirectories();
   }
   void TearDown() override { gPackArchive.Reset(); }
 
-  TempFolder scratch_{"gendata"};
-  const fs::path folder_{scratch_.Path()};
+  static TempFolder* scratch_;
+  static bool generated_;
+  const fs::path folder_{scratch_->Path()};
 };
+
+TempFolder* GendataTest::scratch_ = nullptr;
+bool GendataTest::generated_ = false;
 
 TEST_F(GendataTest, WritesTheFoldersAndTheLoadingPicture) {
   for (const char* folder : {"Cfg", "Res", "Saved", "Saved/data"}) {
@@ -76,7 +90,8 @@ TEST_F(GendataTest, PackHoldsEveryGeneratedFileInNameOrder) {
 }
 
 TEST_F(GendataTest, SecondRunWritesTheSameBytes) {
-  const fs::path again = folder_ / "again";
+  const TempFolder scratch("gendata_again");
+  const fs::path again = scratch.Path();
   ASSERT_EQ(RunGenerator("\"" + again.string() + "\" --pack"), 0);
   EXPECT_EQ(FileBytes(again / "Grolvane.cod"), FileBytes(folder_ / "Grolvane.cod"));
 }

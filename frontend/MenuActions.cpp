@@ -45,7 +45,8 @@ enum : int {
   MESSAGE_CLIENT_FAILED = 4,
   MESSAGE_NOTHING_TO_CONTINUE = 7,
   MESSAGE_TOO_MANY_PROFILES = 8,
-  MESSAGE_NO_SAVED_FILE = 9,
+  MESSAGE_NO_SAVED_FILE = 9,     // nothing was chosen
+  MESSAGE_REPLAY_UNREADABLE = 10, // the chosen replay cannot be read
 };
 
 // questionKind of the yes/no dialog, and the GetText texts asked.
@@ -442,7 +443,7 @@ bool FrontEnd::ConfirmEventType(int row) {
     char path[PATH_SIZE];
     if (!ChooseSavedFile("*.rpl", path, sizeof path)) return false;
     if (!ReplayFileUsable(path)) {
-      ShowMessage(MESSAGE_NO_SAVED_FILE);
+      ShowMessage(MESSAGE_REPLAY_UNREADABLE);
       return false;
     }
     CopyName(gChosenReplayFile, path);

@@ -560,30 +560,33 @@ TEST_F(ReplayChooserTest, AWholeReplayIsTakenAsTheRequestedReplay) {
   }
 }
 
-TEST_F(ReplayChooserTest, AReplayTheRaceCouldNotLoadIsRefusedWithMessage9) {
+// Nothing chosen is message 9; a chosen replay that cannot be read is
+// message 10, which says so.
+TEST_F(ReplayChooserTest, AReplayTheRaceCouldNotLoadIsRefusedWithItsOwnMessage) {
   const auto unchanged = [](std::string&) {};
   const struct {
     const char* name;
     std::function<void(GameConfig&)> config;
     std::function<void(std::string&)> damage;
     const char* answer;
+    bool chosen;
   } cases[] = {
-      {"no answer", [](GameConfig&) {}, unchanged, ""},
-      {"a typed name naming no file", [](GameConfig&) {}, unchanged, "Saved\\Gone.rpl"},
-      {"a typed path", [](GameConfig&) {}, unchanged, "Saved\\..\\Saved\\Bad.rpl"},
-      {"shorter than set-up and record", [](GameConfig&) {}, [](std::string& b) { b.pop_back(); }, nullptr},
-      {"a record with 91 blocks", [](GameConfig&) {}, Record(91, REPLAY_SAMPLES_PER_BLOCK), nullptr},
-      {"a record of other block sizes", [](GameConfig&) {}, Record(0, 600), nullptr},
+      {"no answer", [](GameConfig&) {}, unchanged, "", false},
+      {"a typed name naming no file", [](GameConfig&) {}, unchanged, "Saved\\Gone.rpl", false},
+      {"a typed path", [](GameConfig&) {}, unchanged, "Saved\\..\\Saved\\Bad.rpl", false},
+      {"shorter than set-up and record", [](GameConfig&) {}, [](std::string& b) { b.pop_back(); }, nullptr, true},
+      {"a record with 91 blocks", [](GameConfig&) {}, Record(91, REPLAY_SAMPLES_PER_BLOCK), nullptr, true},
+      {"a record of other block sizes", [](GameConfig&) {}, Record(0, 600), nullptr, true},
       {"an unterminated car name", [](GameConfig&) {},
-       [](std::string& b) { b.replace(0, 256, std::string(256, 'F')); }, nullptr},
+       [](std::string& b) { b.replace(0, 256, std::string(256, 'F')); }, nullptr, true},
       {"an unterminated co-driver outfit", [](GameConfig&) {},
        [](std::string& b) { b.replace(offsetof(GameConfig, coDriverCloth), 256, std::string(256, 'x')); },
-       nullptr},
-      {"a network race", [](GameConfig& c) { c.multiCar = 1; }, unchanged, nullptr},
-      {"a missing car", [](GameConfig& c) { CopyName(c.carName, "Wolf/single"); }, unchanged, nullptr},
-      {"missing engine sounds", [](GameConfig& c) { CopyName(c.engineName, "V6"); }, unchanged, nullptr},
+       nullptr, true},
+      {"a network race", [](GameConfig& c) { c.multiCar = 1; }, unchanged, nullptr, true},
+      {"a missing car", [](GameConfig& c) { CopyName(c.carName, "Wolf/single"); }, unchanged, nullptr, true},
+      {"missing engine sounds", [](GameConfig& c) { CopyName(c.engineName, "V6"); }, unchanged, nullptr, true},
       {"a missing event", [](GameConfig& c) { CopyName(c.trackConfigPath, "Terrain\\Single\\alpha\\trophies\\no.cfg"); },
-       unchanged, nullptr},
+       unchanged, nullptr, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -595,7 +598,8 @@ TEST_F(ReplayChooserTest, AReplayTheRaceCouldNotLoadIsRefusedWithMessage9) {
     calls.clear();
     menu_doubles::chosenFile = c.answer != nullptr ? c.answer : "Saved\\Bad.rpl";
     EXPECT_FALSE(Confirm(2, 5));
-    EXPECT_EQ(menu_doubles::Count("ShowMessage 9"), 1);
+    EXPECT_EQ(menu_doubles::Count("ShowMessage 9"), c.chosen ? 0 : 1);
+    EXPECT_EQ(menu_doubles::Count("ShowMessage 10"), c.chosen ? 1 : 0);
     EXPECT_EQ(fe_->gameMode, MODE_PRACTICE);
     EXPECT_EQ(gReplayFileChosen, 0);
   }

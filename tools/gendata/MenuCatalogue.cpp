@@ -180,6 +180,7 @@ const char kMenuTexts[] =
     "Error7=This championship has not begun.\r\n"
     "Error8=There are eight profiles already.\r\n"
     "Error9=Nothing was chosen.\r\n"
+    "Error10=The replay could not be read.\r\n"
     "Buttons=Yes,No,OK,Cancel,Open\r\n"
     "[Version]\r\n"
     "Version=Grolvane 1.0\r\n"

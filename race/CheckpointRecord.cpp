@@ -54,6 +54,23 @@ void DecodeTable(const uint8_t* bytes, int32_t entries, BestTimeEntry* table) {
   }
 }
 
+// The first entry of the table's first `entries` that no run can have left:
+// a time, penalty or distance below 0, a penalty above "no result", or a
+// time earlier than that of a gate before it (a run's times only grow gate
+// by gate; entries without a result, such as skipped gates, are passed
+// over). -1 when there is none.
+int32_t FirstDamagedEntry(const BestTimeEntry* table, int32_t entries) {
+  int32_t lastTime = 0;
+  for (int32_t i = 0; i < entries; ++i) {
+    const BestTimeEntry& e = table[i];
+    if (e.time < 0 || e.meter < 0 || e.penalty < 0 || e.penalty > BEST_TIME_NO_RESULT) return i;
+    if (e.penalty == BEST_TIME_NO_RESULT) continue;
+    if (e.time < lastTime) return i;
+    lastTime = e.time;
+  }
+  return -1;
+}
+
 }  // namespace
 
 uint32_t BestTimePoints(const BestTimeEntry& entry) {
@@ -92,7 +109,15 @@ void CheckpointRecord::Init(const char* eventConfigPath) {
   uint8_t bytes[BEST_TIME_FILE_BYTES];
   const size_t read = file->Read(bytes, sizeof bytes);
   CloseFile(file);
-  DecodeTable(bytes, static_cast<int32_t>(read / BEST_TIME_ENTRY_BYTES), best);
+  const int32_t entries = static_cast<int32_t>(read / BEST_TIME_ENTRY_BYTES);
+  DecodeTable(bytes, entries, best);
+  const int32_t damaged = FirstDamagedEntry(best, entries);
+  if (damaged < 0) return;
+  // The whole table goes: the race display and the record test must not
+  // work from a run nobody drove.
+  std::fill(best, best + BEST_TIME_ENTRIES, BestTimeEntry());
+  std::fprintf(stderr, "CheckpointRecord: %s is damaged (entry %d), the best times are reset\n", fileName,
+               static_cast<int>(damaged));
 }
 
 int CheckpointRecord::EndOfLap() {

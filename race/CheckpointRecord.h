@@ -52,7 +52,10 @@ class CheckpointRecord {
   // Builds fileName from the event's configuration path, sets every entry of
   // both tables to (0, 99999, 0) and reads the best-time file when it exists:
   // at most 3060 bytes into `best`; a shorter file fills the whole entries it
-  // holds, the others keep the default.
+  // holds, the others keep the default. A file holding an entry no run can
+  // leave (a time, penalty or distance below 0, a penalty above 99999, a
+  // time earlier than an earlier gate's) is damaged: `best` stays all
+  // defaults and the reset is logged on stderr.
   void Init(const char* eventConfigPath);
   // At the finish of a run, with n = the gate count of gCheckpointTable
   // (taken at most BEST_TIME_LAST_INDEX): 0 when n <= 0; lastPoints = points

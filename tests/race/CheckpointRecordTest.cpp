@@ -143,18 +143,60 @@ TEST_F(RecordTest, InitWithoutFileGivesDefaults) {
 
 TEST_F(RecordTest, ReadsTheFileByteForByte) {
   folder_.Write(kBestPath, BestFile({{0, 0, 0, 0}, {5, 41234, 10, 777}, {12, 95700, 40, 1500},
-                                     {254, -1, 0x7fffffff, -2}}));
+                                     {254, 0x7fffffff, 99998, 0x7fffffff}}));
   record_.Init(kEventPath);
   EXPECT_EQ(record_.best[5].time, 41234);
   EXPECT_EQ(record_.best[5].penalty, 10);
   EXPECT_EQ(record_.best[5].meter, 777);
   EXPECT_EQ(record_.best[12].time, 95700);
-  EXPECT_EQ(record_.best[254].time, -1);
-  EXPECT_EQ(record_.best[254].penalty, 0x7fffffff);
-  EXPECT_EQ(record_.best[254].meter, -2);
+  EXPECT_EQ(record_.best[254].time, 0x7fffffff);
+  EXPECT_EQ(record_.best[254].penalty, 99998);
+  EXPECT_EQ(record_.best[254].meter, 0x7fffffff);
   EXPECT_EQ(record_.best[0].penalty, 0);
   ExpectDefault(record_.best[6], "untouched entry");
   ExpectDefault(record_.current[5], "current");
+}
+
+// A best-time file no run can have written is refused whole: the race shows
+// no best split from it (GetBestTime 0) and the first finished run is a
+// record again; the reset is logged.
+TEST_F(RecordTest, ADamagedFileGivesTheDefaultsAndSaysSo) {
+  const std::vector<GivenEntry> run = {{0, 0, 0, 0}, {1, 56160, 0, 300}, {2, 70000, 10, 600},
+                                       {12, 95700, 40, 1500}};
+  const struct {
+    const char* what;
+    GivenEntry damage;
+  } cases[] = {
+      {"a time below 0", {2, -1, 10, 600}},
+      {"a penalty below 0", {2, 70000, -7, 600}},
+      {"a penalty above no result", {2, 70000, 100000, 600}},
+      {"a distance below 0", {2, 70000, 10, -600}},
+      {"a time earlier than the gate before", {2, 56159, 10, 600}},
+      {"a finish earlier than a gate", {12, 50000, 40, 1500}},
+      {"junk past the finish", {200, 12, int32_t(0xa5a5a5a5), 12}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<GivenEntry> given = run;
+    given.push_back(c.damage);
+    // BestFile takes the last entry given for an index.
+    folder_.Write(kBestPath, BestFile(given));
+    testing::internal::CaptureStderr();
+    record_.Init(kEventPath);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("quarryBest.dat is damaged"), std::string::npos) << said;
+    for (int i = 0; i < BEST_TIME_ENTRIES; ++i) ExpectDefault(record_.best[i], c.what);
+    gCheckpointTable.currentGate = 1;
+    EXPECT_EQ(record_.GetBestTime(), 0);
+  }
+  // The run itself, with a skipped gate 3 left without a result, is kept.
+  folder_.Write(kBestPath, BestFile(run));
+  testing::internal::CaptureStderr();
+  record_.Init(kEventPath);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  gCheckpointTable.currentGate = 1;
+  EXPECT_EQ(record_.GetBestTime(), 56160);
+  EXPECT_EQ(record_.best[12].time, 95700);
 }
 
 TEST_F(RecordTest, ShortAndLongFiles) {

@@ -5,12 +5,17 @@
 // One field list per file serves the writer and the reader alike
 // (TransferProfile, TransferBestTimes), so the two never disagree. The files
 // are untrusted: a file whose length is not exactly what the current
-// catalogue implies is foreign and read not at all; texts are terminated in
-// their fields; a value outside its range keeps the default that was set
-// before reading. Both files are saved through the file layer's save helper,
-// which keeps the old file when a save fails.
+// catalogue implies is foreign and read not at all. A text must be printable
+// and end within its field, and every value must lie within its range; a
+// profile that fails any of these is refused whole (set aside, the defaults
+// taken), so none of its values reaches a path or a list, and best-time rows
+// that fail them are all reset to their defaults. Both files are saved
+// through the file layer's save helper, which keeps the old file when a save
+// fails.
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -76,10 +81,13 @@ class FieldWriter {
 };
 
 // Reads the fields from bytes whose length the caller has checked; a value
-// outside [low, high] leaves the field as it was and is counted.
+// outside [low, high] leaves the field as it was and is counted, and so does
+// a damaged text. A trusted reader (of bytes the writer has just made) takes
+// every value as it is.
 class FieldReader {
  public:
-  FieldReader(const uint8_t* bytes, size_t size) : at_(bytes), end_(bytes + size) {}
+  FieldReader(const uint8_t* bytes, size_t size, bool trusted = false)
+      : at_(bytes), end_(bytes + size), trusted_(trusted) {}
   void Int(int32_t& value, int32_t low = kNoInt, int32_t high = kAnyInt) {
     const int32_t read = int32_t(Take(4) ? ReadLe32(at_ - 4) : 0);
     Keep(value, read, low, high);
@@ -92,7 +100,7 @@ class FieldReader {
   void Mark(uint8_t& value) {
     if (!Take(1)) return;
     const uint8_t read = at_[-1];
-    if (read < STANDING_ROWS || read == 255) {
+    if (trusted_ || read < STANDING_ROWS || read == 255) {
       value = read;
     } else {
       ++rejected;
@@ -102,10 +110,21 @@ class FieldReader {
     const int32_t read = Take(2) ? at_[-2] | at_[-1] << 8 : 0;
     Keep(value, read, 0, KEY_NAME_COUNT - 1);
   }
+  // Printable characters up to a terminator inside the field, as the writer
+  // leaves them; anything else is damage and leaves the text as it was.
   void Text(char* text, size_t width) {
     if (!Take(width)) return;
-    std::memcpy(text, at_ - width, width);
-    text[width - 1] = '\0';
+    const char* field = reinterpret_cast<const char*>(at_ - width);
+    const size_t length = strnlen(field, width);
+    bool printable = length < width;
+    for (size_t i = 0; printable && i < length; ++i) printable = field[i] >= 0x20 && field[i] < 0x7f;
+    if (!printable && !trusted_) {
+      ++rejected;
+      return;
+    }
+    const size_t kept = std::min(length, width - 1);
+    std::memcpy(text, field, kept);
+    text[kept] = '\0';
   }
   void Zeros(size_t count) { Take(count); }
   void Skip(size_t count) { Take(count); }
@@ -123,7 +142,7 @@ class FieldReader {
   }
   template <typename T>
   void Keep(T& value, int32_t read, int32_t low, int32_t high) {
-    if (read >= low && read <= high) {
+    if (trusted_ || (read >= low && read <= high)) {
       value = T(read);
     } else {
       ++rejected;
@@ -131,10 +150,11 @@ class FieldReader {
   }
   const uint8_t* at_;
   const uint8_t* end_;
+  bool trusted_;
 };
 
-// The best-time rows of every single-player track, then the team name;
-// the version text precedes them.
+// The best-time rows of every single-player track; the version text
+// precedes them and the team name follows.
 template <typename Io, typename Menu>
 void TransferBestTimes(Io& io, Menu& menu) {
   for (int t = 0; t <= menu.lastSingleTerrain; ++t) {
@@ -147,7 +167,6 @@ void TransferBestTimes(Io& io, Menu& menu) {
       }
     }
   }
-  io.Text(menu.teamName, NAME_SIZE);
 }
 
 // The highest stored value of an option of the profile.
@@ -212,7 +231,9 @@ void TransferProfile(Io& io, Menu& menu, bool tables) {
   io.Text(menu.teamName, NAME_SIZE);
   io.Text(menu.playerName, NAME_SIZE);
   io.Int(menu.driverFemale, 0, 1);
-  io.Int(menu.personValue1);
+  // The figure looks index the Driver list (0 when the catalogue has none).
+  const int32_t lastLook = std::max(menu.lastFigure, 0);
+  io.Int(menu.personValue1, 0, lastLook);
   // The colours of the chosen outfit (a scratch word when there is none).
   const bool hasOutfit = menu.outfit >= 0 && menu.outfit <= menu.lastOutfit;
   auto& chosen = menu.outfits[hasOutfit ? menu.outfit : 0];
@@ -220,7 +241,7 @@ void TransferProfile(Io& io, Menu& menu, bool tables) {
   io.Int(hasOutfit ? chosen.driverColour : scratch, 0, chosen.lastColour);
   io.Text(menu.coPlayerName, NAME_SIZE);
   io.Int(menu.coDriverFemale, 0, 1);
-  io.Int(menu.personValue2);
+  io.Int(menu.personValue2, 0, lastLook);
   io.Int(hasOutfit ? chosen.coDriverColour : scratch, 0, chosen.lastColour);
   for (int v = 0; v <= menu.lastVehicle; ++v) TransferVehicle(io, menu.vehicles[v], menu.lastSuspension);
   for (int id : kProfileOptions) {
@@ -277,14 +298,15 @@ bool Save(const char* path, const std::vector<uint8_t>& bytes) {
   return false;
 }
 
-// Moves a rejected profile aside so that no later save overwrites it.
+// Moves a rejected profile aside so that no later save overwrites it and
+// the profile lists no longer show it.
 void SetAside(const char* path, const std::vector<uint8_t>& bytes) {
   const std::string aside = std::string(path) + ".bad";
   if (PlatformSaveFile(aside.c_str(), bytes.data(), bytes.size())) {
     DELETE_FILE(path);
-    LogPrint("FrontEnd: %s is not a profile of this catalogue, renamed %s\n", path, aside.c_str());
+    LogPrint("FrontEnd: %s is damaged or of another catalogue, renamed %s\n", path, aside.c_str());
   } else {
-    LogPrint("FrontEnd: %s is not a profile of this catalogue (not renamed)\n", path);
+    LogPrint("FrontEnd: %s is damaged or of another catalogue (not renamed)\n", path);
   }
 }
 
@@ -308,6 +330,7 @@ std::vector<uint8_t> FrontEnd::RestartBytes() const {
   FieldWriter writer;
   writer.Text(version, VERSION_SIZE);
   TransferBestTimes(writer, *this);
+  writer.Text(teamName, NAME_SIZE);
   return writer.bytes;
 }
 
@@ -342,14 +365,25 @@ void FrontEnd::ReadRestartCfg(const char* path, int readTables) {
               strncmp(reinterpret_cast<const char*>(bytes.data()), version, VERSION_SIZE) == 0;
   std::string profile;
   if (ours) {
-    ResetBestTimes();  // the defaults of rows out of range
     FieldReader reader(bytes.data() + VERSION_SIZE, bytes.size() - VERSION_SIZE);
     TransferBestTimes(reader, *this);
-    if (reader.rejected > 0) LogPrint("FrontEnd: %s: %d values out of range\n", path, reader.rejected);
-    profile = ProfilePath();
-  } else {
-    if (found) LogPrint("FrontEnd: %s is of another version or catalogue, not read\n", path);
-    ResetBestTimes();
+    if (reader.rejected > 0) {
+      // Rows half from the file and half defaults would hold nobody's times.
+      ResetBestTimes();
+      std::fprintf(stderr, "FrontEnd: %s: the best times are damaged (%d values), reset to the defaults\n",
+                   path, reader.rejected);
+    }
+    FieldReader name(bytes.data() + bytes.size() - NAME_SIZE, NAME_SIZE);
+    name.Text(teamName, NAME_SIZE);
+    if (name.rejected == 0) profile = ProfilePath();
+  }
+  if (profile.empty()) {
+    if (!ours) {
+      if (found) LogPrint("FrontEnd: %s is of another version or catalogue, not read\n", path);
+      ResetBestTimes();
+    } else {
+      LogPrint("FrontEnd: %s names no profile, the first one is taken\n", path);
+    }
     ImageLoader lister;
     if (lister.ListFiles(listing, LISTING_CAPACITY, "Saved\\", "*.sav", 1, NAME_SIZE + 1) > 0) {
       profile = std::string(kSavedFolder) + "\\" + listing[0] + ".sav";
@@ -368,15 +402,32 @@ void FrontEnd::LoadProfile(const char* path, int readTables) {
     bool found = false;
     const std::vector<uint8_t> bytes = ReadFileBytes(path, &found);
     SetProfileDefaults(true, readTables);
-    if (found && bytes.size() == ProfileBytes().size()) {
+    // Every field the profile holds, at its default: a refused file's values
+    // read before the damage was found are put back from these.
+    const std::vector<uint8_t> defaults = ProfileBytes();
+    // The colours are read into the outfit the file names, not only outfit 0.
+    int32_t coloursBefore[OUTFIT_CAPACITY][2];
+    for (int i = 0; i < OUTFIT_CAPACITY; ++i) {
+      coloursBefore[i][0] = outfits[i].driverColour;
+      coloursBefore[i][1] = outfits[i].coDriverColour;
+    }
+    bool read = found && bytes.size() == defaults.size();
+    if (read) {
       FieldReader reader(bytes.data(), bytes.size());
       TransferProfile(reader, *this, readTables != 0);
-      if (reader.rejected > 0) LogPrint("FrontEnd: %s: %d values out of range\n", path, reader.rejected);
-      newProfile = 0;
-    } else {
-      if (found) SetAside(path, bytes);
-      newProfile = 1;
+      read = reader.rejected == 0;
+      if (!read) {
+        LogPrint("FrontEnd: %s: %d values out of range or damaged\n", path, reader.rejected);
+        FieldReader restore(defaults.data(), defaults.size(), true);
+        TransferProfile(restore, *this, readTables != 0);
+        for (int i = 0; i < OUTFIT_CAPACITY; ++i) {
+          outfits[i].driverColour = coloursBefore[i][0];
+          outfits[i].coDriverColour = coloursBefore[i][1];
+        }
+      }
     }
+    if (found && !read) SetAside(path, bytes);
+    newProfile = read ? 0 : 1;
   }
   EnableTrophyTracks();
 }

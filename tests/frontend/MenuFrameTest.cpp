@@ -209,6 +209,29 @@ TEST_F(MenuFrameTest, TheCoDriverTurnsOneDegreeAheadAndTheAngleWraps) {
   }
 }
 
+// A profile whose driver figure lies outside the Driver list is refused
+// whole: the Driver and outfit screen then shows the default figures instead
+// of looking for "car/Man\\Driver\\/menuobj/" and ending the program.
+TEST_F(MenuFrameTest, ADamagedProfileNamesNoFigureFolder) {
+  WriteModel("car/Man/Driver/00/menuobj", 1);
+  WriteModel("car/Man/CoDriver/00/menuobj", 2);
+  profile_fixture::ProfileImage image;
+  image.outfit = 0;
+  image.look1 = 0x5c6e614d;
+  folder_.Write("Saved/Dust Devils.sav", image.Build());
+  FrontEnd& f = *frontEnd_;
+  f.LoadProfile("Saved\\Dust Devils.sav", 1);
+  f.previewModelLoaded = 0;
+  f.ShowFigurePreviews();
+  EXPECT_FALSE(gFatalPending);
+  EXPECT_EQ(f.personValue1, 0);
+  EXPECT_EQ(f.newProfile, 1);
+  f.keepRedrawing = 1;
+  Frame();
+  EXPECT_FALSE(positions_[BASE_A].empty());
+  EXPECT_FALSE(positions_[BASE_B].empty());
+}
+
 TEST_F(MenuFrameTest, ALayerMarkBeyondTheListDrawsNoStaleQuads) {
   FrontEnd& f = *frontEnd_;
   f.foregroundMark = 50;

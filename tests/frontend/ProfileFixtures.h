@@ -90,6 +90,9 @@ struct ProfileImage {
   std::string player = "Ann";
   int32_t driverColour = 0;
   int32_t coDriverColour = 0;
+  int32_t look1 = 0;  // person values: the figures of the Driver list
+  int32_t look2 = 0;
+  std::string coPlayer = "Bo";
   int32_t foxEngine = 1;
   int32_t foxRearSuspension = 2;
   int32_t options[25] = {1, 0, 1, 0, 0, 1, 1, 0, 1, 0, 0, 7, 1, 0, 4, 1, 2, 1, 0, 1, 0, 1, 1, 1, 1};
@@ -106,8 +109,8 @@ struct ProfileImage {
     b.I32(singleTerrain).I32(reserved);
     for (int t = 0; t < 2; ++t) b.I32(terrainTime[t]).I32(terrainTrack[t]).I32(terrainWeather[t]);
     b.I32(singleVehicle).I32(netVehicle).I32(outfit);
-    b.Text(team, 25).Text(player, 25).I32(1).I32(-5).I32(driverColour);
-    b.Text("Bo", 25).I32(0).I32(6).I32(coDriverColour);
+    b.Text(team, 25).Text(player, 25).I32(1).I32(look1).I32(driverColour);
+    b.Text(coPlayer, 25).I32(0).I32(look2).I32(coDriverColour);
     // Desert Fox: two engines, three front, two rear differentials, two tyres.
     b.Text("Sunday", 25).I32(foxEngine).U8(1).U8(1).I32(1).I32(1);
     b.I32(2).U8(1).U8(0).I32(1).U8(1).I32(0).U8(1);

@@ -4,7 +4,9 @@
 // out-of-range files, the rejected profile set aside and a failed save
 // keeping the old files.
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -43,11 +45,11 @@ void Apply(FrontEnd& fe, const ProfileImage& image) {
   CopyName(fe.teamName, image.team.c_str());
   CopyName(fe.playerName, image.player.c_str());
   fe.driverFemale = 1;
-  fe.personValue1 = -5;
+  fe.personValue1 = image.look1;
   fe.outfits[1].driverColour = image.driverColour;
-  CopyName(fe.coPlayerName, "Bo");
+  CopyName(fe.coPlayerName, image.coPlayer.c_str());
   fe.coDriverFemale = 0;
-  fe.personValue2 = 6;
+  fe.personValue2 = image.look2;
   fe.outfits[1].coDriverColour = image.coDriverColour;
   VehicleRecord& fox = fe.vehicles[0];
   CopyName(fox.slotName, "Sunday");
@@ -86,6 +88,11 @@ class ProfileTest : public ::testing::Test {
   void SetUp() override {
     gFatalPending = false;
     profile_fixture::WriteTree(folder_);
+    // Three figures, so that person values 0..2 are in range.
+    folder_.Write("Cfg/Driver.cfg",
+                  "[Driver]\r\nSex=Man,Woman\r\nFigure=Plain,Bearded,Tall\r\nDirName=00,01,02\r\n"
+                  "[Cloth0]\r\nCloth=Overall\r\nColors=Blue,Red\r\nDirName=blue,red\r\n"
+                  "[Cloth1]\r\nCloth=Jacket\r\nColors=Green\r\nDirName=green\r\n");
     std::filesystem::create_directories(folder_.Path() + "/Saved");
     PlatformForgetDirectories();
   }
@@ -234,51 +241,136 @@ TEST_F(ProfileTest, ARejectedProfileIsSetAsideAndGivesTheDefaults) {
   }
 }
 
-TEST_F(ProfileTest, ValuesOutOfRangeTakeTheirDefaults) {
-  ProfileImage image;
-  image.singleTerrain = 2;  // a network terrain
-  image.terrainTrack[0] = 2;
-  image.terrainWeather[1] = -1;
-  image.singleVehicle = 10;
-  image.outfit = 2;
-  image.player = std::string(25, 'Z');  // no terminator
-  image.foxEngine = 2;
-  image.foxRearSuspension = 3;
-  image.options[11] = 0;   // effects volume 1..10
-  image.options[15] = 2;   // resolution 0..1
-  image.gameMode = 11;
-  image.firstKey = 344;
-  image.inPlay = 2;
-  image.stage0 = 3;
-  image.result0 = 10;
-  image.place0 = 254;
-  image.leader = std::string(25, 'L');
-  folder_.Write("Saved/Odd.sav", image.Build());
+// Best-time rows of which one fails its checks are all reset, and the reset
+// is said on stderr; the hand-over's team name still chooses the profile.
+TEST_F(ProfileTest, DamagedBestTimesAreResetWholeAndTheResetIsLogged) {
   auto fe = Construct();
-  fe->LoadProfile("Saved\\Odd.sav", 1);
-  EXPECT_FALSE(gFatalPending);
-  EXPECT_EQ(fe->currentSingleTerrain, 0);
-  EXPECT_EQ(fe->terrains[0].currentTrack, 0);
-  EXPECT_EQ(fe->terrains[0].currentTime, 2);  // in range: kept
-  EXPECT_EQ(fe->terrains[1].currentWeather, 0);
-  EXPECT_EQ(fe->currentSingleVehicle, 0);
-  EXPECT_EQ(fe->outfit, 0);
-  EXPECT_EQ(std::string(fe->playerName), std::string(24, 'Z'));
-  EXPECT_STREQ(fe->teamName, "Dust Devils");
-  EXPECT_EQ(fe->vehicles[0].currentEngine, 0);
-  EXPECT_EQ(fe->vehicles[0].rearSuspension, 1);
-  EXPECT_EQ(fe->optionValues[19], 10);
-  EXPECT_EQ(fe->optionValues[7], 0);
-  EXPECT_EQ(fe->optionValues[20], 1);  // in range: kept
-  EXPECT_EQ(fe->gameMode, 0);
-  EXPECT_EQ(fe->keyBindings.code[0], kDefaultKeyBindings.code[0]);
-  EXPECT_EQ(fe->keyBindings.code[1], 101);
-  EXPECT_EQ(fe->championshipInPlay, 0);
-  EXPECT_EQ(fe->championships[0].stage, 0);
-  EXPECT_EQ(fe->championshipTables[0].result, 255);
-  EXPECT_EQ(fe->championshipTables[0].place, 255);
-  EXPECT_EQ(std::string(fe->championshipTables[0].rows[0].name), std::string(24, 'L'));
-  EXPECT_TRUE(Exists("Saved/Odd.sav"));  // read, not rejected
+  Apply(*fe, ProfileImage{});
+  fe->terrains[0].tracks[0].bestTimes[0].points = 5;
+  fe->WriteRestartCfg("Cfg\\Restart.Cfg");
+  const std::vector<uint8_t> good = fe->RestartBytes();
+  // Row 0 of beta's event: holder at 32 + 10 * 33, points 25 bytes on.
+  const size_t row = 32 + 10 * 33;
+  std::vector<uint8_t> negative = good;
+  negative[row + 25 + 3] = 0x80;
+  std::vector<uint8_t> junkHolder = good;
+  junkHolder[row] = 0x01;
+  for (const std::vector<uint8_t>& bytes : {negative, junkHolder}) {
+    folder_.Write("Cfg/Restart.Cfg", bytes);
+    testing::internal::CaptureStderr();
+    auto read = Construct();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("best times are damaged"), std::string::npos) << said;
+    EXPECT_EQ(read->terrains[0].tracks[0].bestTimes[0].points, 600);
+    EXPECT_EQ(read->terrains[1].tracks[0].bestTimes[0].points, 600);
+    EXPECT_STREQ(read->terrains[1].tracks[0].bestTimes[0].holder, "Rowan Tesk");
+    EXPECT_STREQ(read->playerName, "Ann");
+  }
+}
+
+// A profile carries the player's choices into paths and lists (the figure
+// folders, the profile's own file name): one value outside its range or one
+// damaged text refuses the whole file, which is set aside, and the menu goes
+// on with the defaults.
+TEST_F(ProfileTest, AProfileWithAnyValueOutOfRangeIsRefusedWhole) {
+  const struct {
+    const char* what;
+    std::function<void(ProfileImage&)> damage;
+  } cases[] = {
+      {"a network terrain as the single-player one", [](ProfileImage& i) { i.singleTerrain = 2; }},
+      {"a track past the terrain's last", [](ProfileImage& i) { i.terrainTrack[0] = 2; }},
+      {"a weather below 0", [](ProfileImage& i) { i.terrainWeather[1] = -1; }},
+      {"a vehicle past the last", [](ProfileImage& i) { i.singleVehicle = 10; }},
+      {"an outfit past the last", [](ProfileImage& i) { i.outfit = 2; }},
+      {"a driver figure past the Driver list", [](ProfileImage& i) { i.look1 = 3; }},
+      {"a co-driver figure below 0", [](ProfileImage& i) { i.look2 = -5; }},
+      {"a driver figure of junk", [](ProfileImage& i) { i.look1 = 0x5c6e614d; }},
+      {"a player name without terminator", [](ProfileImage& i) { i.player = std::string(25, 'Z'); }},
+      {"a team name of control bytes", [](ProfileImage& i) { i.team = "Dust\x01\x7f"; }},
+      {"a team name of bytes above ASCII", [](ProfileImage& i) { i.team = "Du\xc3\xa9st"; }},
+      {"a co-player name with a line break", [](ProfileImage& i) { i.coPlayer = "Bo\n"; }},
+      {"an engine past the vehicle's last", [](ProfileImage& i) { i.foxEngine = 2; }},
+      {"a suspension past the last", [](ProfileImage& i) { i.foxRearSuspension = 3; }},
+      {"an effects volume of 0", [](ProfileImage& i) { i.options[11] = 0; }},
+      {"a resolution past the last", [](ProfileImage& i) { i.options[15] = 2; }},
+      {"a game mode past the last", [](ProfileImage& i) { i.gameMode = 11; }},
+      {"a key code past the key names", [](ProfileImage& i) { i.firstKey = 344; }},
+      {"a championship past the last", [](ProfileImage& i) { i.inPlay = 2; }},
+      {"a stage past the trophies", [](ProfileImage& i) { i.stage0 = 3; }},
+      {"a result row past the standings", [](ProfileImage& i) { i.result0 = 10; }},
+      {"a place row past the standings", [](ProfileImage& i) { i.place0 = 254; }},
+      {"a standing name without terminator", [](ProfileImage& i) { i.leader = std::string(25, 'L'); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProfileImage image;
+    c.damage(image);
+    const std::vector<uint8_t> bytes = image.Build();
+    ASSERT_EQ(bytes.size(), ProfileImage{}.Build().size());
+    folder_.Write("Saved/Odd.sav", bytes);
+    std::filesystem::remove(At("Saved/Odd.sav.bad"));
+    auto fe = Construct();
+    CopyName(fe->championshipTables[0].rows[0].name, "Standing");
+    fe->LoadProfile("Saved\\Odd.sav", 1);
+    EXPECT_FALSE(gFatalPending);
+    EXPECT_EQ(fe->newProfile, 1);
+    EXPECT_STREQ(fe->teamName, "PlayerTeam");
+    EXPECT_STREQ(fe->playerName, "Player");
+    EXPECT_STREQ(fe->coPlayerName, "Co-Player");
+    EXPECT_EQ(fe->personValue1, 0);
+    EXPECT_EQ(fe->personValue2, 0);
+    EXPECT_EQ(fe->driverFemale, 0);
+    EXPECT_EQ(fe->outfit, 0);
+    EXPECT_EQ(fe->currentSingleTerrain, 0);
+    EXPECT_EQ(fe->terrains[0].currentTime, 1);
+    EXPECT_STREQ(fe->vehicles[0].slotName, "Default");
+    EXPECT_EQ(fe->optionValues[20], 0);
+    EXPECT_EQ(fe->gameMode, 0);
+    EXPECT_EQ(fe->keyBindings.code[1], kDefaultKeyBindings.code[1]);
+    EXPECT_EQ(fe->championshipInPlay, 0);
+    EXPECT_EQ(fe->championshipTables[0].result, 255);
+    EXPECT_STREQ(fe->championshipTables[0].rows[0].name, "");
+    EXPECT_FALSE(Exists("Saved/Odd.sav"));
+    EXPECT_EQ(FileBytes(At("Saved/Odd.sav.bad")), bytes);
+  }
+  std::filesystem::remove(At("Saved/Odd.sav.bad"));
+}
+
+// The player's case: the menu is left after a damaged profile was refused;
+// the profile list then holds the default team's profile, not a name made
+// from the damaged record.
+TEST_F(ProfileTest, ARefusedProfileLeavesNoJunkNameInTheProfileList) {
+  ProfileImage image;
+  image.team = "M\x01n\\Driver\\";
+  image.look1 = 0x5c6e614d;
+  folder_.Write("Saved/Damaged.sav", image.Build());
+  auto fe = Construct();  // no hand-over file: the first profile listed
+  EXPECT_EQ(fe->newProfile, 1);
+  fe->WriteRestartCfg("Cfg\\Restart.Cfg");
+  std::vector<std::string> listed;
+  for (const auto& entry : std::filesystem::directory_iterator(At("Saved"))) {
+    listed.push_back(entry.path().filename().string());
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Damaged.sav.bad", "PlayerTeam.sav"}));
+}
+
+// Rows in range and a whole profile in range are read as they are.
+TEST_F(ProfileTest, ValuesInRangeAreKept) {
+  ProfileImage image;
+  image.look1 = 2;
+  image.look2 = 1;
+  image.team = "A-b_c 9";
+  folder_.Write("Saved/Fine.sav", image.Build());
+  auto fe = Construct();
+  fe->LoadProfile("Saved\\Fine.sav", 1);
+  EXPECT_EQ(fe->newProfile, 0);
+  EXPECT_EQ(fe->personValue1, 2);
+  EXPECT_EQ(fe->personValue2, 1);
+  EXPECT_STREQ(fe->teamName, "A-b_c 9");
+  EXPECT_EQ(fe->terrains[0].currentTime, 2);
+  EXPECT_EQ(fe->optionValues[20], 1);
+  EXPECT_TRUE(Exists("Saved/Fine.sav"));
 }
 
 TEST_F(ProfileTest, AFailedSaveKeepsTheOldFiles) {

@@ -49,15 +49,20 @@ class OpenglSink : public PolygonSink {
   void SetBlending(bool on) override { SetCapability(GL_BLEND, on); }
   void SetBlendFactors(GLenum source, GLenum dest) override { glBlendFunc(source, dest); }
   void SetAlphaTest(bool on) override { SetCapability(GL_ALPHA_TEST, on); }
-  // The display's test is "greater than the reference"; an inverted alpha
-  // passes below one minus the reference.
+  // An inverted alpha passes below a reference of its own, not below one
+  // minus the display's: the menu display's 0.9 would keep only the texels a
+  // glyph covers almost wholly and cut the thin rows of the small letters.
+  // The display's test is kept and put back afterwards.
   void SetInvertedAlphaTest(bool inverted) override {
-    GLint function = GL_GREATER;
-    GLfloat reference = 0.0f;
-    glGetIntegerv(GL_ALPHA_TEST_FUNC, &function);
-    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
-    const GLenum wanted = inverted ? GL_LESS : GL_GREATER;
-    if (static_cast<GLenum>(function) != wanted) glAlphaFunc(wanted, 1.0f - reference);
+    if (inverted == invertedTest) return;
+    invertedTest = inverted;
+    if (inverted) {
+      glGetIntegerv(GL_ALPHA_TEST_FUNC, &displayFunction);
+      glGetFloatv(GL_ALPHA_TEST_REF, &displayReference);
+      glAlphaFunc(GL_LESS, INVERTED_ALPHA_REFERENCE);
+    } else {
+      glAlphaFunc(static_cast<GLenum>(displayFunction), displayReference);
+    }
   }
   void SetDepthTest(bool on) override { SetCapability(GL_DEPTH_TEST, on); }
   void SetDepthWrite(bool on) override { glDepthMask(on ? GL_TRUE : GL_FALSE); }
@@ -99,6 +104,11 @@ class OpenglSink : public PolygonSink {
     }
     PlatformSwapBuffers(gHwnd);
   }
+
+ private:
+  bool invertedTest = false;
+  GLint displayFunction = GL_GREATER;  // the display's test while the inverted one is set
+  GLfloat displayReference = 0.5f;
 };
 
 }  // namespace

@@ -59,11 +59,17 @@ class PolygonSink {
   virtual void SwapBuffers() = 0;
 
   // Opaque drawing of a texture whose alpha is inverted (its alpha is a
-  // transparency, as in the glyph sheets): true turns the alpha test round so
-  // that it keeps the texels the plain test would keep were the alpha not
-  // inverted; false puts the plain test back.
+  // transparency, as in the glyph sheets): true keeps the texels whose alpha
+  // is below INVERTED_ALPHA_REFERENCE, whatever the display's own test;
+  // false puts the display's test back.
   virtual void SetInvertedAlphaTest(bool /*inverted*/) {}
 };
+
+// The alpha (0..1) below which an inverted-alpha texel is drawn opaque: a
+// glyph's texels covered more than half, as the menu draws them at its start
+// (the default state's "greater than 0.5" turned round), before and after a
+// race alike.
+constexpr float INVERTED_ALPHA_REFERENCE = 0.5f;
 
 // The sink that draws with the current OpenGL context; nullptr without memory.
 std::unique_ptr<PolygonSink> MakeOpenglSink();

@@ -377,6 +377,51 @@ TEST_F(MenuRaceTest, EveryEventOfTheSecondTerrainAndEveryTrophyLoadsAndStarts) {
   }
 }
 
+// The small menu texts (event values, best times, dialogs) read the same
+// after a race as before it: the race's display and its frames leave nothing
+// behind that changes how the glyph sheets are drawn. Opaque and blended
+// texts of the three small glyph sets are drawn over the started menu's
+// sheets, then over the re-entered menu's after a race was loaded, drawn for
+// a few frames and unloaded; the two frames match pixel for pixel. Kept as
+// menu-text-before-race.tga and menu-text-after-race.tga.
+TEST_F(MenuRaceTest, SmallMenuTextsReadTheSameAfterARace) {
+  const auto drawTexts = [this](const char* frameName) {
+    gRasteriser.SetClearColour(0xFF302010u);
+    gRasteriser.Clear();
+    gRasteriser.SetRenderMode(2);
+    const int32_t first = frontEnd_->quadCount;
+    for (int set = 0; set < 3; ++set) {
+      const float y = -200.0f + 40.0f * float(set);
+      frontEnd_->DrawText("Best 1:23.45 Quarry Run gjpqy", -300.0f, y, 0, 0, set, 14.0f, 255, 255, 255, 255);
+      frontEnd_->DrawText("Best 1:23.45 Quarry Run gjpqy", -300.0f, y + 18.0f, 0, 0, set, 14.0f, 255, 255,
+                          255, 254);
+    }
+    frontEnd_->FlushQuads(first, frontEnd_->quadCount);
+    gRasteriser.Flush(2);
+    frontEnd_->quadCount = first;
+    return gl_test::KeepFrame(frameName, 640, 480);
+  };
+  const gl_test::Frame before = drawTexts("menu-text-before-race");
+  int lit = 0;
+  for (int y = 40; y < 170; ++y) {
+    for (int x = 20; x < 320; ++x) lit += gl_test::Brightness(before.At(x, y)) > 600;
+  }
+  ASSERT_GT(lit, 1500) << "the texts are drawn";
+
+  frontEnd_->gameMode = MODE_TROPHY;
+  LayOutDrive();
+  Run({{KEY_DOWN}, {}, {KEY_ENTER}});
+  ASSERT_FALSE(gFatalPending);
+  ASSERT_EQ(gEngine.loaded, 1);
+  for (int i = 0; i < 2; ++i) Frame();  // drawn on the display
+  Unload();
+  frontEnd_->Reenter();
+  ASSERT_FALSE(gFatalPending);
+
+  const gl_test::Frame after = drawTexts("menu-text-after-race");
+  EXPECT_EQ(gl_test::ShareDiffering(before, after, 0, 479, 0), 0.0f);
+}
+
 // Highmoor Cup over the three trophies: quarry, tarnrun, cairnclimb.
 struct Standing {
   const char* name;

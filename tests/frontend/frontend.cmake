@@ -112,11 +112,13 @@ grolvane_add_test(grolvane_menu_option_tests LABEL frontend
 # run and unloaded by the engine: the files of a race start from the Drive
 # button and from a client's start command, a championship race's results
 # and the re-entry after it; screens and lobby link as in the menu loop
-# tests, in scratch copies of the data's writable folders.
+# tests, in scratch copies of the data's writable folders; the small menu
+# texts before and after a race, kept as menu-text-before-race.tga and
+# menu-text-after-race.tga.
 grolvane_add_test(grolvane_menu_race_tests LABEL frontend DISPLAY DATA TIMEOUT 900
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenuRaceTest.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuLobbyDoubles.cpp
           ${CMAKE_CURRENT_LIST_DIR}/MenuActionDoubles.cpp
-  LIBS ${GROLVANE_GAME_LINK})
+  LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
 
 # The menu screens' loader on a hand-built Cfg\Menu.cfg, in a scratch folder.
 grolvane_add_test(grolvane_menu_screen_tests LABEL frontend

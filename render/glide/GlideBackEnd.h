@@ -24,6 +24,17 @@ extern GrFog_t gFogTable[GR_FOG_TABLE_SIZE];
 // The number of the next screenshot, "ts_NNNN.tga"; 0 at program start.
 extern int gScreenshotCounter;
 
+// The alpha test Glide is set to; every alpha-test call of the back end
+// goes through these two, so that a draw can turn the test round for an
+// alpha mask and put it back (RasteriserDraw.cpp).
+struct GlideAlphaTest {
+  int compare = 7;    // Glide compare code; 7 always (no test)
+  int reference = 0;  // 0..255
+};
+extern GlideAlphaTest gAlphaTest;
+void SetAlphaTestFunction(int compare);
+void SetAlphaTestReference(int reference);
+
 // Opaque blending unless it is set already: state 0, blend (4, 0, 4, 0) and
 // the alpha test "greater than 250".
 void SetOpaqueBlend();

@@ -140,8 +140,8 @@ void SetDefaultState() {
   grRenderBuffer(GR_BUFFER_BACKBUFFER);
   // "Greater than", as every other state call sets it: "equal to 250" would
   // hide the opaque texels until the next state call.
-  grAlphaTestFunction(CMP_GREATER);
-  grAlphaTestReferenceValue(kAlphaReference);
+  SetAlphaTestFunction(CMP_GREATER);
+  SetAlphaTestReference(kAlphaReference);
 }
 
 // Opens the game window at the mode of the height with the default state;
@@ -232,12 +232,24 @@ std::unique_ptr<uint8_t[]> ScreenshotBytes(const uint16_t* frame, int width, int
 
 }  // namespace
 
+GlideAlphaTest gAlphaTest;
+
+void SetAlphaTestFunction(int compare) {
+  gAlphaTest.compare = compare;
+  grAlphaTestFunction(compare);
+}
+
+void SetAlphaTestReference(int reference) {
+  gAlphaTest.reference = reference;
+  grAlphaTestReferenceValue(static_cast<FxU8>(reference));
+}
+
 void SetOpaqueBlend() {
   if (gBlendState == BLEND_OPAQUE) return;
   gBlendState = BLEND_OPAQUE;
   grAlphaBlendFunction(BLEND_ONE, BLEND_ZERO, BLEND_ONE, BLEND_ZERO);
-  grAlphaTestFunction(CMP_GREATER);
-  grAlphaTestReferenceValue(kAlphaReference);
+  SetAlphaTestFunction(CMP_GREATER);
+  SetAlphaTestReference(kAlphaReference);
 }
 
 Rasteriser::Rasteriser() : notReady(1), halfSizeTextures(0) {}
@@ -323,18 +335,18 @@ void Rasteriser::SetBlend(int on) {
 void Rasteriser::SetAlphaTest(int on) {
   if (!Live()) return;
   if (on == 1) {
-    grAlphaTestFunction(CMP_GREATER);
-    grAlphaTestReferenceValue(kAlphaReference);
+    SetAlphaTestFunction(CMP_GREATER);
+    SetAlphaTestReference(kAlphaReference);
   } else {
-    grAlphaTestFunction(CMP_ALWAYS);
+    SetAlphaTestFunction(CMP_ALWAYS);
   }
 }
 
 void Rasteriser::SetMipMapping(int on) {
   if (!Live()) return;
   grTexMipMapMode(0, on == 1 ? 1 : 0, 0);
-  grAlphaTestFunction(CMP_GREATER);
-  grAlphaTestReferenceValue(kAlphaReference);
+  SetAlphaTestFunction(CMP_GREATER);
+  SetAlphaTestReference(kAlphaReference);
 }
 
 void Rasteriser::SetClearColour(uint32_t packedColour) { gDevice.clearColour = packedColour; }

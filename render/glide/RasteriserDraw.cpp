@@ -6,12 +6,43 @@
 #include "core/Log.h"
 #include "render/RasterVertex.h"
 #include "render/Rasteriser.h"
-#include "render/glide/SortBuffer.h"
-#include "render/glide/TextureManagger.h"
+#include "render/glide/GlideBackEnd.h"
 
 namespace {
 
 GrVertex gScratch[GLIDE_SCRATCH_VERTICES];
+
+// The inverted alpha (0..255) below which an alpha mask's texel is drawn by
+// an opaque polygon: the texels a glyph covers more than half.
+constexpr int kMaskAlphaReference = 128;
+constexpr int kCompareLess = 1;
+constexpr int kCompareAlways = 7;
+
+// An opaque polygon of an alpha mask (the menu's glyph sheets, alpha 255
+// where nothing is drawn) under the plain alpha test would keep the space
+// around the letters as a box and drop the letters: while it is drawn the
+// test keeps the texels below the mask's reference instead.
+class MaskAlphaTest {
+ public:
+  explicit MaskAlphaTest(int texture)
+      : saved(gAlphaTest),
+        turned(gAlphaTest.compare != kCompareAlways && gTextureManagger.IsAlphaMask(texture)) {
+    if (!turned) return;
+    SetAlphaTestFunction(kCompareLess);
+    SetAlphaTestReference(kMaskAlphaReference);
+  }
+  ~MaskAlphaTest() {
+    if (!turned) return;
+    SetAlphaTestFunction(saved.compare);
+    SetAlphaTestReference(saved.reference);
+  }
+  MaskAlphaTest(const MaskAlphaTest&) = delete;
+  MaskAlphaTest& operator=(const MaskAlphaTest&) = delete;
+
+ private:
+  const GlideAlphaTest saved;
+  const bool turned;
+};
 
 // Draws an opaque polygon of 3 to GLIDE_SCRATCH_VERTICES corners at once.
 void DrawNow(int count, const RasterVertex* vertices, int texture) {
@@ -22,6 +53,7 @@ void DrawNow(int count, const RasterVertex* vertices, int texture) {
   }
   const TexScales scales = gTextureManagger.Select(texture);
   for (int i = 0; i < count; ++i) gScratch[i] = ToGlideVertex(vertices[i], scales.s, scales.t);
+  const MaskAlphaTest maskTest(texture);
   grDrawPolygonVertexList(count, gScratch);
 }
 
@@ -71,6 +103,7 @@ void Rasteriser::DrawTriangle(const RasterVertex* a, const RasterVertex* b, cons
   gScratch[0] = ToGlideVertex(*a, scales.s, scales.t);
   gScratch[1] = ToGlideVertex(*b, scales.s, scales.t);
   gScratch[2] = ToGlideVertex(*c, scales.s, scales.t);
+  const MaskAlphaTest maskTest(texture);
   grDrawTriangle(&gScratch[0], &gScratch[1], &gScratch[2]);
 }
 

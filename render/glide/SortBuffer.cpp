@@ -23,7 +23,7 @@ constexpr int16_t KEY_ADDITIVE = 6;
 
 void SetAlphaBlend() {
   gBlendState = BLEND_ALPHA;
-  grAlphaTestFunction(7);
+  SetAlphaTestFunction(7);
   grAlphaBlendFunction(1, 5, 4, 0);
 }
 
@@ -31,7 +31,7 @@ void SetAlphaBlend() {
 void SetAdditiveBlend() {
   grDepthBufferFunction(7);
   gBlendState = BLEND_ADDITIVE;
-  grAlphaTestFunction(7);
+  SetAlphaTestFunction(7);
   grAlphaBlendFunction(4, 4, 4, 0);
 }
 
@@ -63,7 +63,7 @@ void EndGroup(int16_t key) {
 void SetInvertedAlphaBlend() {
   if (gBlendState == BLEND_INVERTED_ALPHA) return;
   gBlendState = BLEND_INVERTED_ALPHA;
-  grAlphaTestFunction(7);
+  SetAlphaTestFunction(7);
   grAlphaBlendFunction(5, 1, 4, 0);
 }
 
@@ -200,7 +200,7 @@ void SortBuffer::Flush() {
   }
   Sort();
 
-  grAlphaTestFunction(7);
+  SetAlphaTestFunction(7);
   grDepthBufferFunction(3);
   SetInvertedAlphaBlend();
   grDepthMask(0);
@@ -217,8 +217,8 @@ void SortBuffer::Flush() {
   grFogMode(2);
   grFogTable(gFogTable);
   grDepthBufferFunction(3);
-  grAlphaTestFunction(2);
-  grAlphaTestReferenceValue(kAlphaReference);
+  SetAlphaTestFunction(2);
+  SetAlphaTestReference(kAlphaReference);
   SetOpaqueBlend();
   grDepthMask(1);
 }

@@ -67,6 +67,10 @@ FxU32 TextureManagger::TextureAddress(int index) const {
   return index >= 0 && index < MAX_TEXTURES ? textures[index].address : 0;
 }
 
+bool TextureManagger::IsAlphaMask(int index) const {
+  return index >= 0 && index < textureCount && textures[index].alphaMask;
+}
+
 TexScales TextureManagger::Select(int index) {
   if (current == CURRENT_NONE || textureCount == 0) return {kNothingScale, -kNothingScale};
   if (index != current) {
@@ -159,6 +163,7 @@ bool TextureManagger::Place(TextureSlot* slot) {
 
 void TextureManagger::TakeFile(TextureSlot* slot, const FileTexture& file) {
   slot->info = file.info;
+  slot->alphaMask = false;
   slot->size = file.size;
   slot->sScale = float(kAspectS[file.info.aspectRatio]);
   slot->tScale = float(kAspectT[file.info.aspectRatio]);
@@ -262,6 +267,7 @@ bool TextureManagger::SetSquare(TextureSlot* slot, int format, const void* pixel
     lod = 1;
   }
   slot->info = GrTexInfo{lod, lod, 3, format, pixels};
+  slot->alphaMask = format == GR_TEXFMT_ARGB_8332;
   slot->size = side * side * 2;
   slot->sScale = 256.0f;
   slot->tScale = 256.0f;
@@ -321,6 +327,7 @@ void TextureManagger::UploadImage(int image, int texture) {
   slot.size = source.size;
   slot.info = source.info;
   slot.info.data = source.pixels.get();
+  slot.alphaMask = false;
   slot.sScale = float(source.sScale);
   slot.tScale = float(source.tScale);
   if (!Place(&slot)) {

@@ -78,6 +78,10 @@ class TextureManagger {
   FxU32 NextFreeAddress() const { return nextFree; }
   // Where the texture's chain starts in texture memory.
   FxU32 TextureAddress(int index) const;
+  // True for a loaded index whose texels were made as an alpha mask
+  // (CreateTexture or UpdateTexture with ARGB 8-3-3-2, the menu's glyph
+  // sheets): their alpha is inverted, 255 where nothing is drawn.
+  bool IsAlphaMask(int index) const;
 
   // Rasteriser::halfSizeTextures, handed over by Init.
   int halfSizeTextures = 0;
@@ -92,6 +96,7 @@ class TextureManagger {
     FxU32 room = 0;         // bytes reserved there; 0 = never placed
     int32_t size = 0;       // bytes of texel data
     GrTexInfo info;         // data: the host texels, or nullptr once downloaded
+    bool alphaMask = false;  // made by CreateTexture or UpdateTexture in ARGB 8-3-3-2
   };
   struct ImageSlot {
     int32_t size = 0;       // bytes of texels

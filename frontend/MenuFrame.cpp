@@ -50,7 +50,9 @@ void FrontEnd::DrawMenuFrame() {
   // A mark left beyond a list that was cut back draws no stale quads.
   const int split = std::clamp(foregroundMark, 0, quadCount);
   gRasteriser.SetRenderMode(RENDER_MODE_MENU_2D);
+  behindPreview = true;
   FlushQuads(0, split);
+  behindPreview = false;
   gRasteriser.Flush(FLUSH_MENU);
   if (keepRedrawing != 0) DrawPreviews();
   gRasteriser.SetRenderMode(RENDER_MODE_MENU_2D);

@@ -19,6 +19,10 @@ constexpr float kSplashDepth = 11.0f;
 constexpr uint8_t OPAQUE_ALPHA = 255;  // any other alpha is drawn translucent
 constexpr int FLUSH_MENU = 1;
 constexpr int RENDER_MODE_MENU_2D = 2;
+// Glide build: the 1/z of a quad behind the preview is its depth times this,
+// so the menu's depths (up to some 20) lie beyond 800 units, where no
+// preview model reaches, and keep their order among themselves.
+constexpr float kBehindPreviewScale = 1.0f / 16384.0f;
 
 uint8_t Byte(int value) {
   return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
@@ -296,10 +300,11 @@ void SpriteLayer::DrawSprite(int sprite, int texture, float depth, int red, int 
     // Menu units are pixels from the screen's centre. The depth goes in as
     // 1/z, so a greater depth lies nearer, as in the OpenGL build's painter's
     // order.
+    const float invZ = behindPreview ? depth * kBehindPreviewScale : depth;
     for (RasterVertex& c : corner) {
       c.sx = c.x;
       c.sy = c.y;
-      c.invZ = depth;
+      c.invZ = invZ;
     }
     if (Byte(alpha) == 255) {
       gRasteriser.DrawQuad(4, corner, texture, 0, 0);

@@ -146,6 +146,11 @@ class SpriteLayer : public ImageLoader {
   float lastTextX = 0.0f;       // start and width of the last aligned text
   float lastTextWidth = 0.0f;
   int32_t redraw = 0;           // the front end's redraw flag; DrawText sets it
+  // Glide build: set while the menu frame draws the layer behind its 3D
+  // preview (FrontEnd::DrawMenuFrame). Glide has no depth clear between the
+  // layers, so those quads take a 1/z far beyond any preview model instead
+  // of their depth, which would lie nearer than the model and hide it.
+  bool behindPreview = false;
   CharMapEntry charMap[CHAR_MAP_CAPACITY] = {};
   int8_t charMapCount = 0;
 

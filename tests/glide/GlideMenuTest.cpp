@@ -1,11 +1,14 @@
 // The menu through the Glide back end and the recording Glide: opaque texts
-// of an alpha-mask glyph sheet keep their letters, not the boxes around them.
-// Each test runs in a scratch folder with a small catalogue.
+// of an alpha-mask glyph sheet keep their letters, not the boxes around them,
+// and a menu frame's preview model lies between the background layer and the
+// foreground one. Each test runs in a scratch folder with a small catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "../car/CarFolderFixture.h"
 #include "../frontend/ProfileFixtures.h"
 #include "GlideRecorder.h"
 #include "core/CfgList.h"
@@ -114,6 +117,64 @@ TEST_F(GlideMenuTest, OpaqueTextsOfAnAlphaMaskKeepTheLettersNotTheBoxes) {
   f.FlushQuads(0, 1);
   ASSERT_EQ(DrawsOf(sheet).size(), 1u);
   EXPECT_EQ(DrawsOf(sheet)[0].state.alphaCompare, kCompareAlways);
+}
+
+// Glide clears no depth between the menu frame's layers: the background
+// layer's quads (opaque and blended) lie beyond the preview model and the
+// foreground's before it, so the model shows over the screen it turns on
+// and under the values and dialogs in front of it. With the background at
+// its menu depths as 1/z the model lay behind it and the event screen showed
+// no vehicle.
+TEST_F(GlideMenuTest, TheMenuPreviewLiesBetweenTheBackgroundAndTheForegroundLayer) {
+  car_test::BoxMesh({0, 0, 0}, {5, 5, 5}, 0).Write(folder_, "car/Desert_Fox/single/menuobj/");
+  FrontEnd& f = *menu_;
+  const int background = Picture("Menu/Background.32a", 255, 11);
+  const int foreground = Picture("Menu/Foreground.32a", 255, 11);
+  const int model = Picture("Menu/Model.32a", 255, 11);
+  ASSERT_EQ(model, 2);
+  f.spriteCount = 2;
+  for (int s = 0; s < 2; ++s) f.sprites[s] = {0, 1, 1, -1, 0, 0, 10, 10, s};
+  f.textureSlots[0] = uint16_t(background);
+  f.textureSlots[1] = uint16_t(foreground);
+  f.quadCount = 0;
+  // A picture, a frame at a greater depth and a blended panel, all across
+  // the preview's place; then a value in the foreground.
+  f.PushRect(-320, -240, 640, 480, 0, 11.0f);
+  f.PushRect(-100, -200, 200, 200, 0, 13.0f);
+  f.PushRectColoured(-100, -200, 200, 200, 0, 12.0f, 0, 0, 0, 40);
+  f.foregroundMark = f.quadCount;
+  f.PushRect(-50, -180, 100, 20, 1, 14.0f);
+  ASSERT_TRUE(f.previewA.LoadMenuCar("Desert_Fox/single", model));
+  f.previewKind = 0;
+  f.keepRedrawing = 1;
+  f.redraw = 1;
+  rec::ClearCalls();
+  f.DrawMenuFrame();
+  ASSERT_FALSE(gFatalPending);
+
+  // The greatest and least 1/w of the vertices each texture was drawn with.
+  struct Range {
+    float nearest = -1.0f, farthest = 1e30f;
+    size_t draws = 0;
+  };
+  const auto rangeOf = [](int texture) {
+    Range range;
+    for (const rec::Call& call : DrawsOf(texture)) {
+      for (const GrVertex& v : call.vertices) {
+        range.nearest = std::max(range.nearest, v.oow);
+        range.farthest = std::min(range.farthest, v.oow);
+      }
+      ++range.draws;
+    }
+    return range;
+  };
+  const Range back = rangeOf(background), front = rangeOf(foreground), turning = rangeOf(model);
+  ASSERT_EQ(back.draws, 3u);
+  ASSERT_EQ(front.draws, 1u);
+  ASSERT_GT(turning.draws, 0u) << "the model is drawn";
+  EXPECT_GT(back.farthest, 0.0f);
+  EXPECT_LT(back.nearest, turning.farthest) << "the background lies beyond the model";
+  EXPECT_LT(turning.nearest, front.farthest) << "the foreground lies before it";
 }
 
 }  // namespace

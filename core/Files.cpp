@@ -248,7 +248,10 @@ DataFile* OpenFile(const char* path, int mode) {
   if (file != nullptr || failure == LOOKUP_SILENT) return file;
   LogPrint("FILE ERROR\t%d!\n", int(failure));
   char text[1100];
-  std::snprintf(text, sizeof text, "File not found: %s", path);
+  // Every data path is relative: a game started from another folder finds
+  // none of them, so the box says where to start it.
+  std::snprintf(text, sizeof text,
+                "File not found: %s\n\nStart the game from its data folder, or with ./run.sh.", path);
   FatalError(text);
   return nullptr;
 }

@@ -36,10 +36,17 @@ void LogPrint(const char* format, ...) {
 void LogClose() {}
 
 void FatalError(const char* text) {
+  // One box per run: the errors that follow the first (loaders going on
+  // with their failure values while the program ends) only go to the log.
+  const bool first = !gFatalPending;
   gFatalPending = true;
   // Take the 3D display down first so the box shows over the desktop.
   if (gRasteriser.notReady == 0) gRasteriser.Kill(1);
-  MessageBox(gHwnd, text, "Tarvos Cup", MB_OK | MB_ICONERROR);
+  if (first) {
+    MessageBox(gHwnd, text, "Tarvos Cup", MB_OK | MB_ICONERROR);
+  } else {
+    LogPrint("Fatal error after the first: %s\n", text);
+  }
   PostMessage(gHwnd, WM_FATALQUIT, 0, 0);
   PostQuitMessage(0);
 }

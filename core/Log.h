@@ -8,9 +8,10 @@ void LogPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void LogClose();
 
 // Reports an error the game cannot continue from: closes the 3D display,
-// shows the text in a box captioned "Tarvos Cup", posts WM_FATALQUIT and a
-// quit request, sets the pending-fatal flag and returns to the caller, which
-// goes on with its failure value.
+// shows the text in a box captioned "Tarvos Cup" (only when no fatal error
+// is pending yet: one box per run), posts WM_FATALQUIT and a quit request,
+// sets the pending-fatal flag and returns to the caller, which goes on with
+// its failure value.
 void FatalError(const char* text);
 
 // Set by FatalError (and the file layer's fatal path); loaders stop when it

@@ -85,11 +85,13 @@ int InitApplication() {
   CreateGameWindow(640, 480);
   gEngine.Startup();
   // Start-up ends when either manager cannot be created: nothing may use a
-  // missing one.
-  if (!CreateManager(&gFrontEnd)) return 0;
-  if (!CreateManager(&gJoystickManager)) return 0;
+  // missing one. It ends too at the first fatal error (a data file missing,
+  // mostly when started from another folder): the steps after it would meet
+  // the same error file after file.
+  if (!CreateManager(&gFrontEnd) || gFatalPending) return 0;
+  if (!CreateManager(&gJoystickManager) || gFatalPending) return 0;
   gJoystickManager->Init();
-  if (gFrontEnd->Start() == 0) return 0;
+  if (gFrontEnd->Start() == 0 || gFatalPending) return 0;
   gFrontEnd->Run();
   return 1;
 }

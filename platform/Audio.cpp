@@ -9,9 +9,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <AL/efx.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -86,9 +88,39 @@ void LoadReverb(AudioDevice& d) {
   d.reverb = true;
 }
 
+// ALSA's error handler, which takes the place of its own printing.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound device, ALSA (through OpenAL Soft's ALSA back end) and
+// OpenAL Soft itself print their failed attempts on stderr, every start; the
+// game says once instead that it runs without sound (NoSoundDevice). ALSA's
+// handler is its library's own global, so it is set in the copy that OpenAL
+// Soft loads: the library is loaded here first and stays. OpenAL Soft reads
+// its log level once, at its first call; a level the player set stays.
+void QuietBackEnds() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(ErrorHandler);
+  auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler != nullptr) setHandler(IgnoreAlsaError);
+}
+
+void NoSoundDevice() {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  std::fprintf(stderr, "Sound: no sound device could be opened; the game runs without sound\n");
+}
+
 bool OpenDevice(AudioDevice& d) {
   PlatformAudioDeviceMode mode = d.modeChosen ? d.mode : EnvironmentMode();
   if (mode == AUDIO_DEVICE_NONE) return false;
+  QuietBackEnds();
   ALCint attributes[16];
   int n = 0;
   if (mode == AUDIO_DEVICE_LOOPBACK) {
@@ -111,6 +143,7 @@ bool OpenDevice(AudioDevice& d) {
     attributes[n++] = ALC_FALSE;
   } else {
     d.device = alcOpenDevice(nullptr);
+    if (d.device == nullptr) NoSoundDevice();
   }
   if (d.device == nullptr) return false;
   attributes[n++] = ALC_MAX_AUXILIARY_SENDS;

@@ -2,5 +2,9 @@
 // relative to the current directory.
 
 #include "core/Main.h"
+#include "platform/Platform.h"
 
-int main() { return WinMain(); }
+int main() {
+  PlatformCatchQuitSignals();
+  return WinMain();
+}

@@ -96,6 +96,14 @@ void PlatformResetMessages();
 using WaitHookFn = void (*)();
 void PlatformSetWaitHook(WaitHookFn hook);
 
+// The game program's SIGTERM and SIGINT: the next pump closes the game
+// window as the window system's close would (without a window it requests
+// the quit), so the program ends through its normal shut-down. A signal that
+// comes while a message box is open ends the process at once with exit code
+// 0: the box cannot be closed from outside, and the only boxes are errors.
+// Installed before the window system starts, which then keeps it.
+void PlatformCatchQuitSignals();
+
 // True while the game window has the keyboard focus.
 bool PlatformWindowHasFocus();
 

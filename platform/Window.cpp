@@ -1,5 +1,7 @@
 // The game window over SDL2, the window system's events, message boxes.
 #include <SDL.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +28,16 @@ PlatformWindow* gFocusWindow = nullptr;                 // nullptr = none of our
 // Keys pressed during the last pump, by SDL scan code: a key pressed and
 // released between two frames still shows as held for one frame.
 bool gTappedKeys[SDL_NUM_SCANCODES] = {};
+
+// Set by the quit signals' handler; taken by the next pump.
+volatile sig_atomic_t gQuitSignalled = 0;
+// Set while a message box is open: its modal loop pumps nothing of ours.
+volatile sig_atomic_t gBoxOpen = 0;
+
+void OnQuitSignal(int) {
+  gQuitSignalled = 1;
+  if (gBoxOpen != 0) _exit(0);
+}
 
 bool EnvFlagSet(const char* name) {
   const char* value = std::getenv(name);
@@ -242,6 +254,14 @@ void PumpEvents(bool forgetTaps) {
   if (gPumpHook != nullptr) {
     gPumpHook();
   }
+  if (gQuitSignalled != 0) {
+    gQuitSignalled = 0;
+    if (!gWindows.empty()) {
+      PlatformDestroyWindow(gWindows.back().get());
+    } else {
+      PostQuitMessage(0);
+    }
+  }
   if (!gVideo) {
     return;
   }
@@ -288,11 +308,25 @@ int MessageBox(WindowHandle owner, const char* text, const char* caption, uint32
   } else if ((flags & MB_ICONERROR) != 0) {
     icon = SDL_MESSAGEBOX_ERROR;
   }
+  // A quit signal from here on ends the process (set before the look at an
+  // earlier one, so that none falls between the two).
+  gBoxOpen = 1;
+  if (gQuitSignalled != 0) _exit(0);
   // A captured mouse could not reach the box's button.
   CaptureMouse(false);
   SDL_ShowSimpleMessageBox(icon, caption, text, LiveSdlWindow(owner));
+  gBoxOpen = 0;
   CaptureMouse(gFocusWindow != nullptr);
   return IDOK;
+}
+
+void PlatformCatchQuitSignals() {
+  struct sigaction action = {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
 }
 
 bool PlatformNonInteractive() { return EnvFlagSet("GROLVANE_NONINTERACTIVE"); }

@@ -15,7 +15,11 @@
 // phases and screens and each screenshot; every step waits for its line with
 // a generous time-out, never on a sleep. The log is echoed for the report.
 // Every process the test starts is killed when it fails (SIGTERM first, then
-// SIGKILL: SDL catches SIGTERM).
+// SIGKILL: the game catches SIGTERM).
+//
+// The start cases run the program without keys: from a folder without the
+// data, signalled on its menu or while its error box is open, and without a
+// sound device.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -42,6 +46,7 @@
 
 #include "render/Artifacts.h"
 #include "support/SampleDataCopy.h"
+#include "support/TempFolder.h"
 
 extern char** environ;
 
@@ -173,6 +178,10 @@ class Child {
     return code_;
   }
 
+  // Sends the signal to the process alone, as a desktop's logout or a
+  // terminal's Ctrl+C would.
+  bool Signal(int signal) { return pid_ > 0 && kill(pid_, signal) == 0; }
+
   void Kill() {
     if (pid_ <= 0) return;
     kill(-pid_, SIGTERM);
@@ -235,6 +244,14 @@ class GameLog {
       Take(until);
     }
     ADD_FAILURE() << "no \"" << what << "\" in the log" << (ended_ ? " (the game ended)" : "");
+    return std::nullopt;
+  }
+  // The next line after the mark that `match` takes among those already
+  // read, without waiting; the mark moves past it.
+  std::optional<std::string> Find(const std::function<bool(const std::string&)>& match) {
+    for (; from_ < lines_.size(); ++from_) {
+      if (match(lines_[from_])) return lines_[from_++];
+    }
     return std::nullopt;
   }
   bool WaitForLine(const std::string& line) {
@@ -425,6 +442,133 @@ class ShippedProgram : public ::testing::Test {
 };
 
 using GROLVANE_PROGRAM_SUITE = ShippedProgram;
+
+// The program started as a player may start it, with the environment of the
+// case, its output read whole; no keys are typed.
+class ProgramStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = server_.Start();
+    ASSERT_FALSE(display_.empty());
+  }
+  void TearDown() override {
+    game_.Kill();
+    if (output_ != nullptr) close(outFd_);
+  }
+
+  // Starts the game in the current directory with the extra environment.
+  bool StartGame(std::vector<std::string> env) {
+    env.push_back("DISPLAY=" + display_);
+    Pipe out;
+    if (!game_.Start({GROLVANE_GAME_PROGRAM}, env, out.write)) return false;
+    out.CloseWrite();
+    outFd_ = out.read;
+    out.read = -1;
+    output_ = std::make_unique<GameLog>(outFd_);
+    return true;
+  }
+
+  // The game's lines that `match` takes, once it ended within the limit;
+  // its exit code in *code.
+  std::vector<std::string> LinesAtTheEnd(const std::function<bool(const std::string&)>& match,
+                                         std::optional<int>* code) {
+    *code = game_.Wait(kStepLimit);
+    std::vector<std::string> taken;
+    if (!code->has_value()) return taken;
+    output_->Mark();
+    output_->Rewind(0);
+    while (const std::optional<std::string> line = output_->Find(match)) taken.push_back(*line);
+    return taken;
+  }
+
+  XServer server_;
+  std::string display_;
+  Child game_;
+  int outFd_ = -1;
+  std::unique_ptr<GameLog> output_;
+};
+
+bool StartsWith(const std::string& line, const std::string& start) {
+  return line.compare(0, start.size(), start) == 0;
+}
+
+#define GROLVANE_START_SUITE_OF(suite) GROLVANE_START_SUITE_PASTE(suite)
+#define GROLVANE_START_SUITE_PASTE(suite) suite##Start
+#define GROLVANE_START_SUITE GROLVANE_START_SUITE_OF(GROLVANE_PROGRAM_SUITE)
+using GROLVANE_START_SUITE = ProgramStart;
+
+// Started from a folder without the data, the first missing file is the
+// only box: it names the file and says where to start the game, and the
+// program ends.
+TEST_F(GROLVANE_START_SUITE, FromAnotherFolderShowsOneBoxAndEnds) {
+  TempFolder elsewhere("wrong_folder", TempFolder::ENTER);
+  ASSERT_TRUE(StartGame({"GROLVANE_NONINTERACTIVE=1"}));
+  std::optional<int> code;
+  const std::vector<std::string> boxes =
+      LinesAtTheEnd([](const std::string& l) { return StartsWith(l, "Tarvos Cup: "); }, &code);
+  ASSERT_TRUE(code.has_value()) << "the game did not end";
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(StartsWith(boxes[0], "Tarvos Cup: File not found: Cfg")) << boxes[0];
+  output_->Rewind(0);
+  EXPECT_TRUE(output_->Find([](const std::string& l) {
+    return l == "Start the game from its data folder, or with ./run.sh.";
+  }));
+}
+
+// SIGTERM while that box is open (nobody there to close it) ends the game.
+TEST_F(GROLVANE_START_SUITE, SignalWhileTheBoxIsOpenEndsTheGame) {
+  TempFolder elsewhere("wrong_folder", TempFolder::ENTER);
+  ASSERT_TRUE(StartGame({"GROLVANE_NONINTERACTIVE=0"}));
+  ASSERT_TRUE(output_->WaitFor("Tarvos Cup: File not found: ...", [](const std::string& l) {
+    return StartsWith(l, "Tarvos Cup: File not found: ");
+  }));
+  ASSERT_TRUE(game_.Signal(SIGTERM));
+  const std::optional<int> code = game_.Wait(kStepLimit);
+  ASSERT_TRUE(code.has_value()) << "the game did not end";
+  EXPECT_EQ(*code, 0);
+}
+
+// SIGTERM and SIGINT on the menu end the game as its quit does: exit code 0
+// and the restart file written (the data copy starts without one).
+TEST_F(GROLVANE_START_SUITE, SignalOnTheMenuQuitsAsTheMenuDoes) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    SampleDataCopy copy("signal_on_menu");
+    ASSERT_FALSE(fs::exists("Cfg/Restart.Cfg"));
+    ASSERT_TRUE(StartGame({"GROLVANE_LOG=1"}));
+    ASSERT_TRUE(output_->WaitForLine(ScreenLine(SCREEN_MAIN)));
+    ASSERT_TRUE(game_.Signal(signal));
+    const std::optional<int> code = game_.Wait(kStepLimit);
+    ASSERT_TRUE(code.has_value()) << "the game did not end";
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(fs::exists("Cfg/Restart.Cfg"));
+    close(outFd_);
+    output_.reset();
+  }
+}
+
+// Without a sound device (here ALSA's default device leads to one that does
+// not exist), ALSA's and OpenAL Soft's complaints stay out of the output and
+// the game says once that it runs without sound.
+TEST_F(GROLVANE_START_SUITE, WithoutASoundDeviceSaysSoInOneLine) {
+  SampleDataCopy copy("no_sound_device");
+  TempFolder config("alsa_config");
+  const std::string alsaConfig =
+      config.Write("asound.conf", "pcm.!default {\n  type plug\n  slave.pcm \"nothing_here\"\n}\n");
+  ASSERT_TRUE(StartGame({"GROLVANE_LOG=1", "ALSOFT_DRIVERS=alsa", "ALSOFT_CONF=/dev/null",
+                         "ALSA_CONFIG_PATH=" + alsaConfig}));
+  ASSERT_TRUE(output_->WaitForLine(ScreenLine(SCREEN_MAIN)));
+  ASSERT_TRUE(game_.Signal(SIGTERM));
+  std::optional<int> code;
+  const std::vector<std::string> sound = LinesAtTheEnd(
+      [](const std::string& l) {
+        return StartsWith(l, "ALSA lib ") || StartsWith(l, "AL lib: ") || StartsWith(l, "Sound: ");
+      },
+      &code);
+  ASSERT_TRUE(code.has_value()) << "the game did not end";
+  EXPECT_EQ(sound,
+            std::vector<std::string>{"Sound: no sound device could be opened; the game runs without sound"});
+}
 
 TEST_F(GROLVANE_PROGRAM_SUITE, ShowsTheMenuAndQuits) {
   // The main menu first: the window found before it may still be replaced

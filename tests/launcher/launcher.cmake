@@ -2,8 +2,8 @@
 grolvane_add_test(grolvane_launcher_start_tests LABEL launcher
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/LauncherStartTest.cpp
   LIBS grolvane_launcher)
-# The picture reader, and the window driven by events in this process.
-# The launcher's windows all open centred on the one test display, so the
+# The picture reader, and the window driven by events in this process. The
+# launcher's windows all open centred on the one test display, so the
 # programs that show one never run at the same time: a click must find its own.
 grolvane_add_test(grolvane_launcher_window_tests LABEL launcher DISPLAY RESOURCE_LOCK launcher_window
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/LauncherWindowTest.cpp

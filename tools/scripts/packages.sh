@@ -32,4 +32,4 @@ GAME_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libgl1-mesa-dev libgl1-mesa
                libmp3lame-dev libespeak-ng-dev libfreetype-dev fonts-dejavu-core
                libsdl2-ttf-dev libfontconfig-dev xdg-utils)
 # What the tests need besides.
-TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool)
+TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xauth xdotool lld ninja-build)

@@ -1,1 +1,0 @@
-// Compiles the test programs' shared precompiled headers; it has no code.

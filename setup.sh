@@ -24,9 +24,20 @@ record_value() {
   sed -n "s/^$1=//p" "$record" | head -n 1
 }
 
+# Whether the installation folder holds the player's saved files: the
+# hand-over file with the best times (cfg/restart.cfg) or a profile
+# (saved/*.sav), in any case. ./run.sh plays in the same folder.
+holds_saved_files() {
+  local install_dir=$1
+  [ -n "$(cd "$install_dir" 2>/dev/null &&
+          find . -mindepth 2 -maxdepth 2 -type f \
+            \( -ipath './cfg/restart.cfg' -o -ipath './saved/*.sav' \) -print -quit)" ]
+}
+
 # Writes the record (through a temporary file renamed over it). Firstrun=YES
-# only when the record is new: a re-run must not make the launcher delete
-# the player's profiles again.
+# only when the record is new and the installation holds no saved files: the
+# launcher's first-run clean-up must never meet the player's profiles and
+# best times, and a re-run must not make it delete them again.
 write_record() {
   local source_dir=$1 install_dir=$2
   local record first_run
@@ -34,6 +45,9 @@ write_record() {
   first_run=YES
   if [ -f "$record" ]; then
     first_run=$(record_value Firstrun)
+  fi
+  if holds_saved_files "$install_dir"; then
+    first_run=NO
   fi
   mkdir -p "$(dirname "$record")"
   {

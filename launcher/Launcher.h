@@ -88,8 +88,12 @@ void LoadTexts();
 std::string ReadProfileString(const std::string& fileText, const char* section, const char* key,
                               const char* fallback);
 
+// Whether Installpath holds cfg/restart.cfg or a saved/*.sav file (any case):
+// the player's best times and profiles.
+bool InstallationHoldsSavedFiles();
 // The first-run clean-up: Installpath's cfg/restart.cfg and saved/*.sav,
-// found without regard to case; only regular files are deleted.
+// found without regard to case; only regular files are deleted. An
+// installation that holds saved files is not new: they are all kept.
 void DeleteFirstRunFiles();
 void DeleteSavedProfiles();
 

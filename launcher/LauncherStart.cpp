@@ -271,7 +271,23 @@ void LoadTexts() {
   if (g.installed && g.damaged) ShowBox(g.texts.corrupt, LauncherCaption, MB_ICONWARNING);
 }
 
+bool InstallationHoldsSavedFiles() {
+  std::string found;
+  const std::string restart = JoinPath(gLauncher.installPath, "cfg/restart.cfg");
+  if (!restart.empty() && PlatformResolvePath(restart.c_str(), false, &found)) return true;
+  const std::string saved = JoinPath(gLauncher.installPath, "saved");
+  std::vector<PlatformFolderEntry> entries;
+  if (saved.empty() || !PlatformListFolder(saved.c_str(), "*.sav", &entries)) return false;
+  for (const PlatformFolderEntry& entry : entries) {
+    if (!entry.isDirectory) return true;
+  }
+  return false;
+}
+
 void DeleteFirstRunFiles() {
+  // The game started with ./run.sh plays in the installation folder too, so
+  // saved files found there are the player's own, not a former installation's.
+  if (InstallationHoldsSavedFiles()) return;
   std::string restart;
   const std::string path = JoinPath(gLauncher.installPath, "cfg/restart.cfg");
   if (!path.empty() && PlatformResolvePath(path.c_str(), false, &restart)) {

@@ -1,4 +1,5 @@
 // The launcher's start-up over hand-written records and texts files.
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -142,32 +143,110 @@ TEST(LauncherStart, DamagedInstallationWarnsOnce) {
             "Grolvane: Installation Error. Please Re-install the game.\n");
 }
 
-TEST(LauncherStart, FirstRunDeletesTheHandOverFileAndProfilesOnce) {
-  LauncherHome home("launcher_cleanup");
+// The game played with ./run.sh saves into the installation folder the
+// launcher's first run would clean up: whatever it finds there is the
+// player's, and stays.
+struct SavedFilesCase {
+  const char* name;
+  const char* file;  // under the installation folder
+};
+const SavedFilesCase SavedFilesCases[] = {
+    {"hand-over file only", "install/Cfg/Restart.Cfg"},
+    {"profile only", "install/Saved/Team One.sav"},
+    {"profile in other case", "install/saved/b.SAV"},
+};
+
+TEST(LauncherStart, FirstRunKeepsThePlayersSavedFiles) {
+  for (const SavedFilesCase& c : SavedFilesCases) {
+    SCOPED_TRACE(c.name);
+    LauncherHome home("launcher_cleanup");
+    home.WriteFullRecord("YES");
+    const std::string kept = home.Write(c.file, "mine");
+    const std::string keptData = home.Write("install/Saved/data/x.dat", "d");
+    ReadInstallState();
+    ASSERT_TRUE(gLauncher.firstRun);
+    EXPECT_TRUE(InstallationHoldsSavedFiles());
+    DeleteFirstRunFiles();
+    EXPECT_EQ(ReadFile(kept), "mine");
+    EXPECT_TRUE(Exists(keptData));
+
+    gLauncher = LauncherGlobals();
+    ReadInstallState();
+    EXPECT_FALSE(gLauncher.firstRun) << "the next start finds NO";
+  }
+}
+
+TEST(LauncherStart, FirstRunKeepsHandOverFileAndProfilesTogether) {
+  LauncherHome home("launcher_cleanup_all");
   home.WriteFullRecord("YES");
   const std::string restart = home.Write("install/Cfg/Restart.Cfg", "r");
   const std::string profileA = home.Write("install/Saved/Team One.sav", "a");
   const std::string profileB = home.Write("install/Saved/b.SAV", "b");
-  const std::string keptData = home.Write("install/Saved/data/x.dat", "d");
-  const std::string folderSav = home.Path("install/Saved/x.sav");
-  home.Write("install/Saved/x.sav/inner", "i");
-  const std::string outside = home.Write("outside.sav", "o");  // the current folder
   const std::string cfgKept = home.Write("install/Cfg/Other.cfg", "c");
-
   ReadInstallState();
-  ASSERT_TRUE(gLauncher.firstRun);
   DeleteFirstRunFiles();
-  EXPECT_FALSE(Exists(restart));
-  EXPECT_FALSE(Exists(profileA));
-  EXPECT_FALSE(Exists(profileB));
-  EXPECT_TRUE(Exists(keptData));
-  EXPECT_TRUE(Exists(folderSav + "/inner"));
-  EXPECT_TRUE(Exists(outside));
+  EXPECT_TRUE(Exists(restart));
+  EXPECT_TRUE(Exists(profileA));
+  EXPECT_TRUE(Exists(profileB));
   EXPECT_TRUE(Exists(cfgKept));
+}
 
-  gLauncher = LauncherGlobals();
+TEST(LauncherStart, FoldersNamedLikeProfilesAreNoSavedFiles) {
+  LauncherHome home("launcher_cleanup_folder");
+  home.WriteFullRecord("YES");
+  home.Write("install/Saved/x.sav/inner", "i");
+  home.Write("install/Saved/data/x.dat", "d");
   ReadInstallState();
-  EXPECT_FALSE(gLauncher.firstRun) << "the next start finds NO";
+  EXPECT_FALSE(InstallationHoldsSavedFiles());
+  DeleteFirstRunFiles();
+  EXPECT_TRUE(Exists(home.Path("install/Saved/x.sav/inner")));
+}
+
+// setup.sh run from a scratch copy of the source folder whose install steps
+// do nothing; the installation folder is its data/. Result: the exit status.
+int RunSetup(const LauncherHome& home) {
+  const char* source = std::getenv("GROLVANE_SOURCE_DIR");
+  if (source == nullptr) {
+    ADD_FAILURE() << "GROLVANE_SOURCE_DIR is not set";
+    return -1;
+  }
+  home.Write("source/setup.sh", ReadFile(std::string(source) + "/setup.sh"));
+  home.Write("source/tools/scripts/install.sh", "install_game() { :; }\n");
+  home.Write("source/data/.keep", "");
+  const std::string command = "bash '" + home.Path("source/setup.sh") + "' >/dev/null";
+  return std::system(command.c_str());
+}
+
+struct SetupCase {
+  const char* name;
+  const char* savedFile;  // under the installation folder; nullptr = none
+  const char* oldRecord;  // the record before setup.sh; nullptr = none
+  bool firstRun;
+};
+const SetupCase SetupCases[] = {
+    {"new installation", nullptr, nullptr, true},
+    {"profile from ./run.sh", "source/data/Saved/Team One.sav", nullptr, false},
+    {"best times from ./run.sh", "source/data/cfg/restart.cfg", nullptr, false},
+    {"played before the launcher's first start", "source/data/saved/p.SAV",
+     "Installpath=x\nFirstrun=YES\n", false},
+    {"re-run after the first start", nullptr, "Installpath=x\nFirstrun=NO\n", false},
+};
+
+TEST(LauncherStart, SetupMakesAFirstRunOnlyOfAnInstallationWithoutSavedFiles) {
+  for (const SetupCase& c : SetupCases) {
+    SCOPED_TRACE(c.name);
+    LauncherHome home("launcher_setup");
+    const std::string saved = c.savedFile != nullptr ? home.Write(c.savedFile, "mine") : "";
+    if (c.oldRecord != nullptr) home.WriteRecord(c.oldRecord);
+    ASSERT_EQ(RunSetup(home), 0);
+    ReadInstallState();
+    EXPECT_TRUE(gLauncher.installed);
+    EXPECT_EQ(gLauncher.firstRun, c.firstRun);
+    if (gLauncher.installed && gLauncher.firstRun) DeleteFirstRunFiles();
+    if (!saved.empty()) {
+      EXPECT_EQ(ReadFile(saved), "mine");
+    }
+  }
 }
 
 TEST(LauncherStart, MissingSavedFolderSparesTheCurrentFolder) {

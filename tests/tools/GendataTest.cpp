@@ -222,6 +222,29 @@ TEST_F(GendataTest, EverySinglePlayerTerrainHasEventsOfEveryTypeOnItsOwnCourses)
   EXPECT_NE(longNames[0], longNames[1]);
 }
 
+// The readme the launcher opens tells the player what the menu does with
+// Escape: it asks the quit question; the Back buttons go back.
+TEST_F(GendataTest, ReadmeSaysEscapeAsksToQuitTheMenus) {
+  const std::string readme = FileBytes(folder_ / "readme-eng.txt");
+  ASSERT_FALSE(readme.empty());
+  EXPECT_EQ(readme.find("Escape goes back"), std::string::npos);
+  EXPECT_NE(readme.find("Escape in the menus asks whether to quit the game"), std::string::npos);
+  const std::string question = "Do you really want to leave the game?";
+  EXPECT_NE(readme.find("\"" + question + "\""), std::string::npos);
+  EXPECT_NE(FileBytes(folder_ / "Cfg" / "Menu.cfg").find("Text3=" + question), std::string::npos)
+      << "the menu's quit question, the one the readme quotes";
+  EXPECT_NE(readme.find("Back button"), std::string::npos);
+}
+
+// ./run.sh and the launcher share the installation folder: the readme
+// promises that the launcher keeps the player's saved files.
+TEST_F(GendataTest, ReadmeSaysTheLauncherKeepsTheSavedFiles) {
+  const std::string readme = FileBytes(folder_ / "readme-eng.txt");
+  ASSERT_FALSE(readme.empty());
+  EXPECT_EQ(readme.find("deletes the profiles"), std::string::npos);
+  EXPECT_NE(readme.find("Neither the launcher nor\nuninstalling"), std::string::npos);
+}
+
 TEST_F(GendataTest, WrongArgumentsAreRefused) {
   for (const char* arguments : {"", "\"\"", "out --zip", "out --pack extra"}) {
     EXPECT_NE(RunGenerator(std::string(arguments) + " 2> /dev/null"), 0) << arguments;

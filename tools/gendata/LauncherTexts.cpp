@@ -50,7 +50,11 @@ const char kReadme[] =
     "\n"
     "Keys\n"
     "----\n"
-    "In the menus the arrow keys move, Enter chooses and Escape goes back.\n"
+    "In the menus the arrow keys move and Enter chooses; the Back button of a\n"
+    "screen goes back. Escape in the menus asks whether to quit the game (a\n"
+    "Quit box: \"Do you really want to leave the game?\"); in a question or\n"
+    "text box it closes the box without an answer, and while a key is being\n"
+    "set in the controls screen it stops that and keeps the key as it was.\n"
     "The driving keys (steering, throttle, brake, handbrake, gears, horn and\n"
     "cameras) are listed and changed in the options' controls screen, where a\n"
     "joystick or steering wheel can be set up too. Escape pauses a race.\n"
@@ -60,9 +64,9 @@ const char kReadme[] =
     "-----------\n"
     "Everything the game saves lives in the installation folder: the player\n"
     "profiles as Saved/<team>.sav, best times and ghost cars in Saved/data/,\n"
-    "replays in Saved/, and the hand-over file Cfg/Restart.Cfg. The first start\n"
-    "of the launcher after a new installation deletes the profiles and the\n"
-    "hand-over file. Uninstalling (./setup.sh --uninstall) never deletes them.\n";
+    "replays in Saved/, and the hand-over file Cfg/Restart.Cfg. The game run\n"
+    "with ./run.sh saves into the same folder. Neither the launcher nor\n"
+    "uninstalling (./setup.sh --uninstall) ever deletes them.\n";
 
 std::vector<uint8_t> Bytes(const char* text) { return std::vector<uint8_t>(text, text + std::strlen(text)); }
 

@@ -673,6 +673,10 @@ class FrontEnd : public SpriteLayer {
   bool ConfirmChampionshipStart(int row);
   bool SaveNewProfile();
   bool DeleteListedProfile(int row);
+  // Before another profile (or the same one again) is loaded: the current
+  // profile's edits since its last save (outfit, names, car set-up) go into
+  // its file, when it has one; a new or deleted profile is not written.
+  void SaveCurrentProfileEdits();
   // The single-player vehicle, moved to the first enabled one when disabled.
   void KeepVehicleEnabled();
   // Every single-player terrain's current track of the new mode.

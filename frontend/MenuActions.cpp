@@ -324,6 +324,7 @@ bool FrontEnd::ConfirmScreen() {
         ShowMessage(MESSAGE_NO_SAVED_FILE);
         return false;
       }
+      SaveCurrentProfileEdits();
       LoadProfile(path.c_str(), 1);
       newProfile = 0;
       return true;
@@ -363,12 +364,14 @@ void FrontEnd::KeepVehicleEnabled() {
 bool FrontEnd::ConfirmProfileScreen(int row) {
   switch (row) {
     case 0:
+      SaveCurrentProfileEdits();
       LoadProfile(nullptr, 1);
       newProfile = 1;
       return true;
     case 1: {
       char path[PATH_SIZE];
       if (!ChooseSavedFile("*.sav", path, sizeof path)) return false;
+      SaveCurrentProfileEdits();
       LoadProfile(path, 1);
       newProfile = 0;
       return true;
@@ -565,6 +568,14 @@ bool FrontEnd::SaveNewProfile() {
   if (!SaveProfile(ProfilePath().c_str())) return false;
   newProfile = 0;
   return true;
+}
+
+void FrontEnd::SaveCurrentProfileEdits() {
+  // The menu writes the profile only when it is left, so without this a
+  // reload from the list would read the file as it was before the edits.
+  if (newProfile != 0) return;
+  const std::string path = ProfilePath();
+  if (FileExists(path)) SaveProfile(path.c_str());
 }
 
 bool FrontEnd::DeleteListedProfile(int row) {

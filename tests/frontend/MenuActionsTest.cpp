@@ -385,6 +385,54 @@ TEST_F(MenuActionsTest, TheLoadListLoadsTheChosenRow) {
   EXPECT_TRUE(Called("ShowMessage 9"));
 }
 
+// The menu writes the profile when it is left; a profile loaded before
+// that (from the list, the chooser, or a new one) must not drop the edits
+// made to the current one since its last save.
+TEST_F(MenuActionsTest, LoadingAProfileKeepsTheEditsOfTheCurrentOne) {
+  ASSERT_GE(fe_->lastOutfit, 1);
+  const struct {
+    const char* name;
+    int screen;
+    int row;
+  } cases[] = {{"the same profile again from the list", 15, 1},
+               {"another profile from the list", 15, 0},
+               {"a profile from the chooser", 1, 1},
+               {"a new profile", 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteProfile("Bravo");
+    WriteProfile("Dust Devils");
+    fe_->LoadProfile("Saved\\Dust Devils.sav", 1);
+    fe_->newProfile = 0;
+    const int32_t changed = fe_->outfit == 0 ? 1 : 0;
+    Confirm(1, 2);
+    fe_->outfit = changed;
+    std::strcpy(fe_->playerName, "Ada");
+    menu_doubles::chosenFile = "Saved\\Dust Devils.sav";
+    EXPECT_TRUE(Confirm(c.screen, c.row));
+    fe_->LoadProfile("Saved\\Dust Devils.sav", 1);
+    EXPECT_EQ(fe_->outfit, changed);
+    EXPECT_STREQ(fe_->playerName, "Ada");
+  }
+}
+
+TEST_F(MenuActionsTest, LoadingAProfileWritesNoNewOrDeletedOne) {
+  WriteProfile("Bravo");
+  WriteProfile("Dust Devils");
+  fe_->LoadProfile("Saved\\Dust Devils.sav", 1);
+  fe_->newProfile = 0;
+  Confirm(1, 2);
+  std::filesystem::remove("Saved/Dust Devils.sav");
+  PlatformForgetDirectories();
+  EXPECT_TRUE(Confirm(15, 0));
+  EXPECT_FALSE(std::filesystem::exists("Saved/Dust Devils.sav")) << "a deleted profile stays deleted";
+
+  EXPECT_TRUE(Confirm(1, 0));
+  std::strcpy(fe_->teamName, "Mud Larks");
+  EXPECT_TRUE(Confirm(15, 0));
+  EXPECT_FALSE(std::filesystem::exists("Saved/Mud Larks.sav")) << "a new profile is saved on its screen";
+}
+
 TEST_F(MenuActionsTest, TheDeleteListDeletesAfterYesAndListsTheRowsAgain) {
   WriteProfile("Bravo");
   WriteProfile("Dust Devils");

@@ -58,7 +58,6 @@ enum : int {
   SCREEN_EVENT = 4,        // event and vehicle with Drive
   SCREEN_OPTIONS = 8,      // the options menu
   SCREEN_DRIVING = 7,      // the driving options
-  SCREEN_OUTFIT = 11,      // driver and outfit, after the new profile
 };
 // Option fields by the code the screens list them with.
 enum : int {
@@ -430,7 +429,7 @@ class GameWalk : public ScriptedProgram {
     });
     TakeCaption(SCREEN_NEW_PROFILE, "Continue");
     Add("profile saved", [this] {
-      if (!MenuShows(SCREEN_OUTFIT)) return false;
+      if (!MenuShows(SCREEN_EVENT_TYPE)) return false;
       profilePath_ = gFrontEnd->ProfilePath();
       profileSaved_ = fs::is_regular_file(ToDisk(profilePath_));
       newProfileAfterSave_ = gFrontEnd->newProfile;
@@ -607,7 +606,7 @@ TEST_F(GameWalk, NewProfileTrophyChampionshipOptionsCreditsAndQuit) {
   EXPECT_EQ(gFrontEnd, nullptr);
   EXPECT_EQ(gEngine.loaded, 0);
   const std::vector<std::string> route = {
-      "0:Profiles", "1:New profile", "23:Continue", "11:Back", "23:Back", "1:Back",
+      "0:Profiles", "1:New profile", "23:Continue", "2:Back", "23:Back", "1:Back",
       "0:Single player", "2:Trophy", "4:Drive", "2:Championship", "22:Highmoor Cup",
       "28:Start it again", "4:Drive (click)", "2:Back", "0:Options", "8:Display", "17:Back",
       "8:Game and sound", "18:Back", "8:Controls", "19:Back", "8:Driving", "7:Back", "8:Back",

@@ -165,4 +165,34 @@ TEST_F(MenuScreensData, EveryScreenIsReachedAndHasBack) {
   }
 }
 
+// New profile, then Continue and Continue again: every Continue leads on,
+// none back to the new profile, and the outfit is chosen before the profile
+// is first saved (on leaving the new-profile screen).
+TEST_F(MenuScreensData, TheNewProfileContinuesWithoutComingBack) {
+  const MenuScreen& newProfile = screens_[23];
+  std::set<int> ids;
+  for (int f = 0; f < newProfile.optionFields; ++f) ids.insert(newProfile.fields[f].id);
+  for (int id : {158, 194, 198, 159, 195, 197, 196, 199, 201, 200}) EXPECT_EQ(ids.count(id), 1u) << id;
+
+  int parent[MENU_SCREEN_COUNT] = {};
+  parent[23] = 1;
+  int screen = 23;
+  for (int step = 0; step < 4; ++step) {
+    const MenuScreen& s = screens_[screen];
+    int target = s.items[s.defaultButtons - 1].target;  // Continue
+    if (target >= 129 && target < 129 + MENU_SCREEN_COUNT) target -= 128;
+    int next = -1;
+    if (target == 253) {  // back to the parent, then its confirm
+      next = parent[screen];
+    } else if (target > 0 && target < MENU_SCREEN_COUNT) {
+      next = target;
+      parent[next] = screen;
+    }
+    if (next < 0) break;
+    EXPECT_NE(next, 23) << "Continue on screen " << screen << " leads back to the new profile";
+    if (next == 23) break;
+    screen = next;
+  }
+}
+
 }  // namespace

@@ -5,7 +5,8 @@
 // Every screen but the main menu has a Back button (127); no item goes to
 // screen 0, which the pointer cannot press. Screens the code gives a role
 // keep their numbers; the others hold the options menu (8), the event with
-// Drive (4), car set-up (9), car data (10), driver and outfit (11), the
+// Drive (4), car set-up (9), car data (10), driver and outfit (11, from the
+// garage), the
 // network game's settings (13) and vehicle (14), the garage (31), the replay
 // page (32), the help menu (33) and its pages (34..39).
 //
@@ -147,8 +148,13 @@ const ScreenSection kScreens[] = {
      "Empty=Empty\n"},
     {21, TABLES, "network", "Your network game", "Game:,Terrain:,Player,Vehicle,Ready,Players",
      "126", nullptr, "", "ReadyText=Ready,Not ready\n"},
-    {23, COLUMNS, "crew", "New profile", "Team,Driver,Co-driver", "11", nullptr,
-     kRightColumn + "158,194,198"},
+    // The new team's names and outfit together: Continue saves the profile
+    // with them and goes on to the events. (Driver and outfit, screen 11,
+    // returns to its parent on Continue, which from here was this screen.)
+    {23, COLUMNS, "crew", "New profile",
+     "Team,Driver,Co-driver,Outfit,The driver:,Figure,Look,Colour,The co-driver:,Figure,Look,"
+     "Colour",
+     "2", nullptr, kRightColumn + "158,194,198,159,512,195,197,196,512,199,201,200"},
     {24, TABLES, "tables", "Championship", "Standings,Driver,Points", "4"},
     {25, TABLES, "tables", "Championship complete", "Final standings,Driver,Points", "22"},
     {26, PAGE, "showroom", "Showroom", "Your vehicle", "253"},

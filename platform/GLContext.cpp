@@ -158,6 +158,15 @@ void PlatformSwapBuffers(WindowHandle window) {
   }
 }
 
+bool PlatformGetDrawableSize(WindowHandle window, int* width, int* height) {
+  SDL_Window* sdl = SdlWindow(window);
+  if (sdl == nullptr) {
+    return false;
+  }
+  SDL_GL_GetDrawableSize(sdl, width, height);
+  return *width > 0 && *height > 0;
+}
+
 int PlatformDisplayModeCount() {
   const int count = PlatformHasVideo() ? SDL_GetNumDisplayModes(0) : 0;
   return count > 0 ? count : 0;

@@ -41,6 +41,9 @@ void PlatformDestroyGLContext(GLContextHandle context);
 bool PlatformGLMakeCurrent(WindowHandle window, GLContextHandle context);
 // Shows the back buffer; its contents are undefined afterwards.
 void PlatformSwapBuffers(WindowHandle window);
+// The size in pixels of what the window shows, as the window system has it
+// now: a window manager may have resized the window since it was made.
+bool PlatformGetDrawableSize(WindowHandle window, int* width, int* height);
 
 // ---------------------------------------------------------------------------
 // Display modes

@@ -203,8 +203,39 @@ bool Opengl::CheckInfo() {
   return versionGood && listed;
 }
 
+void Opengl::FitWindow() {
+  int shownWidth = 0;
+  int shownHeight = 0;
+  if (!PlatformGetDrawableSize(gHwnd, &shownWidth, &shownHeight) ||
+      (shownWidth == windowWidth && shownHeight == windowHeight)) {
+    return;
+  }
+  windowWidth = shownWidth;
+  windowHeight = shownHeight;
+  SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void Opengl::SetViewport(int x, int y, int viewWidth, int viewHeight) {
+  viewport[0] = x;
+  viewport[1] = y;
+  viewport[2] = viewWidth;
+  viewport[3] = viewHeight;
+  if (width <= 0 || height <= 0) {
+    return;
+  }
+  // Rounded edge by edge, so neighbouring rectangles stay joined.
+  const auto scaledX = [this](int value) {
+    return static_cast<GLint>(std::lround(double(value) * windowWidth / width));
+  };
+  const auto scaledY = [this](int value) {
+    return static_cast<GLint>(std::lround(double(value) * windowHeight / height));
+  };
+  glViewport(scaledX(x), scaledY(y), scaledX(x + viewWidth) - scaledX(x),
+             scaledY(y + viewHeight) - scaledY(y));
+}
+
 void Opengl::SetProjection(int viewWidth, int viewHeight, float nearScale, float farScale) {
-  glViewport(0, 0, viewWidth, viewHeight);
+  SetViewport(0, 0, viewWidth, viewHeight);
   projection = MakeFrustum(fov, gNearPlane, gFarPlane, nearScale, farScale);
   LoadFrustum(projection, projection.farPlane);
   glLoadIdentity();

@@ -75,6 +75,20 @@ class Opengl {
   int height = 480;
   float fov = 90.0f;  // degrees
   Frustum projection;
+  // The window's own size in pixels. The picture of width x height is
+  // stretched over it, so a window that the window manager made larger or
+  // smaller shows the whole picture, not a corner of it.
+  int windowWidth = 640;
+  int windowHeight = 480;
+  // The viewport last asked for, in display pixels (x, y, width, height).
+  int viewport[4] = {0, 0, 640, 480};
+
+  // Takes the window's size now; when it changed, the viewport is scaled to
+  // it again. Called at the start of every frame and after each new window.
+  void FitWindow();
+  // The viewport of a rectangle in display pixels, from the lower left,
+  // scaled to the window.
+  void SetViewport(int x, int y, int viewWidth, int viewHeight);
 
   // Reads the driver's extensions, texture size and version, and lists the
   // display modes; true when the version is at least 1.1 and the list was made.

@@ -95,12 +95,17 @@ class OpenglSink : public PolygonSink {
   }
 
   void SetViewport(int x, int y, int width, int height) override {
-    glViewport(x, y, width, height);
+    if (gOpengl != nullptr) {
+      gOpengl->SetViewport(x, y, width, height);
+    } else {
+      glViewport(x, y, width, height);
+    }
   }
 
   void SwapBuffers() override {
+    // The screenshot holds what the window shows.
     if (gOpengl != nullptr) {
-      TakeMarkedScreenshot(gOpengl->width, gOpengl->height);
+      TakeMarkedScreenshot(gOpengl->windowWidth, gOpengl->windowHeight);
     }
     PlatformSwapBuffers(gHwnd);
   }

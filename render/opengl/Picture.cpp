@@ -46,6 +46,6 @@ void ShowPictureFile(const char* path, float zoomX, float zoomY) {
   DrawPixelsAtCorner(rows.get(), RAW_PICTURE_WIDTH, RAW_PICTURE_HEIGHT, zoomX, zoomY);
 }
 
-void DrawRgbImage(const uint8_t* rgb, int width, int height) {
-  DrawPixelsAtCorner(rgb, width, height, 1.0f, 1.0f);
+void DrawRgbImage(const uint8_t* rgb, int width, int height, float zoomX, float zoomY) {
+  DrawPixelsAtCorner(rgb, width, height, zoomX, zoomY);
 }

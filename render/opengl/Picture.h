@@ -11,8 +11,9 @@
 // enlarged by zoomX across and zoomY upwards, into the buffer being drawn.
 // Nothing is drawn when the file is missing or memory is short.
 void ShowPictureFile(const char* path, float zoomX, float zoomY);
-// Draws an RGB image (first row lowest) at the window's lower left corner.
-void DrawRgbImage(const uint8_t* rgb, int width, int height);
+// Draws an RGB image (first row lowest) at the window's lower left corner,
+// enlarged by zoomX across and zoomY upwards.
+void DrawRgbImage(const uint8_t* rgb, int width, int height, float zoomX, float zoomY);
 
 // The number of the next screenshot file "ts_N.tga"; it starts at 0 with every
 // run and skips the numbers whose files exist.

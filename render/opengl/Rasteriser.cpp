@@ -161,6 +161,7 @@ int Rasteriser::Start() {
   gOpengl->width = kMenuWidth;
   gOpengl->height = kMenuHeight;
   Opengl::SetDefaultState();
+  gOpengl->FitWindow();
   gOpengl->SetProjection(kMenuWidth, kMenuHeight, 1.0f, 1.0f);
   notReady = 0;
   gPolygonManager->width = kMenuWidth;
@@ -223,6 +224,7 @@ int Rasteriser::ChangeResolution(int width, int height, int bits) {
   }
   Opengl::LogPixelFormat();
   Opengl::SetDefaultState();
+  gOpengl->FitWindow();
   gOpengl->SetProjection(width, height, 1.0f, 1.0f);
   return 1;
 }
@@ -243,6 +245,9 @@ void Rasteriser::Clear() {
   if (!Running()) {
     return;
   }
+  // Every frame starts here: a window resized since the last one is filled
+  // from this frame on.
+  gOpengl->FitWindow();
   glClearColor(gClearColour[0], gClearColour[1], gClearColour[2], gClearColour[3]);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   gPolygonManager->Reset();

@@ -95,18 +95,23 @@ void Rasteriser::ShowPicture(const char* path) {
   gPolygonManager->Reset();
   // The race display stretches the picture over the whole window, whose size
   // follows the chosen resolution (512 x 384 to 1280 x 1024, not all 4:3);
-  // the menu's window is the picture's own size.
+  // the menu's display is the picture's own size, scaled as the window is.
   if (gTextureManagger->MenuMode() != 0) {
-    ShowPictureFile(path, 1.0f, 1.0f);
+    ShowPictureFile(path, float(gOpengl->windowWidth) / float(gOpengl->width),
+                    float(gOpengl->windowHeight) / float(gOpengl->height));
     return;
   }
-  ShowPictureFile(path, float(gOpengl->width) / RAW_PICTURE_WIDTH,
-                  float(gOpengl->height) / RAW_PICTURE_HEIGHT);
+  ShowPictureFile(path, float(gOpengl->windowWidth) / RAW_PICTURE_WIDTH,
+                  float(gOpengl->windowHeight) / RAW_PICTURE_HEIGHT);
 }
 
 void Rasteriser::DrawImage(const uint8_t* rgb, int width, int height) {
-  if (gTextureManagger == nullptr || rgb == nullptr || width <= 0 || height <= 0) return;
-  DrawRgbImage(rgb, width, height);
+  if (gTextureManagger == nullptr || gOpengl == nullptr || rgb == nullptr || width <= 0 ||
+      height <= 0) {
+    return;
+  }
+  DrawRgbImage(rgb, width, height, float(gOpengl->windowWidth) / float(gOpengl->width),
+               float(gOpengl->windowHeight) / float(gOpengl->height));
 }
 
 // Taken by the next buffer swap, so the file holds the frame then shown.

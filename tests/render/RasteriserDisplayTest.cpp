@@ -217,6 +217,25 @@ TEST_F(RasteriserDisplayTest, ChangeResolutionResizesAndLosesTheTextures) {
   EXPECT_FLOAT_EQ(gScreenWidth, 640.0f);
 }
 
+TEST_F(RasteriserDisplayTest, AWindowResizedFromOutsideShowsThePictureScaledToFillIt) {
+  // As a window manager would: the window grows to twice the display's size.
+  ASSERT_TRUE(PlatformSetWindowSize(gHwnd, 1280, 960));
+  gRasteriser.SetRenderMode(0);
+  // Some drivers take the new size at a swap.
+  DrawEdgeSlivers("edge_column_resized_first", 1280, 960);
+  gRasteriser.FlushAndSwap();
+  const Frame frame = DrawEdgeSlivers("edge_column_resized", 1280, 960);
+  EXPECT_EQ(gOpengl->width, 640);
+  EXPECT_EQ(gOpengl->height, 480);
+  for (const int row : {260, 480, 700}) {
+    EXPECT_EQ(frame.At(1279, row), kGreen) << "row " << row;
+    EXPECT_EQ(frame.At(1272, row), kBlack) << "row " << row;
+    EXPECT_EQ(frame.At(0, row), kBlue) << "row " << row;
+    // The display's own right edge is no edge of the picture any more.
+    EXPECT_EQ(frame.At(639, row), kBlack) << "row " << row;
+  }
+}
+
 TEST_F(RasteriserDisplayTest, DisplayModesSetTheAlphaReference) {
   struct Case {
     uint8_t textureQuality;

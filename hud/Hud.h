@@ -321,7 +321,14 @@ class Hud {
     int sprite;       // normal picture; + 1 under the pointer, + 2 pressed
     float x, y;       // top-left, HUD units
     float hitHeight;  // height of the hit rectangle (its width the sprite's)
+    // The caption's left and right edges: the words answer the pointer as
+    // the button does, in the button's row (equal when there are none).
+    float captionLeft, captionRight;
   };
+  // The button of the item with its caption, which DrawText draws from x
+  // (align 0) or ending at x (align 2) in the results font.
+  ItemButton CaptionedButton(uint8_t item, int sprite, float x, float y, float hitHeight,
+                             const char* caption, float captionX, int align) const;
   void DrawPauseMenu();
   void DrawResults(const CarPhysics& car);
   // Loads the results picture into the slot: the pointer's area the whole

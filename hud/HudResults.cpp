@@ -60,6 +60,9 @@ enum : int {
   TEXT_RALLY_RESULT = 8,
 };
 
+// The caption of results button slot c (item 2 - c).
+int SlotCaption(int slot) { return slot == 0 ? TEXT_REPLAY : slot == 1 ? TEXT_RESTART : TEXT_LEAVE; }
+
 enum : uint8_t { ITEM_LEAVE = 0, PAUSE_RESUME = 1, PAUSE_RESTART = 2, RESULTS_RESTART = 1 };
 constexpr int kLeaveMessage = 3;  // Hud::errorTexts
 constexpr int kLeaveTitle = 1;    // Hud::headTexts
@@ -181,6 +184,13 @@ void Hud::OpenResultPicture() {
   MarkPicture(PICTURE_RESULT);
 }
 
+Hud::ItemButton Hud::CaptionedButton(uint8_t item, int sprite, float x, float y, float hitHeight,
+                                     const char* caption, float captionX, int align) const {
+  const float width = static_cast<float>(FontTextWidth(caption, std::strlen(caption), resultCharsBase));
+  const float left = align == 2 ? captionX - width : captionX;
+  return {item, sprite, x, y, hitHeight, left, left + width};
+}
+
 void Hud::WorkItems(const ItemButton* buttons, int count, uint8_t absent) {
   const bool mouseChanged = gInputManagger.mouseChanged != 0;
   if (mouseChanged) {
@@ -191,7 +201,10 @@ void Hud::WorkItems(const ItemButton* buttons, int count, uint8_t absent) {
       const ItemButton& b = buttons[k];
       if (!KnownSprite(b.sprite)) continue;
       const float w = sprites[b.sprite].w;
-      if (b.x < px && px < b.x + w && b.y < py && py < b.y + b.hitHeight) hoverItem = b.item;
+      const bool inRow = b.y < py && py < b.y + b.hitHeight;
+      const bool onButton = b.x < px && px < b.x + w;
+      const bool onCaption = b.captionLeft < px && px < b.captionRight;
+      if (inRow && (onButton || onCaption)) hoverItem = b.item;
     }
   } else {
     const uint8_t moved = MoveHover(hoverItem, lastKey, absent);
@@ -249,7 +262,9 @@ void Hud::DrawPauseMenu() {
     if (item == PAUSE_RESTART && !restartable) continue;
     const int sprite = q + FIRST_PAUSE_ITEM + 3 * item;
     const HudSprite& s = sprites[sprite];
-    buttons[count++] = {item, sprite, s.x, s.y, s.h};
+    const HudTextBlock& caption = texts[item + 1];
+    buttons[count++] = CaptionedButton(item, sprite, s.x, s.y, s.h, caption.text, caption.x,
+                                       item == PAUSE_RESUME ? 2 : 0);
   }
   if (gInputManagger.mouseChanged == 0 && lastKey == KEY_ESCAPE) chosenItem = PAUSE_RESUME;
   WorkItems(buttons, count, restartable ? uint8_t(HUD_NO_ITEM) : uint8_t(PAUSE_RESTART));
@@ -320,7 +335,9 @@ void Hud::DrawResults(const CarPhysics& car) {
       if (item == RESULTS_RESTART && !restartable) continue;
       const int sprite = r + FIRST_SLOT + 3 * slot;
       const HudSprite& s = sprites[sprite];
-      buttons[count++] = {item, sprite, s.x, s.y, s.h};
+      const HudTextBlock& caption = texts[SlotCaption(slot)];
+      buttons[count++] = CaptionedButton(item, sprite, s.x, s.y, s.h, caption.text, caption.x,
+                                         slot == 2 ? 2 : 0);
     }
     WorkItems(buttons, count, restartable ? uint8_t(HUD_NO_ITEM) : uint8_t(RESULTS_RESTART));
     if (restartable) DrawText(texts[TEXT_RESTART].text, texts[TEXT_RESTART].x, texts[TEXT_RESTART].y, 0, 0, font);
@@ -346,8 +363,10 @@ void Hud::DrawResults(const CarPhysics& car) {
     const HudSprite& buttonRow = sprites[r + MULTI_BUTTON_ROW];
     for (int slot = 0; slot < 3; slot += 2) {
       const int sprite = r + FIRST_SLOT + 3 * slot;
-      buttons[count++] = {static_cast<uint8_t>(2 - slot), sprite, sprites[sprite].x, buttonRow.y,
-                          buttonRow.h};
+      const HudTextBlock& caption = texts[SlotCaption(slot)];
+      buttons[count++] = CaptionedButton(static_cast<uint8_t>(2 - slot), sprite, sprites[sprite].x,
+                                         buttonRow.y, buttonRow.h, caption.text, caption.x,
+                                         slot == 2 ? 2 : 0);
     }
     WorkItems(buttons, count, RESULTS_RESTART);
     const float captionY = buttonRow.y + kMultiTextDrop;

@@ -302,7 +302,7 @@ TEST_F(HudResultsTest, ThePointerLightsAndAClickChoosesOnTheRelease) {
   };
   const Case cases[] = {
       {"resume", 219, -25, 1},   {"restart", -22, -25, 2},
-      {"leave", -199, -25, 0},   {"on resume's left edge", 201, -25, kNone},
+      {"leave", -199, -25, 0},   {"on resume's top edge", 219, -36, kNone},
       {"on restart's bottom edge", -22, -14, kNone}, {"on the title", 0, -50, kNone},
   };
   for (const Case& c : cases) {
@@ -341,6 +341,61 @@ TEST_F(HudResultsTest, ThePointerLightsAndAClickChoosesOnTheRelease) {
   devices_.mouse.Left(false);
   EXPECT_EQ(Item(HUD_SCREEN_PAUSE), kNone);
   EXPECT_EQ(Item(HUD_SCREEN_PAUSE), kNone);
+}
+
+// Where an item's words lie beyond its button: (first x, last x) from the
+// caption's place and width.
+struct Words {
+  const char* caption;
+  int item;
+  float left, right;
+};
+
+TEST_F(HudResultsTest, ThePauseItemsWordsAnswerThePointerAsTheirButtonsDo) {
+  Item(HUD_SCREEN_PAUSE);
+  const float leaveX = -217 + 36 - 15, restartX = -40 + 36 - 15, resumeEnd = 201 + 15;
+  const Words words[] = {
+      {"Leave", 0, leaveX, leaveX + Width("Leave")},
+      {"Resume", 1, resumeEnd - Width("Resume"), resumeEnd},
+      {"Restart", 2, restartX, restartX + Width("Restart")},
+  };
+  for (const Words& w : words) {
+    // The ends of the words away from the button, then just beyond them.
+    const int onWords = w.item == 1 ? int(w.left) + 2 : int(w.right) - 2;
+    const int beyond = w.item == 1 ? int(w.left) - 3 : int(w.right) + 3;
+    PointAt(onWords, -25);
+    Item(HUD_SCREEN_PAUSE);
+    EXPECT_EQ(hud_->hoverItem, w.item) << w.caption;
+    PointAt(onWords, -40);
+    Item(HUD_SCREEN_PAUSE);
+    EXPECT_EQ(hud_->hoverItem, kNone) << w.caption << " above its row";
+    PointAt(beyond, -25);
+    Item(HUD_SCREEN_PAUSE);
+    EXPECT_EQ(hud_->hoverItem, kNone) << w.caption << " beyond its words";
+  }
+  EXPECT_EQ(Click(int(resumeEnd - Width("Resume")) + 2, -25, HUD_SCREEN_PAUSE),
+            std::make_pair(int32_t(kNone), int32_t(1)));
+  EXPECT_EQ(Click(int(restartX + Width("Restart")) - 2, -25, HUD_SCREEN_PAUSE),
+            std::make_pair(int32_t(kNone), int32_t(2)));
+}
+
+TEST_F(HudResultsTest, TheResultsButtonsWordsAnswerThePointerAsTheirButtonsDo) {
+  SetRun(600000, 300000, 0, 1);
+  Item(HUD_SCREEN_RESULTS);
+  const float replayX = -217 + 36 - 15, restartX = -47 + 36 - 15, leaveEnd = 201 + 15;
+  const Words words[] = {
+      {"Replay", 2, replayX, replayX + Width("Replay")},
+      {"Restart", 1, restartX, restartX + Width("Restart")},
+      {"Leave", 0, leaveEnd - Width("Leave"), leaveEnd},
+  };
+  for (const Words& w : words) {
+    const int onWords = w.item == 0 ? int(w.left) + 2 : int(w.right) - 2;
+    EXPECT_EQ(Click(onWords, 123, HUD_SCREEN_RESULTS), std::make_pair(int32_t(kNone), int32_t(w.item)))
+        << w.caption;
+    PointAt(w.item == 0 ? int(w.left) - 3 : int(w.right) + 3, 123);
+    Item(HUD_SCREEN_RESULTS);
+    EXPECT_EQ(hud_->hoverItem, kNone) << w.caption << " beyond its words";
+  }
 }
 
 TEST_F(HudResultsTest, KeysMoveOverThePauseItemsSkippingTheMissingOne) {

@@ -1,5 +1,6 @@
 #include "core/Input.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/Joystick.h"
@@ -18,6 +19,15 @@ int32_t MovePointer(int32_t position, int32_t delta, float limit) {
   if (moved < -limit) return static_cast<int32_t>(-limit);
   if (moved > limit) return static_cast<int32_t>(limit);
   return static_cast<int32_t>(moved);
+}
+
+// The pointer over an uncaptured mouse: the window's share mapped onto the
+// pointer area, -limit at the left or top edge, clamped as motion is.
+int32_t PointerAt(float share, float limit) {
+  const double position = std::floor(double(share) * 2.0 * limit - limit);
+  if (position < -limit) return static_cast<int32_t>(-limit);
+  if (position > limit) return static_cast<int32_t>(limit);
+  return static_cast<int32_t>(position);
 }
 
 // A device that cannot be acquired yet is normal here: the window's focus
@@ -91,8 +101,15 @@ void InputManagger::PollMouse() {
     mouse_->Acquire();
     return;
   }
-  mouseX = MovePointer(mouseX, mouseState.dx, limitX);
-  mouseY = MovePointer(mouseY, mouseState.dy, limitY);
+  float shareX = 0.0f;
+  float shareY = 0.0f;
+  if (mouse_->ReadPointer(&shareX, &shareY)) {
+    mouseX = PointerAt(shareX, limitX);
+    mouseY = PointerAt(shareY, limitY);
+  } else {
+    mouseX = MovePointer(mouseX, mouseState.dx, limitX);
+    mouseY = MovePointer(mouseY, mouseState.dy, limitY);
+  }
   buttonDown = (mouseState.buttons[0] & KEY_DOWN_BIT) != 0 ? 1 : 0;
   pressEdge = buttonDown != 0 && heldLatch == 0 ? 1 : 0;
   heldLatch = buttonDown;

@@ -62,6 +62,8 @@ class InputManagger {
   int mouseClicked = 0;  // set by UpdateMouse on a new left press; cleared by its readers
   int pressEdge = 0;     // 1 on the poll in which the left button went down
   int buttonDown = 0;    // 1 while the left button was down at the last poll
+  // The pointer: moved by the captured mouse's motion, or, with the mouse
+  // free in a window, the desktop pointer's place mapped onto the area.
   int32_t mouseX = 0;    // pointer, relative units clamped to +-limitX
   int32_t mouseY = 0;    // pointer, clamped to +-limitY, y down
   float limitX = 0.0f;   // half extents of the pointer area; set by the front end and HUD

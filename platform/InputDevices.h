@@ -43,6 +43,11 @@ class MouseDevice {
   virtual bool ReadState(MouseState* state) = 0;
   // Asks for the device again; motion made meanwhile is dropped.
   virtual bool Acquire() = 0;
+  // Where an uncaptured pointer is: shares of the window's width and height
+  // (0 at the left and top edges, 1 at the right and bottom), read after a
+  // successful ReadState. False while the mouse is captured and reports
+  // motion only.
+  virtual bool ReadPointer(float* /*shareX*/, float* /*shareY*/) { return false; }
 };
 
 // One read of a joystick as the device reports it.

@@ -236,6 +236,9 @@ class SdlMouse final : public MouseDevice {
     SDL_GetRelativeMouseState(nullptr, nullptr);
     return true;
   }
+  bool ReadPointer(float* shareX, float* shareY) override {
+    return !PlatformMouseCaptured() && PlatformPointerShare(shareX, shareY);
+  }
 };
 
 class SdlHaptic final : public HapticDevice {

@@ -83,10 +83,18 @@ void CaptureMouse(bool capture) {
   }
 }
 
-// The mouse is captured exactly while the game has focus.
+// The mouse is captured while a full-screen game window has focus. A
+// window leaves the desktop's pointer free, which the game follows: it
+// works in the menus as everywhere else, and absolute pointers (tablets,
+// remote desktops, synthetic input), which report no relative motion, move
+// the game's pointer too.
+bool WantsCapture(const PlatformWindow* window) {
+  return window != nullptr && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void SetFocusWindow(PlatformWindow* window) {
   gFocusWindow = window;
-  CaptureMouse(window != nullptr);
+  CaptureMouse(WantsCapture(window));
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& event) {
@@ -297,6 +305,26 @@ bool PlatformWaitWindowEvent(uint32_t timeoutMs) {
 
 bool PlatformWindowHasFocus() { return gFocusWindow != nullptr; }
 
+bool PlatformMouseCaptured() { return gVideo && SDL_GetRelativeMouseMode() == SDL_TRUE; }
+
+bool PlatformPointerShare(float* shareX, float* shareY) {
+  if (gFocusWindow == nullptr) {
+    return false;
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(gFocusWindow->sdl, &width, &height);
+  if (width <= 0 || height <= 0) {
+    return false;
+  }
+  int x = 0;
+  int y = 0;
+  SDL_GetMouseState(&x, &y);
+  *shareX = static_cast<float>(x) / static_cast<float>(width);
+  *shareY = static_cast<float>(y) / static_cast<float>(height);
+  return true;
+}
+
 int MessageBox(WindowHandle owner, const char* text, const char* caption, uint32_t flags) {
   std::fprintf(stderr, "%s: %s\n", caption, text);
   if (PlatformNonInteractive()) {
@@ -316,7 +344,7 @@ int MessageBox(WindowHandle owner, const char* text, const char* caption, uint32
   CaptureMouse(false);
   SDL_ShowSimpleMessageBox(icon, caption, text, LiveSdlWindow(owner));
   gBoxOpen = 0;
-  CaptureMouse(gFocusWindow != nullptr);
+  CaptureMouse(WantsCapture(gFocusWindow));
   return IDOK;
 }
 

@@ -127,6 +127,36 @@ TEST_F(InputTest, PointerSticksAtTheLimitsAndMovesBackFromThem) {
   }
 }
 
+TEST_F(InputTest, AFreePointerIsFollowedWhereverItIsAndMotionIsNotAdded) {
+  // The menus' area: 640 x 480 around the centre.
+  gInputManagger.limitX = 320.0f;
+  gInputManagger.limitY = 240.0f;
+  const struct {
+    float shareX, shareY;
+    int dx, dy;  // motion the same read reports, which the pointer ignores
+    int32_t x, y;
+  } reads[] = {
+      {0.5f, 0.5f, 0, 0, 0, 0},
+      {0.75f, 0.25f, 7, 7, 160, -120},
+      {0.0f, 1.0f, -3, 0, -320, 240},      // the window's edges are the area's
+      {0.75f, 0.25f, 0, 0, 160, -120},     // a jump back, as a tablet makes
+      {1.5f, -0.5f, 0, 0, 320, -240},      // outside the window: at the limits
+  };
+  for (const auto& read : reads) {
+    devices_.mouse.PointAt(read.shareX, read.shareY);
+    devices_.mouse.Move(read.dx, read.dy);
+    gInputManagger.UpdateMouse();
+    EXPECT_EQ(gInputManagger.mouseX, read.x) << read.shareX;
+    EXPECT_EQ(gInputManagger.mouseY, read.y) << read.shareY;
+  }
+  // A captured mouse moves the pointer by its motion from where it was.
+  devices_.mouse.pointerFree = false;
+  devices_.mouse.Move(-10, 5);
+  gInputManagger.UpdateMouse();
+  EXPECT_EQ(gInputManagger.mouseX, 310);
+  EXPECT_EQ(gInputManagger.mouseY, -235);
+}
+
 TEST_F(InputTest, PressEdgeOnlyOnThePollTheButtonWentDown) {
   const struct {
     bool down;

@@ -177,4 +177,36 @@ TEST_F(PlatformWindowTest, AKeyTappedBetweenTwoReadsIsHeldUntilTheNextPump) {
   }
 }
 
+TEST_F(PlatformWindowTest, AFocusedWindowLeavesThePointerFreeAndFollowsItsPlace) {
+  constexpr int kPumpTries = 50;
+  WindowHandle window = PlatformCreateWindow("Grolvane", 640, 480);
+  ASSERT_NE(window, nullptr);
+  SDL_Window* sdl = static_cast<SDL_Window*>(PlatformNativeWindow(window));
+  const uint32_t id = SDL_GetWindowID(sdl);
+  std::unique_ptr<MouseDevice> mouse = PlatformInputDevices().CreateMouse();
+  ASSERT_NE(mouse, nullptr);
+  // The pointer put into the window from outside (as synthetic or absolute
+  // input puts it) with the focus given; until the window system reports
+  // the place.
+  float shareX = 0.0f, shareY = 0.0f;
+  bool followed = false;
+  for (int i = 0; i < kPumpTries && !followed; ++i) {
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    focus.window.windowID = id;
+    ASSERT_EQ(SDL_PushEvent(&focus), 1);
+    SDL_WarpMouseInWindow(sdl, 480, 120);
+    PlatformWaitWindowEvent(100);
+    MouseState state;
+    followed = PlatformWindowHasFocus() && mouse->ReadState(&state) &&
+               mouse->ReadPointer(&shareX, &shareY) && shareX == 0.75f && shareY == 0.25f;
+  }
+  EXPECT_TRUE(PlatformWindowHasFocus());
+  EXPECT_FALSE(PlatformMouseCaptured());
+  EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE) << "the desktop's pointer is not grabbed";
+  EXPECT_TRUE(followed) << shareX << ", " << shareY;
+  PlatformDestroyWindow(window);
+}
+
 }  // namespace

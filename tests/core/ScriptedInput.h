@@ -29,6 +29,16 @@ struct MouseScript {
   MouseState next;  // the next read's report; its motion is consumed by the read
   bool acquired = true;
   int acquireCalls = 0;
+  // An uncaptured pointer's place as shares of the window; only motion when unset.
+  bool pointerFree = false;
+  float shareX = 0.0f;
+  float shareY = 0.0f;
+
+  void PointAt(float x, float y) {
+    pointerFree = true;
+    shareX = x;
+    shareY = y;
+  }
 
   void Move(int dx, int dy) {
     next.dx += dx;
@@ -140,6 +150,12 @@ class ScriptedMouse final : public MouseDevice {
   bool Acquire() override {
     ++script_->acquireCalls;
     return script_->acquired;
+  }
+  bool ReadPointer(float* shareX, float* shareY) override {
+    if (!script_->pointerFree) return false;
+    *shareX = script_->shareX;
+    *shareY = script_->shareY;
+    return true;
   }
 
  private:

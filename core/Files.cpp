@@ -281,6 +281,13 @@ void DELETE_FILE(const char* path) {
   }
 }
 
+bool FileExists(const char* path) {
+  DataFile* file = TryOpenFile(path, FILE_READ);
+  if (file == nullptr) return false;
+  CloseFile(file);
+  return true;
+}
+
 bool FolderExists(const char* path) {
   if (path == nullptr || path[0] == '\0') return false;
   std::vector<PlatformFolderEntry> entries;

@@ -111,6 +111,8 @@ DataFile* TryOpenFile(const char* path, int mode);
 // the save failed, and the old file is then kept byte for byte (or none
 // made). A file opened for reading gives true.
 bool CloseFile(DataFile* file);
+// True when a file of that name can be opened for reading (disk or archive).
+bool FileExists(const char* path);
 // Deletes a file on disk (never in the archive).
 void DELETE_FILE(const char* path);
 // True when the folder exists on disk or the archive holds a file under it

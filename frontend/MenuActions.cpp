@@ -84,13 +84,6 @@ int ChosenRow(const MenuScreen& screen) {
   return screen.cursor - screen.defaultButtons;
 }
 
-bool FileExists(const std::string& path) {
-  DataFile* file = TryOpenFile(path.c_str(), FILE_READ);
-  if (file == nullptr) return false;
-  CloseFile(file);
-  return true;
-}
-
 // A name the chooser may answer with: letters, digits, blank, '-' and '_',
 // so that no path can be formed.
 bool IsSafeName(const std::string& name) {
@@ -320,7 +313,7 @@ bool FrontEnd::ConfirmScreen() {
     case SCREEN_LOAD_LIST: {
       if (row < 0 || row >= listedProfiles) return false;
       const std::string path = std::string(kSavedPrefix) + listing[row] + ".sav";
-      if (!FileExists(path)) {
+      if (!FileExists(path.c_str())) {
         ShowMessage(MESSAGE_NO_SAVED_FILE);
         return false;
       }
@@ -428,7 +421,7 @@ bool FrontEnd::ChooseSavedFile(const char* pattern, char* path, size_t size) {
     if (EndsWithNoCase(name, extension)) name.erase(name.size() - extension.size());
   }
   const std::string chosen = kSavedPrefix + name + extension;
-  if (!IsSafeName(name) || chosen.size() >= size || !FileExists(chosen)) {
+  if (!IsSafeName(name) || chosen.size() >= size || !FileExists(chosen.c_str())) {
     ShowMessage(MESSAGE_NO_SAVED_FILE);
     return false;
   }

@@ -1,14 +1,20 @@
 // The local car's end of frame, after everything else is drawn: the HUD
 // screen of the car or the big word of the race phase, and what the player
 // chose on the pause menu, the results and the replay bar: resume, restart,
-// watch the replay (written to the autosave first) or leave the race.
+// watch the replay (written to the autosave first), save the replay under a
+// name of its own or leave the race.
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "audio/SoundManager.h"
 #include "car/CarManagger.h"
 #include "car/CarSteps.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
+#include "core/Files.h"
+#include "core/GameConfig.h"
+#include "core/Log.h"
 #include "core/Main.h"
 #include "hud/Hud.h"
 #include "platform/Platform.h"
@@ -25,7 +31,15 @@ enum : int8_t {
   // Results.
   CHOICE_RESULTS_RESTART = 1,
   CHOICE_WATCH_REPLAY = 2,
+  // Replay bar (its other items are replay commands).
+  CHOICE_SAVE_REPLAY = 1,
 };
+
+// Replays the bar saves: "saved\REPLAY01.rpl" to "saved\REPLAY99.rpl", the
+// first free name, so the menu's replay chooser lists each of them and the
+// next race's autosave overwrites none.
+constexpr char kSavedReplayFormat[] = "saved\\REPLAY%02d.rpl";
+constexpr int kSavedReplayLimit = 99;
 
 // The big words of the race phases (Hud word pictures).
 enum : int { WORD_OUT = 0, WORD_START = 1, WORD_FINISH = 2, WORD_GAME_OVER = 3 };
@@ -102,6 +116,34 @@ int8_t ReplayScreen(CarManagger& car) {
   return choice;
 }
 
+// The replay bar's save: the replay with the set-up of its race under a name
+// of its own. The race watched after it was driven has its set-up as
+// loaded; a replay chosen in the menu carries the set-up of its file, with
+// the mode it was recorded in. The playback goes on as it was.
+void SaveReplay(CarManagger& car) {
+  if (car.savedReplayPath[0] == '\0') {
+    for (int n = 1; n <= kSavedReplayLimit; ++n) {
+      char path[sizeof car.savedReplayPath];
+      std::snprintf(path, sizeof path, kSavedReplayFormat, n);
+      if (FileExists(path)) continue;
+      std::memcpy(car.savedReplayPath, path, sizeof path);
+      break;
+    }
+    if (car.savedReplayPath[0] == '\0') {
+      LogPrint("CarManagger: no free replay name, the replay is not saved\n");
+      return;
+    }
+  }
+  GameConfig setUp = gSavedGameConfig;
+  if (gSavedGameConfig.gameModeType == MODE_REPLAY) {
+    setUp = gGameConfig;
+    setUp.gameModeType = static_cast<uint8_t>(gGameLogic.recordedMode);
+  }
+  if (WriteReplayFile(car.savedReplayPath, &car.replay, setUp)) {
+    LogPrint("CarManagger: replay saved as %s\n", car.savedReplayPath);
+  }
+}
+
 // Watching the replay: the race written to the autosave, then played from
 // its start in this loaded race.
 void WatchReplay(CarManagger& car) {
@@ -128,7 +170,9 @@ void SinglePlayerChoice(CarManagger& car, int8_t choice) {
     Leave(car);
     return;
   }
-  if (car.screenMode == HUD_SCREEN_PAUSE) {
+  if (car.screenMode == HUD_SCREEN_REPLAY) {
+    if (choice == CHOICE_SAVE_REPLAY) SaveReplay(car);
+  } else if (car.screenMode == HUD_SCREEN_PAUSE) {
     if (choice == CHOICE_RESUME) {
       RestartEngineSounds(gCameraView, false);
       car.screenMode = HUD_SCREEN_RACE;

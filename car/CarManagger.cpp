@@ -104,6 +104,7 @@ void RaceCar::Init(const char* carName, ParticleSystem* particleSystem, int loca
   LogPrint("CarManagger: car loaded\n");
 
   lastReplayAtEnd = 0;
+  savedReplayPath[0] = '\0';
   screenMode = HUD_SCREEN_RACE;
   gGameLogic.StartGameLogic(this);
   if (IsReplayMode()) screenMode = HUD_SCREEN_REPLAY;

@@ -193,6 +193,9 @@ class CarManagger {
   GlassPane interiorGlass[GLASS_PANE_LIMIT];
   int interiorGlassCount = 0;
   uint8_t lastReplayAtEnd = 0;
+  // The file the replay bar's save wrote in this race ("" before the first):
+  // saving again rewrites it rather than adding another.
+  char savedReplayPath[32] = {};
   // 1 once the end of frame has posted WM_UNLOAD: the car leaves only once.
   uint8_t leftRace = 0;
   uint8_t raba = 0;  // 1 when the car folder's name contains "RABA"

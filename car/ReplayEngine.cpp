@@ -431,16 +431,30 @@ bool ReplayEngine::Load(DataFile* file, const char* name) {
 }
 
 bool WriteReplayFile(const char* path, ReplayEngine* replay) {
+  return WriteReplayFile(path, replay, gSavedGameConfig);
+}
+
+bool WriteReplayFile(const char* path, ReplayEngine* replay, const GameConfig& setUp) {
   replay->StopRecording();
+  // A playback's own fields (state, position, pause) are no part of the
+  // recording: the file gets the record as the recording left it. The copy
+  // only borrows the blocks.
+  ReplayEngine stopped = *replay;
+  if (stopped.state == REPLAY_PLAYING || stopped.state == REPLAY_PLAYING_PAUSED) {
+    stopped.state = REPLAY_IDLE;
+    stopped.atEnd = 0;
+    stopped.sampleIndex = stopped.lastBlockSamples;
+    stopped.playBlock = 0;
+  }
   PlatformSave* save = PlatformBeginSave(path);
   if (save == nullptr) {
     LogPrint("ReplayEngine: cannot create %s\n", path);
     return false;
   }
   uint8_t config[GAMECONFIG_BYTES];
-  WriteGameConfig(gSavedGameConfig, config);
+  WriteGameConfig(setUp, config);
   SavingFile file(save);  // the snapshots write through the file layer
-  const bool written = file.Write(config, sizeof config) == sizeof config && replay->Save(&file);
+  const bool written = file.Write(config, sizeof config) == sizeof config && stopped.Save(&file);
   if (!written) {
     PlatformAbandonSave(save);
   } else if (PlatformCommitSave(save)) {

@@ -17,6 +17,7 @@
 class CarPhysics;
 class DataFile;
 class TerrainObjectSnapshot;
+struct GameConfig;
 struct CarPhysicsSnapshot;
 struct ImageLayout;
 
@@ -151,6 +152,10 @@ const char* ReplayRecordProblem(const uint8_t record[REPLAY_RECORD_BYTES], Repla
 // Writes a replay file through the save helper: gSavedGameConfig, then the
 // stopped replay. The old file stays whole when anything fails (logged).
 bool WriteReplayFile(const char* path, ReplayEngine* replay);
+// The same with the race set-up given. A replay being played is written as
+// the stopped recording it was made from (its state in the file idle), and
+// it plays on untouched.
+bool WriteReplayFile(const char* path, ReplayEngine* replay, const GameConfig& config);
 // The file every single-player race writes at its end and before watching.
 extern const char kAutosaveReplayPath[];
 

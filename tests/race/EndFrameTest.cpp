@@ -3,8 +3,9 @@
 // drawn (the recording Hud's screens and big words), the screen that
 // follows, the sounds, the replay's pause state, the restart, watching the
 // replay and leaving the race once; the sounds at the replay's end under the
-// replay bar, and the autosave the watch choice writes (read back as the
-// menu reads a replay, or the old one kept when the save fails).
+// replay bar, the autosave the watch choice writes (read back as the menu
+// reads a replay, or the old one kept when the save fails), and the replays
+// the bar's save writes under names of their own.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -411,6 +412,118 @@ TEST_F(WatchChoice, AFailedAutosaveKeepsTheOldFileAndStillWatches) {
     // The replay bar plays the race: only the bar is drawn.
     EXPECT_EQ(Run(), (Calls{"hud.Frame 3"}));
   }
+}
+
+// The replay bar's save (item 1): the replay under a name of its own in
+// saved\, which the menu's chooser lists and no later autosave overwrites;
+// the playback goes on as it was.
+class SaveChoice : public WatchChoice {
+ protected:
+  // One frame of the bar with the save chosen.
+  void Save() {
+    hudChoice = 1;
+    EXPECT_EQ(Run(), (Calls{"hud.Frame 3"}));
+    hudChoice = kNone;
+  }
+  bool Exists(const std::string& name) const {
+    return std::filesystem::is_regular_file(folder_->Path() + "/saved/" + name);
+  }
+  // The file read back as the menu's replay path reads it: its set-up, and
+  // the replay, which must hold every recorded sample.
+  GameConfig ReadBack(const char* path) {
+    GameConfig config{};
+    DataFile* file = OpenFile(path, FILE_READ);
+    EXPECT_NE(file, nullptr) << path;
+    if (file == nullptr) return config;
+    uint8_t head[GAMECONFIG_BYTES];
+    EXPECT_EQ(file->Read(head, sizeof head), sizeof head);
+    ReadGameConfig(head, &config);
+    ReplayEngine loaded;
+    loaded.Init(&car->physics);
+    EXPECT_TRUE(loaded.Load(file, path));
+    CloseFile(file);
+    EXPECT_EQ(loaded.blockCount, 2);
+    EXPECT_EQ(loaded.lastBlockSamples, kSteps - REPLAY_SAMPLES_PER_BLOCK);
+    EXPECT_EQ(loaded.endClock, kFirstClock + kSteps * PHYSICS_STEP_MS);
+    for (int i = 0; i < kSteps && loaded.blockCount == 2; ++i) {
+      const ReplaySample& got =
+          loaded.sampleBlocks[i / REPLAY_SAMPLES_PER_BLOCK][i % REPLAY_SAMPLES_PER_BLOCK];
+      EXPECT_TRUE(SameSample(got, WatchSample(i))) << "sample " << i;
+      if (!SameSample(got, WatchSample(i))) break;
+    }
+    loaded.Free();
+    return config;
+  }
+};
+
+TEST_F(SaveChoice, TheBarSavesTheWatchedRaceUnderANameOfItsOwn) {
+  FinishRecordedRace();
+  ASSERT_NO_FATAL_FAILURE(Watch());
+  car->replay.Pause();  // the bar's pause
+  const int32_t playBase = car->replay.playBase;
+  const uint32_t pauseTick = car->replay.pauseTick;
+  Save();
+  ASSERT_TRUE(Exists("REPLAY01.rpl"));
+  EXPECT_EQ(Unloads(), 0);
+  const GameConfig config = ReadBack("saved\\REPLAY01.rpl");
+  EXPECT_EQ(config.gameModeType, MODE_TROPHY);
+  EXPECT_STREQ(config.carName, "Trailblazer");
+  EXPECT_STREQ(config.trackConfigPath, kEventPath);
+  const std::string saved = ReadAll(folder_->Path() + "/saved/REPLAY01.rpl");
+  const auto* record = reinterpret_cast<const uint8_t*>(saved.data()) + GAMECONFIG_BYTES;
+  EXPECT_EQ(ReadLeI32(record + 1088), REPLAY_IDLE) << "written as the stopped recording";
+  EXPECT_EQ(car->replay.state, REPLAY_PLAYING_PAUSED) << "the playback stays as it was";
+  EXPECT_EQ(car->replay.playBase, playBase);
+  EXPECT_EQ(car->replay.pauseTick, pauseTick);
+  EXPECT_EQ(car->replay.blockCount, 2);
+
+  // Saving again rewrites the same file; the autosave is left alone.
+  const std::string autosave = Autosave();
+  Save();
+  EXPECT_FALSE(Exists("REPLAY02.rpl"));
+  EXPECT_TRUE(Exists("REPLAY01.rpl"));
+  EXPECT_EQ(Autosave(), autosave);
+}
+
+TEST_F(SaveChoice, TheNextFreeNameIsTaken) {
+  folder_->Write("saved/REPLAY01.rpl", "a replay saved before");
+  folder_->Write("saved/REPLAY02.rpl", "another");
+  FinishRecordedRace();
+  ASSERT_NO_FATAL_FAILURE(Watch());
+  Save();
+  EXPECT_EQ(ReadAll(folder_->Path() + "/saved/REPLAY01.rpl"), "a replay saved before");
+  EXPECT_EQ(ReadAll(folder_->Path() + "/saved/REPLAY02.rpl"), "another");
+  ASSERT_TRUE(Exists("REPLAY03.rpl"));
+  ReadBack("saved\\REPLAY03.rpl");
+}
+
+// A replay chosen in the menu is saved with the set-up of its file (in
+// gGameConfig since the load) and the mode it was recorded in, not the
+// menu's hand-over.
+TEST_F(SaveChoice, AReplayFromTheMenuKeepsItsOwnSetUp) {
+  FinishRecordedRace();
+  ASSERT_NO_FATAL_FAILURE(Watch());
+  gSavedGameConfig.gameModeType = MODE_REPLAY;
+  CopyName(gSavedGameConfig.carName, "MenuCar");
+  CopyName(gGameConfig.carName, "RecordedCar");
+  gGameConfig.gameModeType = MODE_REPLAY;
+  const int32_t recordedMode = gGameLogic.recordedMode;
+  gGameLogic.recordedMode = MODE_PRACTICE;
+  Save();
+  gGameLogic.recordedMode = recordedMode;
+  const GameConfig config = ReadBack("saved\\REPLAY01.rpl");
+  EXPECT_EQ(config.gameModeType, MODE_PRACTICE);
+  EXPECT_STREQ(config.carName, "RecordedCar");
+}
+
+TEST_F(SaveChoice, OtherScreensSaveNothing) {
+  FinishRecordedRace();
+  car->screenMode = HUD_SCREEN_PAUSE;
+  gGameLogic.racePhase = RACE_PHASE_RUNNING;
+  hudChoice = 1;  // resume on the pause menu
+  Run();
+  hudChoice = kNone;
+  EXPECT_FALSE(Exists("REPLAY01.rpl"));
 }
 
 TEST_F(EndFrame, TheCarLeavesOnce) {

@@ -5,8 +5,10 @@
 // unload writes "saved\AUTOSAVE.rpl". Handed back as the menu hands over a
 // chosen replay, the file loads the race in replay mode, and its playback
 // through Engine::Frame reproduces the car's state at every physics clock
-// the race showed at the end of a frame. Runs in a folder of its own beside
-// the sample data: nothing is written into the shared data folder.
+// the race showed at the end of a frame. A replay kept with the bar's save
+// is chosen the same way and played from its start with the bar's play.
+// Runs in a folder of its own beside the sample data: nothing is written
+// into the shared data folder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -284,6 +286,69 @@ TEST_F(RaceReplayRoundTrip, ALeftRaceIsAutosavedAndItsReplayReproducesIt) {
   EXPECT_EQ(car->physics.physicsClock, lastClock);
   EXPECT_EQ(compared, recordedSteps) << "every frame end of the race was played";
   std::printf("played %zu compared clocks in %d frames\n", compared, playbackFrames);
+}
+
+// The player's way to a replay: a short race, its autosave chosen in the
+// menu and kept with the bar's save, then the saved file chosen in the
+// menu; its replay stands at the start until the bar's play, pressed with
+// the pointer, and then drives the race to its end.
+TEST_F(RaceReplayRoundTrip, AReplaySavedOnTheBarIsChosenAndPlayedFromTheMenu) {
+  Configure(MODE_TROPHY);
+  ASSERT_NO_FATAL_FAILURE(Load());
+  for (int i = 0; i < 2000 && gStartCountdown < kRacingCountdown; ++i) Frame(16);
+  ASSERT_EQ(gStartCountdown, kRacingCountdown);
+  for (int i = 0; i < 150; ++i) {
+    Drive(i);
+    Frame(16);
+  }
+  devices.keyboard.Hold({});
+  const int32_t lastClock = car->physics.physicsClock;
+  Unload();
+  ASSERT_TRUE(fs::is_regular_file("Saved/AUTOSAVE.rpl"));
+
+  // The autosave watched from the menu and saved with the bar's save.
+  std::snprintf(gChosenReplayFile, sizeof gChosenReplayFile, "%s", "saved\\AUTOSAVE.rpl");
+  gReplayFileChosen = 1;
+  gGameConfig.gameModeType = MODE_REPLAY;
+  ASSERT_NO_FATAL_FAILURE(Load());
+  ASSERT_EQ(car->screenMode, HUD_SCREEN_REPLAY);
+  for (int i = 0; i < 10; ++i) Frame(16);
+  const Hud* hud = car->hud;
+  PointAt(hud->sprites[hud->replayBase + 7 + 1]);  // item 1, the save
+  Frame(16);
+  ASSERT_EQ(hud->hoverItem, 1) << "save under the pointer";
+  Click(16);
+  ASSERT_TRUE(fs::is_regular_file("Saved/REPLAY01.rpl"));
+  Unload();
+  EXPECT_TRUE(fs::is_regular_file("Saved/REPLAY01.rpl"));
+
+  // The saved replay chosen in the menu: it waits at its start for play.
+  std::snprintf(gChosenReplayFile, sizeof gChosenReplayFile, "%s", "saved\\REPLAY01.rpl");
+  gReplayFileChosen = 1;
+  gGameConfig.gameModeType = MODE_REPLAY;
+  ASSERT_NO_FATAL_FAILURE(Load());
+  EXPECT_EQ(gGameLogic.gameMode, MODE_REPLAY);
+  EXPECT_EQ(gGameLogic.recordedMode, MODE_TROPHY);
+  ASSERT_EQ(car->screenMode, HUD_SCREEN_REPLAY);
+  ASSERT_GT(car->replay.blockCount, 0);
+  EXPECT_EQ(car->replay.endClock, lastClock);
+  for (int i = 0; i < 30; ++i) Frame(16);
+  const int32_t startClock = car->physics.physicsClock;
+  for (int i = 0; i < 30; ++i) Frame(16);
+  EXPECT_EQ(car->physics.physicsClock, startClock) << "nothing plays before play";
+  EXPECT_EQ(car->replay.state, REPLAY_PLAYING_PAUSED);
+
+  hud = car->hud;
+  PointAt(hud->sprites[hud->replayBase + 7 + REPLAY_COMMAND_PLAY]);
+  Frame(16);
+  ASSERT_EQ(hud->hoverItem, REPLAY_COMMAND_PLAY) << "play under the pointer";
+  Click(16);
+  EXPECT_EQ(car->replay.state, REPLAY_PLAYING);
+  for (int i = 0; i < 60; ++i) Frame(16);
+  EXPECT_GT(car->physics.physicsClock, startClock + 800) << "the replay plays";
+  for (int i = 0; i < 2000 && car->replay.IsAtEnd() == 0; ++i) Frame(16);
+  EXPECT_EQ(car->replay.IsAtEnd(), 1);
+  EXPECT_EQ(car->physics.physicsClock, lastClock) << "to the end of the race";
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ grolvane_add_test(grolvane_race_rules_tests LABEL race
   LIBS ${GROLVANE_GAME_LINK})
 # The local car's end of frame over the race phases, screens and choices,
 # single and network, against the recording Hud and a recording sound manager;
-# the watch choice's autosave in the test's own folder.
+# the watch choice's autosave and the replay bar's saved replays in the test's
+# own folder.
 grolvane_add_test(grolvane_race_end_frame_tests LABEL race
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/EndFrameTest.cpp ${CMAKE_CURRENT_LIST_DIR}/RulesDoubles.cpp
           ${CMAKE_CURRENT_LIST_DIR}/RulesNetDoubles.cpp ${CMAKE_CURRENT_LIST_DIR}/../car/SoundDouble.cpp

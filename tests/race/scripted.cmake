@@ -6,7 +6,8 @@ grolvane_add_test(grolvane_race_scripted_tests LABEL race DISPLAY DATA TIMEOUT 9
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
 # A race through Engine::Frame with a stalled frame, left through the pause
 # menu and its confirmation box; the autosave it leaves, chosen as the menu
-# chooses a replay, plays the race back state for state.
+# chooses a replay, plays the race back state for state; a replay kept with
+# the bar's save is chosen and played from its start.
 grolvane_add_test(grolvane_race_replay_round_trip_tests LABEL race DISPLAY DATA TIMEOUT 300
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/RaceReplayRoundTripTest.cpp
   LIBS ${GROLVANE_GAME_LINK})

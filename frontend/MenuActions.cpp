@@ -568,7 +568,7 @@ void FrontEnd::SaveCurrentProfileEdits() {
   // reload from the list would read the file as it was before the edits.
   if (newProfile != 0) return;
   const std::string path = ProfilePath();
-  if (FileExists(path)) SaveProfile(path.c_str());
+  if (FileExists(path.c_str())) SaveProfile(path.c_str());
 }
 
 bool FrontEnd::DeleteListedProfile(int row) {

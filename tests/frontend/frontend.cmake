@@ -168,7 +168,7 @@ grolvane_add_test(grolvane_game_walk_tests LABEL frontend DISPLAY DATA
 # The shipped program under its own Xvfb in a scratch copy of the sample
 # data, keys typed by xdotool, from the title screen into a trophy race and
 # back to the quit; the menu's screenshot kept as shipped-program-menu.tga.
-grolvane_add_test(grolvane_shipped_program_tests LABEL frontend DATA TIMEOUT 1800
+grolvane_add_test(grolvane_shipped_program_tests LABEL frontend DATA TIMEOUT 1800 COST 110
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShippedProgramTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
 target_compile_definitions(grolvane_shipped_program_tests PRIVATE
@@ -176,7 +176,7 @@ target_compile_definitions(grolvane_shipped_program_tests PRIVATE
 add_dependencies(grolvane_shipped_program_tests Grolvane_gl)
 # The Glide program the same way, its screenshot kept as
 # shipped-glide-menu.tga.
-grolvane_add_test(grolvane_shipped_glide_program_tests LABEL frontend DATA TIMEOUT 1800
+grolvane_add_test(grolvane_shipped_glide_program_tests LABEL frontend DATA TIMEOUT 1800 COST 110
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShippedProgramTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
 target_compile_definitions(grolvane_shipped_glide_program_tests PRIVATE

@@ -10,7 +10,8 @@ target_include_directories(grolvane_lan_peer PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 # reaching the harness's own limit (840 s a race).
 function(grolvane_add_lan_race_test target source processors races)
   math(EXPR timeout "${races} * 900")
-  grolvane_add_test(${target} LABEL race DISPLAY DATA SOCKETS TIMEOUT ${timeout} PROCESSORS ${processors}
+  math(EXPR cost "${races} * 100")
+  grolvane_add_test(${target} LABEL race DISPLAY DATA SOCKETS TIMEOUT ${timeout} PROCESSORS ${processors} COST ${cost}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/${source}
     LIBS ${GROLVANE_GAME_LINK})
   target_compile_definitions(${target} PRIVATE GROLVANE_LAN_PEER="$<TARGET_FILE:grolvane_lan_peer>")

@@ -166,13 +166,41 @@ bool PlatformResolvePath(const char* gamePath, bool forWrite, std::string* diskP
          (forWrite && ResolveFrom(root, parts, 0, true, diskPath));
 }
 
+namespace {
+
+// Opens a regular file for reading. Folders and devices are refused: a
+// folder reports a size of gigabytes on some file systems, and a read from
+// a device or a pipe may never return. O_NONBLOCK keeps the open itself
+// from waiting (on a pipe with no writer); it is cleared again for reading.
+FILE* OpenRegularForReading(const std::string& diskPath, const char* mode) {
+  const int fd = open(diskPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  FILE* file = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, mode) : nullptr;
+  if (file == nullptr) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
+
+}  // namespace
+
 FILE* PlatformOpenFile(const char* gamePath, const char* mode) {
-  const bool forWrite = std::strpbrk(mode, "wa") != nullptr;
+  const bool forWrite = std::strpbrk(mode, "wa+") != nullptr;
   std::string diskPath;
   if (!PlatformResolvePath(gamePath, forWrite, &diskPath)) {
     errno = ENOENT;
     return nullptr;
   }
+  if (!forWrite) return OpenRegularForReading(diskPath, mode);
   FILE* file = std::fopen(diskPath.c_str(), mode);
   if (file != nullptr && forWrite) {
     // The file may be new: the folder's cached listing would not show it.

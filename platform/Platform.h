@@ -154,8 +154,10 @@ void PlatformSetWallClockSource(TickSourceFn source);
 // chain in that same order (so the exact-case folder when there is one, never
 // a new twin) gets the leaf as given. The caller's string is never changed.
 bool PlatformResolvePath(const char* gamePath, bool forWrite, std::string* diskPath);
-// fopen through PlatformResolvePath; mode "rb" or "wb". The game saves
-// through PlatformBeginSave instead, which never leaves a half-written file.
+// fopen through PlatformResolvePath; mode "rb" or "wb". For reading only a
+// regular file opens: a folder, device or pipe gives nullptr (errno EISDIR).
+// The game saves through PlatformBeginSave instead, which never leaves a
+// half-written file.
 FILE* PlatformOpenFile(const char* gamePath, const char* mode);
 // Deletes a file on disk; on failure *errorCode holds errno.
 bool PlatformDeleteFile(const char* gamePath, int* errorCode);

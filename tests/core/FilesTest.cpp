@@ -1,6 +1,7 @@
 // The file layer: disk before archive, archive lookup, the two DataFile kinds,
 // directory checks and the fatal path of a missing file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -325,6 +326,32 @@ TEST_F(FilesTest, TryOpenFileFailsSilently) {
     EXPECT_FALSE(gFatalPending);
     EXPECT_TRUE(DrainMessages().empty());
   }
+}
+
+// Only regular files open for reading: a folder once reported a size of
+// 2 GiB, and the end-of-file probe of a read waited for ever on a device.
+TEST_F(FilesTest, FoldersDevicesAndPipesDoNotOpenAsFiles) {
+  fs::create_directories("Terrain/Single");
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  PlatformForgetDirectories();
+  for (const char* path : {"Terrain\\Single", "terrain/single/", "/dev/null", "/dev/zero", "pipe"}) {
+    SCOPED_TRACE(path);
+    DataFile* file = TryOpenFile(path, FILE_READ);
+    EXPECT_EQ(file, nullptr);
+    CloseFile(file);
+    EXPECT_FALSE(FileExists(path));
+  }
+  EXPECT_FALSE(gFatalPending);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(OpenFile("Terrain\\Single", FILE_READ), nullptr);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  EXPECT_NE(shown.find("File not found: Terrain\\Single"), std::string::npos) << shown;
+  EXPECT_TRUE(gFatalPending);
+  EXPECT_EQ(DrainMessages(), (std::vector<uint32_t>{WM_FATALQUIT, WM_QUIT}));
+  // A regular file beside them still opens.
+  folder_.Write("Terrain/Single/a.txt", "abc");
+  PlatformForgetDirectories();
+  EXPECT_EQ(OpenAndReadAll("terrain\\single\\A.TXT"), "abc");
 }
 
 TEST_F(FilesTest, NoPathGivesNoFileAndNoMessage) {

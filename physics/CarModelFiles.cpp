@@ -27,6 +27,12 @@ class ModelBytes {
     opened_ = bytes_ != nullptr;
   }
   bool Opened() const { return opened_; }
+  // True when the bytes not yet read can hold `count` records of
+  // `recordBytes` each: a count is checked before anything is allocated for
+  // it, so a damaged count cannot ask for more memory than the file backs.
+  bool Holds(int32_t count, int32_t recordBytes) const {
+    return count >= 0 && int64_t(count) * recordBytes <= int64_t(size_) - next_;
+  }
   bool U16(uint16_t* out) { return Take(2) && (*out = ReadLe16(At(2)), true); }
   bool I16(int16_t* out) { return Take(2) && (*out = static_cast<int16_t>(ReadLe16(At(2))), true); }
   bool F32(float* out) { return Take(4) && (*out = ReadLeFloat(At(4)), std::isfinite(*out)); }
@@ -59,6 +65,17 @@ class ModelBytes {
   int32_t size_ = 0;
   int32_t next_ = 0;
   bool opened_ = false;
+};
+
+// Bytes of one record of each counted list, as stored.
+enum : int32_t {
+  POINT_RECORD_BYTES = 36,    // jeep.vaz: position, three dent floats, normal
+  TRIANGLE_RECORD_BYTES = 6,  // jeep.cvz: three uint16 corners
+  BINDING_VERTEX_BYTES = 14,  // jeep.tng: uint16 vertex, float32 offset x 3
+  WHEEL_RECORD_BYTES = 12,    // jeep.ker: a position
+  TOR_ENTRY_BYTES = 13,       // jeep.tor: a byte and a vector
+  TOR_LIST_ENTRY_BYTES = 2,   // jeep.tor: an int16 entry index
+  LINK_RECORD_BYTES = 4,      // jeep.utk: two int16 point indices
 };
 
 template <typename T>
@@ -99,7 +116,8 @@ void MeasurePoints(CarPhysics* car) {
 bool ReadBinding(ModelBytes& file, CarBinding* binding) {
   uint16_t count = 0;
   if (!file.U16(&binding->first) || !file.U16(&binding->second) || !file.Position(&binding->pointA) ||
-      !file.Position(&binding->pointB) || !file.U16(&count)) {
+      !file.Position(&binding->pointB) || !file.U16(&count) ||
+      !file.Holds(count, BINDING_VERTEX_BYTES)) {
     return false;
   }
   binding->vertices.assign(count, 0);
@@ -145,7 +163,7 @@ int32_t GridCellCount(const int16_t bounds[6]) {
 // A triangle's mesh-vertex list; every entry below the tor entry count.
 bool ReadVertexList(ModelBytes& file, BodyTriangle* triangle, int32_t entryCount) {
   int16_t count = 0;
-  if (!file.I16(&count) || count < 0) return false;
+  if (!file.I16(&count) || !file.Holds(count, TOR_LIST_ENTRY_BYTES)) return false;
   triangle->listCount = static_cast<uint16_t>(count);
   triangle->dirty = 0;
   if (!Renew(triangle->vertexList, count)) return false;
@@ -192,6 +210,7 @@ bool ReadVaz(const char* path, CarPhysics* car) {
   uint16_t count = 0;
   if (!file.Opened()) return false;
   if (!file.U16(&count) || count == 0) return file.Fail("no point count");
+  if (!file.Holds(count, POINT_RECORD_BYTES)) return file.Fail("fewer points than the count");
   car->pointCount = count;
   if (!Renew(car->loadedPoints, count) || !Renew(car->bodyPoints, count) ||
       !Renew(car->rotatedPoints, count) || !Renew(car->worldPoints, count) ||
@@ -210,6 +229,7 @@ bool ReadCvz(const char* path, CarPhysics* car) {
   uint16_t count = 0;
   if (!file.Opened()) return false;
   if (!file.U16(&count)) return file.Fail("no triangle count");
+  if (!file.Holds(count, TRIANGLE_RECORD_BYTES)) return file.Fail("fewer triangles than the count");
   for (int32_t i = 0; car->triangles != nullptr && i < car->triangleCount; ++i) {
     delete[] car->triangles[i].vertexList;
   }
@@ -262,6 +282,8 @@ bool ReadKer(const char* path, CarPhysics* car) {
   uint16_t count = 0;
   if (!file.Opened()) return false;
   if (!file.U16(&count)) return file.Fail("no wheel count");
+  if (count > CAR_WHEEL_LIMIT) return file.Fail("more wheels than a car has");
+  if (!file.Holds(count, WHEEL_RECORD_BYTES)) return file.Fail("fewer wheels than the count");
   delete[] car->wheels;
   car->wheelCount = count;
   car->wheels = count > 0 ? new (std::nothrow) Wheel[count] : nullptr;
@@ -296,6 +318,7 @@ bool ReadTor(const char* path, CarPhysics* car) {
   int16_t count = 0;
   if (!file.Opened()) return false;
   if (!file.I16(&count) || count < 0) return file.Fail("bad entry count");
+  if (!file.Holds(count, TOR_ENTRY_BYTES)) return file.Fail("fewer entries than the count");
   car->skinVertexCount = count;
   if (!ReadTorEntries(file, car, count)) return file.Fail("short entries");
   for (int32_t t = 0; t < car->triangleCount; ++t) {
@@ -312,6 +335,7 @@ bool ReadUtk(const char* path, CarPhysics* car) {
   uint16_t count = 0;
   if (!file.Opened()) return false;
   if (!file.U16(&count)) return file.Fail("no pair count");
+  if (!file.Holds(count, LINK_RECORD_BYTES)) return file.Fail("fewer pairs than the count");
   car->linkCount = count;
   if (!Renew(car->links, count) || !Renew(car->pointContacts, car->pointCount)) {
     return file.Fail("out of memory");

@@ -27,6 +27,7 @@
 
 enum : int32_t {
   CAR_BINDING_LIMIT = 4,        // records of "jeep.tng"
+  CAR_WHEEL_LIMIT = 16,         // wheels of "jeep.ker"
   CAR_GRID_CELL_LIMIT = 1 << 20,  // cells of "jeep.blb"
 };
 

@@ -98,6 +98,40 @@ TEST_F(CarModelFiles, EmptyTorStillReadsOneListPerTriangle) {
   EXPECT_TRUE(gFatalPending);
 }
 
+// A count that the file's bytes cannot hold is refused before anything is
+// allocated for it: a 2-byte jeep.ker of FF FF once asked for 65,535 wheels.
+TEST_F(CarModelFiles, CountsBeyondTheFileAreRefusedBeforeAllocating) {
+  LoadPoints();
+  ASSERT_TRUE(ReadCvz(Write("jeep.cvz", Bytes().U16(1).U16(3).U16(0).U16(2)).c_str(), &car_));
+  const struct {
+    const char* name;
+    bool (*read)(const char*, CarPhysics*);
+    Bytes bytes;
+    const char* message;
+  } cases[] = {
+      {"ffff.ker", ReadKer, Bytes().U16(0xFFFF), "more wheels than a car has"},
+      {"many.ker", ReadKer, Bytes().U16(CAR_WHEEL_LIMIT + 1), "more wheels than a car has"},
+      {"three.ker", ReadKer, Bytes().U16(3).Vec(0, 0, 0).Vec(0, 0, 0), "fewer wheels than the count"},
+      {"ffff.vaz", ReadVaz, Bytes().U16(0xFFFF), "fewer points than the count"},
+      {"ffff.cvz", ReadCvz, Bytes().U16(0xFFFF), "fewer triangles than the count"},
+      {"7fff.tor", ReadTor, Bytes().I16(0x7FFF), "fewer entries than the count"},
+      {"ffff.utk", ReadUtk, Bytes().U16(0xFFFF), "fewer pairs than the count"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CarPhysics car;
+    ASSERT_TRUE(ReadVaz(Write("jeep.vaz", FourPoints()).c_str(), &car));
+    ASSERT_TRUE(ReadCvz(Write("jeep.cvz", Bytes().U16(1).U16(3).U16(0).U16(2)).c_str(), &car));
+    gFatalPending = false;
+    const std::string path = Write(c.name, c.bytes);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(c.read(path.c_str(), &car));
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(gFatalPending);
+    EXPECT_NE(output.find(path + ": " + c.message), std::string::npos) << output;
+  }
+}
+
 TEST_F(CarModelFiles, BoxWheelsGridAndPairs) {
   LoadPoints();
   Bytes box;

@@ -177,13 +177,14 @@ bool ReadVertexList(ModelBytes& file, BodyTriangle* triangle, int32_t entryCount
 // One fixed-looking random word per tor entry, seeded from the clock and the
 // entry's coordinates.
 void MakeVertexKeys(CarPhysics* car) {
-  const int32_t tick = static_cast<int32_t>(GetTickCount());
+  const uint32_t tick = GetTickCount();
   for (int32_t i = 0; i < car->skinVertexCount; ++i) {
     const Vec3& v = car->skinRestCoords[i];
     const float mixed = (v.y * v.x + v.z) * -1000.0f;
     // Huge coordinates would make the conversion undefined: clamp first.
     const float bounded = std::fmax(-2.0e9f, std::fmin(2.0e9f, mixed));
-    GameSrand(static_cast<uint32_t>(tick - static_cast<int32_t>(bounded)));
+    // The seed wraps as a 32-bit word: a signed difference could overflow.
+    GameSrand(tick - static_cast<uint32_t>(static_cast<int32_t>(bounded)));
     car->meshVertexKeys[i] = static_cast<int32_t>(static_cast<uint32_t>(GameRand()) ^ 0xC2B0D7F1u);
   }
 }

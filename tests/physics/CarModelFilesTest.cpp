@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "physics/CarModelFiles.h"
 #include "physics/CarPhysics.h"
+#include "platform/Platform.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -130,6 +131,28 @@ TEST_F(CarModelFiles, CountsBeyondTheFileAreRefusedBeforeAllocating) {
     EXPECT_TRUE(gFatalPending);
     EXPECT_NE(output.find(path + ": " + c.message), std::string::npos) << output;
   }
+}
+
+// A clock late in its range and coordinates whose seed term is clamped at
+// its negative end once overflowed the seed's signed difference.
+uint32_t LateTick() { return 0x7FFFFF00u; }
+
+TEST_F(CarModelFiles, HugeTorCoordinatesSeedTheKeysWithoutOverflow) {
+  LoadPoints();
+  ASSERT_TRUE(ReadCvz(Write("jeep.cvz", Bytes().U16(1).U16(3).U16(0).U16(2)).c_str(), &car_));
+  Bytes tor;
+  tor.I16(2).Raw("\x01\x02", 2).Vec(1e4f, 1e4f, 0).Vec(3e38f, 3e38f, 3e38f).I16(0);
+  PlatformSetTickSource(LateTick);
+  const bool first = ReadTor(Write("huge.tor", tor).c_str(), &car_);
+  const int32_t keys[2] = {car_.meshVertexKeys[0], car_.meshVertexKeys[1]};
+  const bool second = ReadTor(Write("huge.tor", tor).c_str(), &car_);
+  PlatformSetTickSource(nullptr);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(gFatalPending);
+  // The same clock and coordinates give the same keys.
+  EXPECT_EQ(car_.meshVertexKeys[0], keys[0]);
+  EXPECT_EQ(car_.meshVertexKeys[1], keys[1]);
 }
 
 TEST_F(CarModelFiles, BoxWheelsGridAndPairs) {

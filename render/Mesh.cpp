@@ -39,11 +39,7 @@ void Mesh::Free() {
 }
 
 int Mesh::AddVertex(float x, float y, float z) {
-  if (vertexCount == vertexCapacity) {
-    vertexCapacity += MESH_GROWTH;
-    vertices = Grown(vertices, vertexCount, vertexCapacity);
-    vertexStamps = Grown(vertexStamps, vertexCount, vertexCapacity);
-  }
+  if (vertexCount == vertexCapacity) GrowVertices(vertexCapacity + MESH_GROWTH);
   RasterVertex& vertex = vertices[vertexCount];
   vertex.x = x;
   vertex.y = y;
@@ -52,13 +48,26 @@ int Mesh::AddVertex(float x, float y, float z) {
   return ++vertexCount;
 }
 
+void Mesh::GrowVertices(int capacity) {
+  vertexCapacity = capacity;
+  vertices = Grown(vertices, vertexCount, vertexCapacity);
+  vertexStamps = Grown(vertexStamps, vertexCount, vertexCapacity);
+}
+
+void Mesh::GrowFaces(int capacity) {
+  faceCapacity = capacity;
+  faces = Grown(faces, faceCount, faceCapacity);
+  faceNormals = Grown(faceNormals, faceCount, faceCapacity);
+  cornerNormals = Grown(cornerNormals, faceCount * 3, faceCapacity * 3);
+}
+
+void Mesh::Reserve(int vertexTotal, int faceTotal) {
+  if (vertexTotal > vertexCapacity) GrowVertices(vertexTotal);
+  if (faceTotal > faceCapacity) GrowFaces(faceTotal);
+}
+
 int Mesh::AddFace(int a, int b, int c) {
-  if (faceCount == faceCapacity) {
-    faceCapacity += MESH_GROWTH;
-    faces = Grown(faces, faceCount, faceCapacity);
-    faceNormals = Grown(faceNormals, faceCount, faceCapacity);
-    cornerNormals = Grown(cornerNormals, faceCount * 3, faceCapacity * 3);
-  }
+  if (faceCount == faceCapacity) GrowFaces(faceCapacity + MESH_GROWTH);
   MeshFace& face = faces[faceCount];
   face.cornerCount = 3;
   face.vertex[0] = a;

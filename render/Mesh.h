@@ -46,6 +46,10 @@ class Mesh {
   // Appends a vertex at (x, y, z) with colour and alpha 255, growing the
   // arrays by MESH_GROWTH when full; returns the new vertex count.
   int AddVertex(float x, float y, float z);
+  // Makes room for at least that many vertices and faces in one allocation
+  // each, so that a loader which knows its counts does not grow the arrays
+  // step by step; never shrinks, keeps every entry.
+  void Reserve(int vertices, int faces);
   // Appends a face with corners a, b, c (cornerCount 3); texture coordinates,
   // word and normals are the caller's. Returns the new face count.
   int AddFace(int a, int b, int c);
@@ -86,6 +90,11 @@ class Mesh {
   std::unique_ptr<int[]> vertexStamps;  // per vertex: draw number of its last move (Glide cache)
   int inView = 0;  // 1: whole box in view at the last Draw, 0: wholly outside; else unchanged
   Matrix4 matrix;  // identity; nothing in the renderer reads it
+
+ private:
+  // Reallocates the arrays at a larger capacity, keeping the entries.
+  void GrowVertices(int capacity);
+  void GrowFaces(int capacity);
 };
 
 // Environment map texture index: faces whose word is MESH_ENVMAP_WORD draw

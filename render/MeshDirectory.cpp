@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "core/Bytes.h"
 #include "core/Files.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr size_t kPathBytes = 512;
 constexpr float kBoxHalfSize = 10000.0f;  // every loaded mesh gets the same large box
+constexpr size_t kVertexRecordBytes = 12;  // "verticle.dat": three float32
+constexpr size_t kFaceRecordBytes = 6;     // "faces.dat": three uint16
 
 // One whole file, read field by field in little-endian order. Fields past
 // the end of the file read as zero and mark the read short.
@@ -38,6 +41,7 @@ class FileFields {
       LogPrint("mesh path too long: %s\n", folder);
       return false;
     }
+    path_ = path;
     DataFile* file = OpenFile(path, FILE_READ);
     if (file == nullptr) return false;
     int32_t size = 0;
@@ -64,7 +68,17 @@ class FileFields {
     v.z = F32();
     return v;
   }
-  bool Short() const { return short_; }
+  // Reads a record count and checks that the rest of the file holds that
+  // many records of recordBytes; otherwise the fatal path names the file
+  // (a damaged count would make a mesh of thousands of empty records). An
+  // empty file is a count of 0.
+  bool Count(size_t recordBytes, uint16_t* count) {
+    *count = U16();
+    if (*count == 0 || (!short_ && size_t(*count) * recordBytes <= size_ - at_)) return true;
+    const std::string text = "Bad mesh file " + path_ + ": fewer records than its count";
+    FatalError(text.c_str());
+    return false;
+  }
 
  private:
   void Take(uint8_t* field, size_t count) {
@@ -72,6 +86,7 @@ class FileFields {
     if (at_ > size_) short_ = true;
   }
 
+  std::string path_;
   std::unique_ptr<uint8_t[]> bytes_;
   size_t size_ = 0;
   size_t at_ = 0;
@@ -80,21 +95,21 @@ class FileFields {
 
 bool ReadVertices(const char* folder, std::vector<Vec3>* vertices) {
   FileFields file;
-  if (!file.Open(folder, MESH_VERTEX_FILE)) return false;
-  vertices->resize(file.U16());
+  uint16_t count = 0;
+  if (!file.Open(folder, MESH_VERTEX_FILE) || !file.Count(kVertexRecordBytes, &count)) return false;
+  vertices->resize(count);
   for (Vec3& vertex : *vertices) vertex = file.Triple();
-  if (file.Short()) LogPrint("vertex\n");
   return true;
 }
 
 bool ReadFaces(const char* folder, std::vector<MeshDirectoryFace>* faces) {
   FileFields file;
-  if (!file.Open(folder, MESH_FACE_FILE)) return false;
-  faces->resize(file.U16());
+  uint16_t count = 0;
+  if (!file.Open(folder, MESH_FACE_FILE) || !file.Count(kFaceRecordBytes, &count)) return false;
+  faces->resize(count);
   for (MeshDirectoryFace& face : *faces) {
     for (uint16_t& vertex : face.vertex) vertex = file.U16();
   }
-  if (file.Short()) LogPrint("face\n");
   return true;
 }
 
@@ -169,6 +184,8 @@ bool MeshDirectory::Read(const char* folder) {
 }
 
 void MeshDirectory::FillMesh(Mesh* mesh, MeshVertexOrder order) const {
+  mesh->Reserve(mesh->vertexCount + static_cast<int>(vertices.size()),
+                mesh->faceCount + static_cast<int>(faces.size()));
   for (const Vec3& v : vertices) {
     if (order == MESH_ORDER_XZY) {
       mesh->AddVertex(v.x, v.z, v.y);

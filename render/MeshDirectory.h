@@ -48,8 +48,9 @@ struct MeshDirectory {
   static bool BuildPath(char* out, size_t size, const char* folder, const char* file);
 
   // Reads all six files. A missing file takes the file layer's fatal path
-  // and returns false. Reads stop at each file's end: missing bytes read as
-  // zero (logged "vertex" or "face" for the two counted files).
+  // and returns false, and so does a vertex or face count that its file's
+  // bytes cannot hold ("Bad mesh file <path>: ..."). The per-face files stop
+  // at their end: missing bytes read as zero.
   bool Read(const char* folder);
   // Only "verticle.dat" and "faces.dat" (models that compute their normals).
   bool ReadGeometry(const char* folder);

@@ -253,13 +253,12 @@ TEST_F(MeshDirectoryTest, FacesWithAVertexOutOfRangeAreDroppedWithTheirRecords) 
   EXPECT_FLOAT_EQ(mesh.faces[1].u[2], 2.1f) << "and its own texture coordinates";
 }
 
-TEST_F(MeshDirectoryTest, ShortFilesReadZerosPastTheirEnd) {
+TEST_F(MeshDirectoryTest, ShortFaceRecordFilesReadZerosPastTheirEnd) {
   MeshFiles m;
   PutU16(&m.vertices, 3);
-  PutFloats(&m.vertices, {1, 2, 3});
-  m.vertices.push_back(0x80);  // a stray byte of the second vertex
+  PutFloats(&m.vertices, {1, 2, 3, 4, 5, 6, 7, 8, 9});
   PutU16(&m.faces, 2);
-  for (uint16_t index : {2, 1, 0}) PutU16(&m.faces, index);  // the second face is missing
+  for (uint16_t index : {2, 1, 0, 0, 1, 2}) PutU16(&m.faces, index);
   PutU16(&m.textures, 5);                                      // one of two values
   PutFloats(&m.mapcoords, {0.5f, 0.25f});                      // one pair of six
   PutFloats(&m.normals, {0, 0, 0, std::numeric_limits<float>::quiet_NaN(), 1, 0});
@@ -269,9 +268,6 @@ TEST_F(MeshDirectoryTest, ShortFilesReadZerosPastTheirEnd) {
   const Mesh& mesh = object_.mesh;
   ASSERT_EQ(mesh.vertexCount, 3);
   EXPECT_EQ(mesh.vertices[0].y, 3.0f);
-  EXPECT_EQ(mesh.vertices[1].x, std::ldexp(1.0f, -142)) << "the stray byte, then zeros";
-  EXPECT_EQ(mesh.vertices[1].y, 0.0f);
-  EXPECT_EQ(mesh.vertices[2].x, 0.0f);
   ASSERT_EQ(mesh.faceCount, 2);
   EXPECT_EQ(mesh.faces[1].vertex[0], 0);
   EXPECT_EQ(mesh.faces[0].texture, 5);
@@ -293,16 +289,56 @@ TEST_F(MeshDirectoryTest, EmptyFilesGiveAnEmptyMesh) {
   EXPECT_EQ(object_.mesh.faceCount, 0);
 }
 
-TEST_F(MeshDirectoryTest, ACountBeyondTheFileReadsZeroRecords) {
-  MeshFiles m;
-  PutU16(&m.vertices, 300);
+// A count the file cannot hold is fatal naming the file: a faces.dat of just
+// FF FF once made a mesh of 65,535 empty faces.
+TEST_F(MeshDirectoryTest, ACountBeyondTheFileIsFatalNamingTheFile) {
+  const struct {
+    const char* sub;
+    const char* file;  // the damaged one
+    uint16_t vertexCount, faceCount;
+    size_t vertexBytes, faceBytes;  // stored after the counts
+  } cases[] = {
+      {"faces", "faces.dat", 4, 0xFFFF, 48, 0},
+      {"vertices", "verticle.dat", 300, 0, 0, 0},
+      {"partial", "faces.dat", 4, 2, 48, 11},
+      {"stray", "verticle.dat", 2, 0, 13, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sub);
+    MeshFiles m;
+    PutU16(&m.vertices, c.vertexCount);
+    m.vertices.resize(m.vertices.size() + c.vertexBytes);
+    PutU16(&m.faces, c.faceCount);
+    m.faces.resize(m.faces.size() + c.faceBytes);
+    m.Write(folder_, c.sub);
+    gFatalPending = false;
+    MeshObject object;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(object.Load(Folder(c.sub).c_str(), 0));
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(gFatalPending);
+    EXPECT_NE(output.find(Folder(c.sub) + "/" + c.file), std::string::npos) << output;
+    EXPECT_EQ(object.mesh.faceCount, 0);
+  }
+}
+
+// A folder's mesh takes its arrays at their size in one allocation each.
+TEST_F(MeshDirectoryTest, LoadingReservesTheArraysOnce) {
+  MeshFiles m = Distinctive();
+  m.faces.clear();
   PutU16(&m.faces, 250);
-  m.Write(folder_, "counts");
-  ASSERT_TRUE(object_.Load(Folder("counts").c_str(), 0));
-  EXPECT_EQ(object_.mesh.vertexCount, 300);
+  for (int f = 0; f < 250; ++f) {
+    for (uint16_t index : {0, 1, 2}) PutU16(&m.faces, index);
+  }
+  m.Write(folder_, "many");
+  ASSERT_TRUE(object_.Load(Folder("many").c_str(), 0));
   EXPECT_EQ(object_.mesh.faceCount, 250);
-  EXPECT_EQ(object_.mesh.vertices[299].z, 0.0f);
-  EXPECT_EQ(object_.mesh.faces[249].vertex[2], 0);
+  EXPECT_EQ(object_.mesh.faceCapacity, 250);
+  EXPECT_EQ(object_.mesh.vertexCapacity, 4);
+  // Adding beyond the reservation grows by the usual step.
+  object_.mesh.AddFace(0, 1, 2);
+  EXPECT_EQ(object_.mesh.faceCapacity, 250 + MESH_GROWTH);
+  EXPECT_EQ(object_.mesh.faces[249].vertex[2], 2);
 }
 
 TEST_F(MeshDirectoryTest, AMissingFileTakesTheFatalPath) {

@@ -65,10 +65,7 @@ const char* CarNameProblem(const uint8_t* field) {
   if (end == nullptr) return "car name not terminated";
   const char* name = reinterpret_cast<const char*>(field);
   if (name[0] == '\0') return "no car name";
-  if (name[0] == '/' || name[0] == '\\' || std::strchr(name, ':') != nullptr) {
-    return "car name not relative";
-  }
-  if (std::strstr(name, "..") != nullptr) return "car name with \"..\"";
+  if (DataNameProblem(name) != nullptr) return "car name not a plain name inside the data folder";
   return nullptr;
 }
 

@@ -310,6 +310,13 @@ bool FolderExists(const char* path) {
   return false;
 }
 
+const char* DataNameProblem(const char* name) {
+  if (name == nullptr || name[0] == '\0') return "empty";
+  if (name[0] == '/' || name[0] == '\\' || std::strchr(name, ':') != nullptr) return "not relative";
+  if (std::strstr(name, "..") != nullptr) return "with \"..\"";
+  return nullptr;
+}
+
 char* ReadWholeFile(DataFile* file, int32_t* size) {
   if (file == nullptr) return nullptr;
   const int32_t bytes = file->Size();

@@ -119,6 +119,12 @@ void DELETE_FILE(const char* path);
 // (any case, either separator, a trailing separator allowed).
 bool FolderExists(const char* path);
 
+// Why a name read from a file (a replay's car, paint or event, a ghost's car)
+// cannot be used as a path inside the data folder: empty, absolute, with a
+// drive letter or holding ".."; nullptr for a plain relative name. The file
+// layer itself takes any path: the game's own paths are trusted.
+const char* DataNameProblem(const char* name);
+
 // Reads the whole file into a NUL-terminated buffer (delete[] by the caller);
 // nullptr when `file` is null. *size receives the byte count.
 char* ReadWholeFile(DataFile* file, int32_t* size);

@@ -20,6 +20,7 @@
 #include "render/MeshDirectory.h"
 
 class CfgReader;
+struct GameConfig;
 class MenuScreen;
 class MusicPlayer;
 
@@ -416,6 +417,11 @@ class FrontEnd : public SpriteLayer {
   bool RaceableRecord(const serverinfo& record) const;
   // A player record's vehicle, engine, paint and outfit colour exist here.
   bool KnownChoices(const ClientRequest& record) const;
+  // Why a replay's race set-up cannot be raced here, nullptr when it can:
+  // every name it carries (car, engine, paint, event, map, outfits) is a
+  // plain name inside the data folder, as FillGameConfig builds it from an
+  // entry of this catalogue.
+  const char* ReplayChoicesProblem(const GameConfig& config) const;
 
   // A championship that can be raced: unlocked and with at least one trophy.
   bool ChampionshipAvailable(int index) const;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/CfgList.h"
+#include "core/Files.h"
 #include "core/GameConfig.h"
 #include "core/Joystick.h"
 #include "frontend/FrontEnd.h"
@@ -33,6 +35,35 @@ template <size_t N>
 void CopyUnderscored(char (&field)[N], const std::string& text) {
   CopyName(field, text.c_str());
   std::replace(field, field + N, ' ', '_');
+}
+
+// A folder name as the record stores it: blanks as underscores.
+std::string Underscored(std::string text) {
+  std::replace(text.begin(), text.end(), ' ', '_');
+  return text;
+}
+
+// "<terrain folder>trophies/<track>.cfg", blanks as underscores.
+std::string EventPath(const TerrainRecord& terrain, int32_t track) {
+  return Underscored(std::string(terrain.folder) + "trophies/" + terrain.tracks[track].name) + ".cfg";
+}
+
+// The HUD mini-map of a single-player terrain.
+std::string MapPath(const TerrainRecord& terrain) {
+  return Underscored(std::string(terrain.folder) + "textures/" + terrain.longName) + ".map";
+}
+
+// "<long name>/single" or "/multi", blanks as underscores.
+std::string CarFolder(const char* longName, bool network) {
+  return Underscored(longName) + (network ? "/multi" : "/single");
+}
+
+// Names equal as the file layer finds them: any case, either separator.
+bool SameName(const char* stored, const std::string& known) {
+  std::string a(stored), b(known);
+  std::replace(a.begin(), a.end(), '\\', '/');
+  std::replace(b.begin(), b.end(), '\\', '/');
+  return StrEqualNoCase(a.c_str(), b.c_str());
 }
 
 // A vehicle with empty lists, for an index outside the catalogue.
@@ -73,16 +104,9 @@ void FrontEnd::FillGameConfig() {
     }
     return kUnknownWeather;
   };
-  // "<terrain folder>trophies/<track>.cfg", blanks as underscores.
   const auto eventPath = [&](int32_t t, int32_t c) {
-    if (!Within(t, lastTerrain, TERRAIN_CAPACITY) || !Within(c, terrains[t].lastTrack, TRACK_CAPACITY)) {
-      CopyName(config.trackConfigPath, "");
-      return;
-    }
-    CopyUnderscored(config.trackConfigPath,
-                    std::string(terrains[t].folder) + "trophies/" + terrains[t].tracks[c].name);
-    const std::string path = std::string(config.trackConfigPath) + ".cfg";
-    CopyName(config.trackConfigPath, path.c_str());
+    const bool known = Within(t, lastTerrain, TERRAIN_CAPACITY) && Within(c, terrains[t].lastTrack, TRACK_CAPACITY);
+    CopyName(config.trackConfigPath, known ? EventPath(terrains[t], c).c_str() : "");
   };
 
   config.gameModeType = gameMode;
@@ -91,12 +115,7 @@ void FrontEnd::FillGameConfig() {
     const bool known = Within(t, lastSingleTerrain, TERRAIN_CAPACITY);
     const TerrainRecord& terrain = terrains[known ? t : 0];
     eventPath(known ? t : -1, terrain.currentTrack);
-    CopyUnderscored(config.textureMapPath,
-                    known ? std::string(terrain.folder) + "textures/" + terrain.longName : "");
-    if (known) {
-      const std::string path = std::string(config.textureMapPath) + ".map";
-      CopyName(config.textureMapPath, path.c_str());
-    }
+    CopyName(config.textureMapPath, known ? MapPath(terrain).c_str() : "");
     config.weather = tutorial ? 0
                               : known ? weatherNumber(Entry(terrain.weathers, terrain.lastWeather,
                                                             terrain.currentWeather))
@@ -133,8 +152,7 @@ void FrontEnd::FillGameConfig() {
   const int32_t vehicleIndex = network ? currentNetVehicle : currentSingleVehicle;
   const VehicleRecord& v =
       Within(vehicleIndex, lastVehicle, VEHICLE_CAPACITY) ? vehicles[vehicleIndex] : kNoVehicle;
-  CopyUnderscored(config.carName, std::string(tutorial ? kTutorialVehicle : v.longName) +
-                                      (network ? "/multi" : "/single"));
+  CopyName(config.carName, CarFolder(tutorial ? kTutorialVehicle : v.longName, network).c_str());
   config.frontDifferential = tutorial ? 2 : static_cast<uint8_t>(v.currentFrontDifferential);
   config.rearDifferential = tutorial ? 2 : static_cast<uint8_t>(v.currentRearDifferential);
   config.tyreType = static_cast<uint8_t>(v.currentTyre);
@@ -194,4 +212,49 @@ void FrontEnd::FillGameConfig() {
       gJoystickManager->ReleaseEffects();
     }
   }
+}
+
+const char* FrontEnd::ReplayChoicesProblem(const GameConfig& config) const {
+  const char* const names[] = {config.carName, config.engineName, config.colourName,
+                               config.trackConfigPath, config.textureMapPath};
+  for (const char* name : names) {
+    if (DataNameProblem(name) != nullptr) return "a name that is not a plain name inside the data folder";
+  }
+  for (const char* cloth : {config.driverCloth, config.coDriverCloth}) {
+    if (cloth[0] != '\0' && DataNameProblem(cloth) != nullptr) {
+      return "an outfit that is not a plain name inside the data folder";
+    }
+  }
+  const VehicleRecord* vehicle = nullptr;
+  for (int32_t i = 0; i <= lastVehicle && i < VEHICLE_CAPACITY && vehicle == nullptr; ++i) {
+    if (SameName(config.carName, CarFolder(vehicles[i].longName, false))) vehicle = &vehicles[i];
+  }
+  if (vehicle == nullptr) return "its car is not in the catalogue";
+  bool engine = false, paint = false;
+  for (int32_t i = 0; i <= vehicle->lastEngine && i < ENGINE_CAPACITY; ++i) {
+    engine = engine || SameName(config.engineName, Underscored(vehicle->engines[i].name));
+  }
+  for (int32_t i = 0; i <= vehicle->lastPaint && i < PAINT_CAPACITY; ++i) {
+    paint = paint || SameName(config.colourName, vehicle->paints[i].folder);
+  }
+  if (!engine) return "its engine is not one of its car's";
+  if (!paint) return "its paint is not one of its car's";
+  const TerrainRecord* terrain = nullptr;
+  for (int32_t t = 0; t <= lastSingleTerrain && t < TERRAIN_CAPACITY && terrain == nullptr; ++t) {
+    for (int32_t c = 0; c <= terrains[t].lastTrack && c < TRACK_CAPACITY; ++c) {
+      if (SameName(config.trackConfigPath, EventPath(terrains[t], c))) terrain = &terrains[t];
+    }
+  }
+  if (terrain == nullptr) return "its event is not in the catalogue";
+  if (!SameName(config.textureMapPath, MapPath(*terrain))) return "its map is not its event's";
+  for (const char* cloth : {config.driverCloth, config.coDriverCloth}) {
+    bool known = cloth[0] == '\0';
+    for (int32_t o = 0; o <= lastOutfit && o < OUTFIT_CAPACITY && !known; ++o) {
+      for (int32_t i = 0; i <= outfits[o].lastColour && i < OUTFIT_COLOUR_CAPACITY; ++i) {
+        known = known || SameName(cloth, outfits[o].colours[i].folder);
+      }
+    }
+    if (!known) return "its outfit colour is not in the catalogue";
+  }
+  return nullptr;
 }

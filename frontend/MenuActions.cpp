@@ -119,9 +119,10 @@ std::string UpperCase(std::string text) {
 
 // A replay the race can load: long enough for its race set-up and record,
 // the record within the replay rules, the set-up's texts terminated, a
-// single-car race, and the car, its engine sounds and the event present. A
-// file that fails any of these would end the program in the load.
-bool ReplayFileUsable(const char* path) {
+// single-car race, every name it carries one of this catalogue's, and the
+// car, its engine sounds and the event present. A file that fails any of
+// these would end the program in the load.
+bool ReplayFileUsable(const FrontEnd& menu, const char* path) {
   uint8_t head[GAMECONFIG_BYTES];
   uint8_t record[REPLAY_RECORD_BYTES];
   DataFile* file = TryOpenFile(path, FILE_READ);
@@ -143,6 +144,7 @@ bool ReplayFileUsable(const char* path) {
     const std::string car = std::string("car\\") + config.carName;
     if (config.multiCar != 0) {
       reason = "a network race";
+    } else if ((reason = menu.ReplayChoicesProblem(config)) != nullptr) {
     } else if (!FolderExists(car.c_str())) {
       reason = "its car is missing";
     } else if (!FolderExists((car + "\\Engines\\" + config.engineName + "\\Sounds\\").c_str())) {
@@ -438,7 +440,7 @@ bool FrontEnd::ConfirmEventType(int row) {
   } else if (row == 5) {
     char path[PATH_SIZE];
     if (!ChooseSavedFile("*.rpl", path, sizeof path)) return false;
-    if (!ReplayFileUsable(path)) {
+    if (!ReplayFileUsable(*this, path)) {
       ShowMessage(MESSAGE_REPLAY_UNREADABLE);
       return false;
     }

@@ -554,16 +554,21 @@ class ReplayChooserTest : public MenuActionsTest {
  protected:
   void SetUp() override {
     MenuActionsTest::SetUp();
-    folder_.Write("car/Fox/single/carsetup.cfg", "[Car]\r\n");
-    folder_.Write("car/Fox/single/Engines/V8/Sounds/engine.wav", "RIFF");
+    folder_.Write("car/Desert_Fox/single/carsetup.cfg", "[Car]\r\n");
+    folder_.Write("car/Desert_Fox/single/Engines/2.5P_4L/Sounds/engine.wav", "RIFF");
     folder_.Write("Terrain/Single/alpha/trophies/ridge.cfg", "[Track]\r\n");
   }
 
+  // A set-up as the menu fills it from the test catalogue's entries.
   static GameConfig Head() {
     GameConfig config{};
-    CopyName(config.carName, "Fox/single");
-    CopyName(config.engineName, "V8");
+    CopyName(config.carName, "Desert_Fox/single");
+    CopyName(config.engineName, "2.5P_4L");
+    CopyName(config.colourName, "YELLOW");
     CopyName(config.trackConfigPath, "Terrain\\Single\\alpha\\trophies\\ridge.cfg");
+    CopyName(config.textureMapPath, "Terrain/Single/alpha/textures/Alpha_Hills.map");
+    CopyName(config.driverCloth, "0\\blue");
+    CopyName(config.coDriverCloth, "1\\green");
     config.gameModeType = MODE_TROPHY;
     return config;
   }
@@ -594,7 +599,12 @@ class ReplayChooserTest : public MenuActionsTest {
 };
 
 TEST_F(ReplayChooserTest, AWholeReplayIsTakenAsTheRequestedReplay) {
-  WriteReplay("Good", Head(), [](std::string&) {});
+  GameConfig config = Head();
+  // Names match as the file layer finds them: any case, either separator;
+  // outfits may be left empty.
+  CopyName(config.trackConfigPath, "terrain/single/ALPHA/trophies/Ridge.cfg");
+  CopyName(config.coDriverCloth, "");
+  WriteReplay("Good", config, [](std::string&) {});
   for (const char* answer : {"Saved\\Good.rpl", "Good"}) {
     fe_->gameMode = MODE_TROPHY;
     gReplayFileChosen = 0;
@@ -631,10 +641,45 @@ TEST_F(ReplayChooserTest, AReplayTheRaceCouldNotLoadIsRefusedWithItsOwnMessage) 
        [](std::string& b) { b.replace(offsetof(GameConfig, coDriverCloth), 256, std::string(256, 'x')); },
        nullptr, true},
       {"a network race", [](GameConfig& c) { c.multiCar = 1; }, unchanged, nullptr, true},
-      {"a missing car", [](GameConfig& c) { CopyName(c.carName, "Wolf/single"); }, unchanged, nullptr, true},
-      {"missing engine sounds", [](GameConfig& c) { CopyName(c.engineName, "V6"); }, unchanged, nullptr, true},
-      {"a missing event", [](GameConfig& c) { CopyName(c.trackConfigPath, "Terrain\\Single\\alpha\\trophies\\no.cfg"); },
+      {"a missing car",
+       [](GameConfig& c) {
+         CopyName(c.carName, "Ridge_Runner/single");
+         CopyName(c.engineName, "V8_5L");
+         CopyName(c.colourName, "RED");
+       },
        unchanged, nullptr, true},
+      {"missing engine sounds", [](GameConfig& c) { CopyName(c.engineName, "3.0D_6L"); }, unchanged, nullptr, true},
+      {"a missing event", [](GameConfig& c) { CopyName(c.trackConfigPath, "Terrain\\Single\\alpha\\trophies\\walk.cfg"); },
+       unchanged, nullptr, true},
+      // Names the catalogue does not know, though the files exist: each once
+      // passed and then ended the game in the load.
+      {"a configuration file as the event", [](GameConfig& c) { CopyName(c.trackConfigPath, "Cfg\\Menu.cfg"); },
+       unchanged, nullptr, true},
+      {"a folder as the event", [](GameConfig& c) { CopyName(c.trackConfigPath, "terrain\\single"); }, unchanged,
+       nullptr, true},
+      {"an event outside the data folder",
+       [](GameConfig& c) { CopyName(c.trackConfigPath, "..\\data\\Terrain\\Single\\alpha\\trophies\\ridge.cfg"); },
+       unchanged, nullptr, true},
+      {"an absolute event", [](GameConfig& c) { CopyName(c.trackConfigPath, "/etc/hostname"); }, unchanged, nullptr,
+       true},
+      {"a network event", [](GameConfig& c) { CopyName(c.trackConfigPath, "Terrain/Multi/gamma/trophies/pit.cfg"); },
+       unchanged, nullptr, true},
+      {"a car folder not in the catalogue", [](GameConfig& c) { CopyName(c.carName, "Desert_Fox"); }, unchanged,
+       nullptr, true},
+      {"a car named through \"..\"", [](GameConfig& c) { CopyName(c.carName, "Desert_Fox/../Desert_Fox/single"); },
+       unchanged, nullptr, true},
+      {"an engine of another car", [](GameConfig& c) { CopyName(c.engineName, "V8_5L"); }, unchanged, nullptr, true},
+      {"a paint of another car", [](GameConfig& c) { CopyName(c.colourName, "RED"); }, unchanged, nullptr, true},
+      {"no paint", [](GameConfig& c) { CopyName(c.colourName, ""); }, unchanged, nullptr, true},
+      {"a paint outside the car", [](GameConfig& c) { CopyName(c.colourName, "..\\..\\..\\Cfg"); }, unchanged, nullptr,
+       true},
+      {"the map of another terrain",
+       [](GameConfig& c) { CopyName(c.textureMapPath, "Terrain/Single/beta/textures/Beta_Vale.map"); }, unchanged,
+       nullptr, true},
+      {"an unknown outfit colour", [](GameConfig& c) { CopyName(c.coDriverCloth, "1\\purple"); }, unchanged, nullptr,
+       true},
+      {"an outfit outside its folder", [](GameConfig& c) { CopyName(c.driverCloth, "..\\0\\blue"); }, unchanged,
+       nullptr, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

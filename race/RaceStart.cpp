@@ -44,6 +44,10 @@ void GameLogic::StartSinglePlayer(CarManagger* car, bool withGhost) {
   checkpointTable.currentGate = 0;
   lastPostHits = 0;
   lastPostHit = -1;
+  // Until the first gate the run's entry shows these counters: a new attempt
+  // starts from none, not from the last attempt's.
+  postHits = rollovers = 0;
+  distance = 0.0f;
   tracker.Init(gTerrainObjectManagger.eventPhysObjects, gTerrainObjectManagger.eventPhysObjectCount,
                &car->physics);
   if (tracker.state != TRACKER_ACTIVE) {

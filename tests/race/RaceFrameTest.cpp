@@ -276,6 +276,37 @@ TEST_F(RaceFrame, TheFirstGateEndsTheFadeIn) {
   EXPECT_EQ(gGameLogic.racePhase, RACE_PHASE_RUNNING);
 }
 
+// Before its first gate a new attempt shows no distance and no penalty,
+// whether it follows a run that got past gates with hits and a rollover
+// through Restart or through a new race.
+TEST_F(RaceFrame, ANewAttemptStartsFromZeroDistanceAndPenalty) {
+  for (const bool restart : {true, false}) {
+    SCOPED_TRACE(restart ? "restart" : "new race");
+    Start(MODE_TROPHY);
+    Drive(95.0f, 105.0f);  // gate 0
+    car->physics.objectPickups = 2;
+    car->physics.lastPickup = 3;
+    car->physics.selfRightCount = 1;
+    car->physics.groundDistance = 345.0f;
+    Drive(105.0f, 125.0f);  // gate 1
+    ASSERT_EQ(gGameLogic.checkpointTable.currentGate, 2);
+    ASSERT_EQ(gGameLogic.record.current[2].penalty, 5 * 2 + 50 * 1);
+    if (restart) {
+      gGameLogic.Restart(car);
+    } else {
+      Start(MODE_TROPHY);
+    }
+    Drive(80.0f, 90.0f);  // towards gate 0, not yet through it
+    ASSERT_EQ(gGameLogic.checkpointTable.currentGate, 0);
+    EXPECT_EQ(gGameLogic.record.current[0].meter, 0);
+    EXPECT_EQ(gGameLogic.record.current[0].penalty, 0);
+    car->physics.objectPickups = 0;
+    car->physics.lastPickup = -1;
+    car->physics.selfRightCount = 0;
+    car->physics.groundDistance = 0.0f;
+  }
+}
+
 TEST_F(RaceFrame, PracticeTimesEntryZeroAndFadesInOnly) {
   Start(MODE_PRACTICE);
   gStartCountdown = -1;

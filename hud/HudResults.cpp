@@ -482,22 +482,45 @@ void Hud::FoldChampionship(ChampionshipTable* standings, int32_t stage) {
   }
 }
 
+namespace {
+
+// Whether slot a's game ranks above slot b's. The rally goes by race
+// position (a slot without a position in 1..count last); the other modes
+// compute no positions and go by score: First To Point and Catchup count
+// points won, King Of The Hill and Destruction the player's lost lives.
+bool RanksAbove(int a, int b, int32_t count) {
+  const GameLogic& g = gGameLogic;
+  switch (g.gameMode) {
+    case MODE_OFF_ROAD_RALLY: {
+      const auto rank = [count](int32_t position) {
+        return position >= 1 && position <= count ? position : count + 1;
+      };
+      return rank(g.racePositions[a]) < rank(g.racePositions[b]);
+    }
+    case MODE_FIRST_TO_POINT:
+    case MODE_CATCHUP:
+      return g.scores[a] > g.scores[b];
+    case MODE_KING_OF_THE_HILL:
+    case MODE_DESTRUCTION:
+      return g.scores[a] < g.scores[b];
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void Hud::BuildPlayerRows(int localSlot) {
   int32_t count = gGameLogic.playerCount;
   if (count < 0) count = 0;
   if (count > kMultiPlayers) count = kMultiPlayers;
-  // Slots by race position, leading first; a slot without a position in
-  // 1..count follows in slot order.
+  // Leading first; equals keep their slot order.
   int order[kMultiPlayers];
   int listed = 0;
-  for (int32_t position = 1; position <= count; ++position) {
-    for (int slot = 0; slot < count; ++slot) {
-      if (gGameLogic.racePositions[slot] == position) order[listed++] = slot;
-    }
-  }
   for (int slot = 0; slot < count; ++slot) {
-    const int32_t position = gGameLogic.racePositions[slot];
-    if (position < 1 || position > count) order[listed++] = slot;
+    int k = listed++;
+    for (; k > 0 && RanksAbove(slot, order[k - 1], count); --k) order[k] = order[k - 1];
+    order[k] = slot;
   }
   for (ResultRow& row : resultRows) row = ResultRow{};
   for (int k = 0; k < listed; ++k) {

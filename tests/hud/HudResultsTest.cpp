@@ -190,6 +190,7 @@ class HudResultsTest : public ::testing::Test {
     gGameLogic.raceResult = 0;
     gGameLogic.playerCount = 1;
     std::fill(std::begin(gGameLogic.racePositions), std::end(gGameLogic.racePositions), 0);
+    std::fill(std::begin(gGameLogic.scores), std::end(gGameLogic.scores), 0);
     gGameLogic.record.best[0] = BestTimeEntry{};
     gGameLogic.record.current[0] = BestTimeEntry{};
     hud_test::ForgetFatal();
@@ -952,6 +953,42 @@ TEST_F(HudResultsTest, TheResultsButtonsAnswerTheMouseAndTheKeys) {
   hud_->hoverItem = 0;
   EXPECT_EQ(Tap(1, HUD_SCREEN_RESULTS), std::make_pair(int32_t(kNone), int32_t(kNone)));
   EXPECT_EQ(Tap(28, HUD_SCREEN_RESULTS), std::make_pair(int32_t(kNone), int32_t(0)));
+}
+
+// Only the rally computes race positions; the other modes list their
+// players by score: the most points won first in First To Point and
+// Catchup, the fewest lives lost first in King Of The Hill and Destruction;
+// equal scores keep their slot order.
+TEST_F(HudResultsTest, MultiCarResultsOfTheScoredModesListThePlayersByScore) {
+  gGameConfig.multiCar = 1;
+  const char* names[4] = {"Host", "Second", "Third", "Fourth"};
+  for (int p = 0; p < 4; ++p) std::snprintf(gGameConfig.players[p].name, 25, "%s", names[p]);
+  car_.netId = 1;
+  struct Case {
+    int32_t mode;
+    std::vector<int32_t> scores;
+    std::vector<int> order;
+  };
+  const Case cases[] = {
+      {MODE_FIRST_TO_POINT, {2, 7, 0, 7}, {1, 3, 0, 2}},
+      {MODE_CATCHUP, {40, 10, 90, 0}, {2, 0, 1, 3}},
+      {MODE_KING_OF_THE_HILL, {5, 2, 9, 2}, {1, 3, 0, 2}},
+      {MODE_DESTRUCTION, {3, 0, 1, 0}, {1, 3, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    gGameConfig.gameModeType = static_cast<uint8_t>(c.mode);
+    gGameLogic.gameMode = c.mode;
+    gGameLogic.playerCount = 4;
+    std::copy(c.scores.begin(), c.scores.end(), gGameLogic.scores);
+    Item(HUD_SCREEN_RACE);
+    Run(HUD_SCREEN_RESULTS);
+    ASSERT_EQ(hud_->playerRowCount, 4);
+    for (size_t k = 0; k < c.order.size(); ++k) {
+      EXPECT_STREQ(hud_->resultRows[k].name, names[c.order[k]]) << "row " << k;
+      EXPECT_EQ(hud_->resultRows[k].isPlayer, c.order[k] == 1 ? 1 : 0) << "row " << k;
+    }
+  }
 }
 
 TEST_F(HudResultsTest, MultiCarResultsListThePlayersByRacePosition) {

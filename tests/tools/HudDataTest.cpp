@@ -274,6 +274,26 @@ TEST(HudData, BigWordsAndWordThreesTime) {
   for (size_t d = 1; d < 10; ++d) EXPECT_EQ(words[4][d][2], words[4][0][2]);
 }
 
+// The multi-car results draw row 0's left end (R4) in every player's row,
+// so the row ends carry no place of their own: all ten look alike.
+TEST(HudData, ResultRowEndsCarryNoPlace) {
+  const Picture picture = Read("Menu/Result256.32a");
+  ASSERT_EQ(picture.size(), size_t(256 * 256 * 4));
+  const auto sprites = Lines(kHud, "ResultTextures");
+  ASSERT_EQ(sprites.size(), 24u);
+  const std::vector<float>& first = sprites[4];
+  for (size_t row = 5; row <= 13; ++row) {
+    const std::vector<float>& end = sprites[row];
+    ASSERT_EQ(end[2], first[2]) << "R" << row;
+    ASSERT_EQ(end[3], first[3]) << "R" << row;
+    for (int v = 0; v < int(first[3]); ++v) {
+      const size_t a = ((size_t(first[1]) + size_t(v)) * 256 + size_t(first[0])) * 4;
+      const size_t b = ((size_t(end[1]) + size_t(v)) * 256 + size_t(end[0])) * 4;
+      ASSERT_EQ(0, std::memcmp(&picture[a], &picture[b], size_t(first[2]) * 4)) << "R" << row << " line " << v;
+    }
+  }
+}
+
 TEST(HudData, ColoursTextsAndPanelMask) {
   std::vector<std::vector<float>> colours;
   for (int n = 0; n < 9; ++n) {

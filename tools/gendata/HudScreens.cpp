@@ -200,8 +200,6 @@ std::string Section(const char* name, const std::vector<SpriteLine>& sprites) {
 
 bool ResultSprites(Sheet& sheet, std::vector<SpriteLine>* results, std::vector<SpriteLine>* quick) {
   ScreenSheet s(&sheet);
-  glyphs::Font numbers;
-  if (!numbers.Open("DejaVuSans-Bold.ttf", 11)) return false;
   const float headY = -136, firstRowY = -110, buttonY = 112;
   // R0 heading left end, R1 the player's right end, R2 other right ends,
   // R3 the middle.
@@ -209,17 +207,11 @@ bool ResultSprites(Sheet& sheet, std::vector<SpriteLine>* results, std::vector<S
             s.Add(results, BarPiece(kRightEnd, kRowHeight, kGold, 6, 0), kBarLeft + kBarWidth - kRightEnd, headY) &&
             s.Add(results, BarPiece(kRightEnd, kRowHeight, kBar, 6, 0), kBarLeft + kBarWidth - kRightEnd, headY) &&
             s.AddStretched(results, BarPiece(4, kRowHeight, kBar, 6, 6), kBarLeft + kEndWidth, headY);
-  // R4 .. R13: left ends with the places 1 .. 10.
-  for (int r = 0; ok && r < 10; ++r) {
-    Canvas end = BarPiece(kEndWidth, kRowHeight, r < 3 ? Colour{70, 62, 40} : kBar, 0, 6);
-    const std::string place = std::to_string(r + 1);
-    const std::vector<uint8_t> cover = hud_art::TextCoverage(
-        numbers, place, kEndWidth, kRowHeight,
-        kEndWidth / 2 - hud_art::TextAdvance(numbers, place) / 2, 15);
-    end.Lay(hud_art::Grown(cover, kEndWidth, kRowHeight, 1), kEdge);
-    end.Lay(cover, r < 3 ? kGold : kInk);
-    ok = s.Add(results, end, kBarLeft, firstRowY + r * (kRowHeight + 2));
-  }
+  // R4 .. R13: the rows' left ends, all alike: the multi-car results draw
+  // R4 in every player's row, so no end carries a place of its own; the
+  // rows' order gives it.
+  const Canvas end = BarPiece(kEndWidth, kRowHeight, kBar, 0, 6);
+  for (int r = 0; ok && r < 10; ++r) ok = s.Add(results, end, kBarLeft, firstRowY + r * (kRowHeight + 2));
   // R14 .. R22: buttons at slots 0 (replay), 1 (restart) and 2 (leave).
   const Icon slotIcons[3] = {ICON_REPLAY, ICON_RESTART, ICON_LEAVE};
   const float slotX[3] = {kBarLeft, kBarLeft + 170, kBarLeft + kBarWidth - kButtonWidth};

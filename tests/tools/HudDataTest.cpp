@@ -294,6 +294,35 @@ TEST(HudData, ResultRowEndsCarryNoPlace) {
   }
 }
 
+// Every big word at the largest scale the race draws it (Words 0 and 3:
+// fade x 1.3 + 0.7; word 1: fade x 2; word 2: fade x 1.3 + 0.2; the fade
+// starts at 1) fits the narrowest race screen, 512 pixels, as does the time
+// "00:00:00" under "RACE OVER", drawn from 0.3 x 256 x scale right of the
+// word's left edge (DrawBigWord's rule; one pixel per HUD unit).
+TEST(HudData, BigWordsFitTheNarrowestRaceScreenAtTheirLargest) {
+  constexpr float kHalfScreen = 256.0f;
+  constexpr char kWords[] = "Cfg/Words.cfg";
+  const float largest[4] = {2.0f, 2.0f, 1.5f, 2.0f};
+  const auto digits = Lines(kWords, "Texture4");
+  ASSERT_EQ(digits.size(), 11u);
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE("word " + std::to_string(k));
+    const auto strips = Lines(kWords, ("Texture" + std::to_string(k)).c_str());
+    ASSERT_FALSE(strips.empty());
+    const float scale = largest[k];
+    float total = 0.0f;
+    for (const auto& strip : strips) total = float(int(total + strip[2] * scale));
+    const float left = float(int(-total * 0.5f));
+    EXPECT_GE(left, -kHalfScreen) << "the word is " << total << " pixels wide";
+    if (k != 3) continue;
+    float pen = float(int(left + 256.0f * scale * 0.3f));
+    for (const char c : std::string("00:00:00")) {
+      pen = float(int(pen + digits[c == ':' ? 10 : size_t(c - '0')][2] * scale));
+    }
+    EXPECT_LE(pen, kHalfScreen) << "the time ends there";
+  }
+}
+
 TEST(HudData, ColoursTextsAndPanelMask) {
   std::vector<std::vector<float>> colours;
   for (int n = 0; n < 9; ++n) {

@@ -29,8 +29,10 @@ const WordLook kWords[5] = {
     {"OUT", 84, 3, {255, 150, 110}, {206, 36, 24}},
     {"GO!", 90, 3, {176, 255, 120}, {34, 176, 52}},
     {"FINISH", 60, 3, {255, 244, 170}, {240, 160, 30}},
-    {"RACE|OVER", 58, 3, {244, 246, 255}, {150, 172, 214}},
-    {"0|1|2|3|4|5|6|7|8|9|:", 36, 2, {255, 250, 230}, {226, 200, 120}},
+    // The network race zooms "RACE OVER" in from 2.0 to 0.7 of its texels:
+    // at 2.0 the word, and the time under it, still fit a 512-pixel screen.
+    {"RACE|OVER", 36, 3, {244, 246, 255}, {150, 172, 214}},
+    {"0|1|2|3|4|5|6|7|8|9|:", 25, 2, {255, 250, 230}, {226, 200, 120}},
 };
 
 std::vector<std::string> Strips(const std::string& text) {

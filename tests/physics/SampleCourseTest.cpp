@@ -124,6 +124,13 @@ float Tilt(const TerrainPhysObject& o) {
   return std::acos(std::clamp(arm.y / std::max(arm.Length(), 1e-6f), -1.0f, 1.0f));
 }
 
+void Print(const char* what, float hud, const Outcome& r) {
+  std::printf("%-6s at HUD %2.0f (object %d): %.4f per step at contact, slowest %.4f after, %d steps in contact, "
+              "%.1f past it; tilt %.0f deg at most, %.0f at the end, awake %d, pickups %d; centre %.2f over the "
+              "ground at most, rising %.4f at most; %d wet steps, %d splashes\n",
+              what, hud, r.index, r.speedBefore, r.slowest, r.contactSteps, r.beyond, r.maxTilt * 57.29578f,
+              r.endTilt * 57.29578f, r.endActive, r.pickups, r.highest, r.riseSpeed, r.wetSteps, r.splashes);
+}
 
 // The fixture with the drive.
 class SampleCourseDrive : public SampleCourse {
@@ -193,6 +200,46 @@ class SampleCourseDrive : public SampleCourse {
     }
   }
 
+  // The first swaying bush (drawn wobbling) with a clear corridor on flat
+  // ground (a car left to settle on a slope rolls off the line).
+  Outcome FindBush() const {
+    for (int32_t i = 0; i < objects.physObjectCount; ++i) {
+      const TerrainPhysObject& o = *objects.PhysObject(i);
+      if (objects.drawObjects[i]->type != OBJECT_DRAW_WOBBLE) continue;
+      const Vec3 at = FlatWorld(o.pivot);
+      for (int32_t k = 0; k < 16; ++k) {
+        const Vec3 d = Flat(6.2831853f * k / 16.0f);
+        if (!Clear(Difference(at, Scaled(d, kApproach)), Sum(at, Scaled(d, kBeyond)), i, 0.05f)) continue;
+        Outcome run;
+        run.index = i;
+        run.target = at;
+        run.direction = d;
+        return run;
+      }
+    }
+    return Outcome();
+  }
+
+  // From the objects' load poses, drives at the object of `run` holding
+  // about `hud`: it is hit at that speed and the car drives on past it,
+  // losing some speed but keeping more than `kept` of it.
+  void DriveThrough(const char* name, Outcome& run, float hud, float kept) {
+    objects.ResetObjects();
+    // An object come to rest keeps the push count of its last hit: contact
+    // is counted from this run's first push.
+    objects.PhysObject(run.index)->pushCount = 0;
+    CarPhysics car;
+    ASSERT_NO_FATAL_FAILURE(Load(car));
+    Drive(car, run, hud, 1400);
+    Print(name, hud, run);
+    EXPECT_TRUE(run.finite);
+    ASSERT_GE(run.firstContact, 0) << "hit";
+    EXPECT_NEAR(run.hudBefore, hud, 8.0f) << "at the speed asked for";
+    EXPECT_GE(run.passedAt, 0) << "drove on past it";
+    EXPECT_LT(run.slowest, run.speedBefore * 0.98f) << "losing some speed";
+    EXPECT_GT(run.slowest, run.speedBefore * kept) << "but not stopped";
+  }
+
   // The first object of `type` (and draw type, when not 0) with a clear,
   // level corridor along one of 16 directions.
   Outcome Find(int32_t type, int32_t skip = 0) const {
@@ -244,14 +291,6 @@ Outcome FindFord(const TerrainObjectManagger& objects) {
   return run;
 }
 
-void Print(const char* what, float hud, const Outcome& r) {
-  std::printf("%-6s at HUD %2.0f (object %d): %.4f per step at contact, slowest %.4f after, %d steps in contact, "
-              "%.1f past it; tilt %.0f deg at most, %.0f at the end, awake %d, pickups %d; centre %.2f over the "
-              "ground at most, rising %.4f at most; %d wet steps, %d splashes\n",
-              what, hud, r.index, r.speedBefore, r.slowest, r.contactSteps, r.beyond, r.maxTilt * 57.29578f,
-              r.endTilt * 57.29578f, r.endActive, r.pickups, r.highest, r.riseSpeed, r.wetSteps, r.splashes);
-}
-
 constexpr float kFallen = 55.0f / 57.29578f;  // tilt from upright that counts as lying down
 
 // Barrels, cones and gate posts at town and rally speeds: the object falls
@@ -269,21 +308,23 @@ TEST_F(SampleCourseDrive, BarrelsConesAndGatePostsFallAndTheCarDrivesOn) {
       SCOPED_TRACE(std::string(c.name) + " at HUD " + std::to_string(static_cast<int>(hud)));
       Outcome run = Find(c.type, c.skip);
       ASSERT_GE(run.index, 0) << "an object with a clear run-up";
-      objects.ResetObjects();
-      CarPhysics car;
-      ASSERT_NO_FATAL_FAILURE(Load(car));
-      Drive(car, run, hud, 1400);
-      Print(c.name, hud, run);
-      EXPECT_TRUE(run.finite);
-      ASSERT_GE(run.firstContact, 0) << "hit";
-      EXPECT_NEAR(run.hudBefore, hud, 8.0f) << "at the speed asked for";
-      EXPECT_GE(run.passedAt, 0) << "drove on past it";
-      EXPECT_LT(run.slowest, run.speedBefore * 0.98f) << "losing some speed";
-      EXPECT_GT(run.slowest, run.speedBefore * 0.6f) << "but not stopped";
+      ASSERT_NO_FATAL_FAILURE(DriveThrough(c.name, run, hud, 0.6f));
       EXPECT_GT(run.endTilt, kFallen) << "knocked over";
       EXPECT_EQ(run.endActive, 0) << "and come to rest lying down";
       EXPECT_EQ(run.pickups, IsGatePost(c.type) ? 1 : 0);
     }
+  }
+}
+
+// Bushes at town and rally speeds: the car pushes through, slowed but not
+// stopped, and the bush swings back upright behind it.
+TEST_F(SampleCourseDrive, TheCarPushesThroughABushSlowed) {
+  for (const float hud : {30.0f, 50.0f, 80.0f}) {
+    SCOPED_TRACE("bush at HUD " + std::to_string(static_cast<int>(hud)));
+    Outcome run = FindBush();
+    ASSERT_GE(run.index, 0) << "a bush with a clear run-up";
+    ASSERT_NO_FATAL_FAILURE(DriveThrough("bush", run, hud, 0.5f));
+    EXPECT_LT(run.endTilt, kFallen) << "standing again";
   }
 }
 
@@ -310,3 +351,4 @@ TEST_F(SampleCourseDrive, TheFordSlowsTheCarWithSplashesAndKeepsItOnItsWheels) {
 }
 
 }  // namespace
+

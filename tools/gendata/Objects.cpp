@@ -265,7 +265,10 @@ class Scene {
     }
   }
 
-  // Bushes along the river banks and round the plain, swaying (type 1).
+  // Bushes along the river banks and round the plain, swaying. Type 2: the
+  // car's push back scales with the object's mass, so a light bush gives
+  // way and slows the car; a type-1 object takes half the contact's speed
+  // every step it is touched, which stops the car dead.
   void Bushes() {
     Series series(1501 + layout().seed);
     for (int r = 0; r < kGrid; ++r) {
@@ -285,13 +288,13 @@ class Scene {
         bush.drawType = 2;
         bush.block = chance < 0.5f * (bank ? 0.035f : 0.1f) ? BLOCK_BUSH : BLOCK_ROUND_BUSH;
         bush.pose = PoseAt(x, z, yaw, scale, 0.3f);
-        bush.physType = 1;
+        bush.physType = 2;
         bush.pivot = bush.pose.position;
         bush.head = {x, bush.pivot.y + kBushHeight * scale / kDrawUnits, z};
         bush.hitFraction = 0.5f;
         bush.radius = 0.6f * scale;
         bush.groundClearance = 0.45f * scale;
-        bush.mass = 0.3f;
+        bush.mass = 0.01f;  // against the car's 1.2
         bush.damping = 0.9f;
         set_.objects.push_back(bush);
         ground_.Take(x, z, 0.5f);

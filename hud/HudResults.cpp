@@ -484,27 +484,25 @@ void Hud::FoldChampionship(ChampionshipTable* standings, int32_t stage) {
 
 namespace {
 
-// Whether slot a's game ranks above slot b's. The rally goes by race
-// position (a slot without a position in 1..count last); the other modes
-// compute no positions and go by score: First To Point and Catchup count
-// points won, King Of The Hill and Destruction the player's lost lives.
+// Whether slot a's game ranks above slot b's. The modes that compute no
+// race positions go by score: First To Point and Catchup count points won,
+// King Of The Hill and Destruction the player's lost lives. The rally goes
+// by race position, a slot without a position in 1..count last.
 bool RanksAbove(int a, int b, int32_t count) {
   const GameLogic& g = gGameLogic;
   switch (g.gameMode) {
-    case MODE_OFF_ROAD_RALLY: {
-      const auto rank = [count](int32_t position) {
-        return position >= 1 && position <= count ? position : count + 1;
-      };
-      return rank(g.racePositions[a]) < rank(g.racePositions[b]);
-    }
     case MODE_FIRST_TO_POINT:
     case MODE_CATCHUP:
       return g.scores[a] > g.scores[b];
     case MODE_KING_OF_THE_HILL:
     case MODE_DESTRUCTION:
       return g.scores[a] < g.scores[b];
-    default:
-      return false;
+    default: {
+      const auto rank = [count](int32_t position) {
+        return position >= 1 && position <= count ? position : count + 1;
+      };
+      return rank(g.racePositions[a]) < rank(g.racePositions[b]);
+    }
   }
 }
 

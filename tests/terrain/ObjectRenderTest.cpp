@@ -3,8 +3,9 @@
 // volumes): at a gate, in the wood, by the farm and at the ford, at noon, in
 // the evening and at night. Each view is drawn with and without the object
 // pass; the object a view looks at must cover its pixels, the river must
-// blend with its bed, the wood must darken the ground under it and the
-// headlights must light what stands before them. Frames are kept when
+// blend with its bed, the wood must darken the ground under it, the
+// headlights must light what stands before them and a knocked-over barrel
+// keeps its colours. Frames are kept when
 // GROLVANE_TEST_ARTIFACTS names a folder. Runs in the data folder.
 #include <gtest/gtest.h>
 
@@ -321,6 +322,36 @@ class ObjectRenderTest : public gl_test::DisplayTest {
     EXPECT_LE(lowest, 1.0f) << view.name << ": its lowest corner is that far above the ground";
   }
 
+  // The first barrel of the course (a movable object wider than a cone),
+  // from 2 cells off the track's edge it stands on; the draw-split index.
+  View BarrelView() {
+    int32_t barrel = -1;
+    for (int32_t j = 0; j < objects.eventPhysObjectCount && barrel < 0; ++j) {
+      const TerrainPhysObject& o = *objects.eventPhysObjects[j];
+      if (o.type == OBJECT_PHYS_MOVABLE && o.groundClearance > 0.1f) barrel = j;
+    }
+    EXPECT_GE(barrel, 0) << "no barrel in the course";
+    if (barrel < 0) return {};
+    const int32_t index = objects.drawObjectCount + barrel;
+    const Vec3 centre = CentreOf(index);
+    return {"barrel", Above(centre.x - 2 * kCell, centre.z - kCell, 120.0f), centre, centre, index};
+  }
+
+  // Knocks the object over along the flat direction, as a car's hit would,
+  // and steps it until it has come to rest.
+  void KnockOver(int32_t index, const Vec3& direction) {
+    ASSERT_EQ(objects.WakeObject(index), 0);
+    TerrainPhysObject& phys = *objects.PhysObject(index);
+    phys.ApplyHit(Scaled(direction, 0.5f), Scaled(direction, 0.8f));
+    for (int step = 0; step < 5000 && phys.active != 0; ++step) {
+      const int result = phys.Step(objects.DrawObject(index));
+      phys.ClearPendingForce();
+      if (result == 255) objects.RestObject(index, 0);
+    }
+    ASSERT_EQ(phys.active, 0) << "still rolling";
+    ASSERT_LT(phys.axisY.y, 0.6f) << "not knocked over";
+  }
+
   // The views of solid objects (the ford's water blends: its own test).
   std::vector<View> SolidViews() { return {GateView(), WoodView(), FarmView()}; }
 
@@ -346,6 +377,39 @@ TEST_F(ObjectRenderTest, ObjectsCoverThePixelsWhereTheirRecordsPutThem) {
       }
     }
     UnloadRace();
+  }
+}
+
+// A barrel knocked over keeps the light each corner was given at the load
+// and turns it with the barrel: knocked towards the sun, away from it or
+// across, at noon and in the evening, it is drawn about as bright as it
+// stood, not as a dark lump. The frames are kept as barrel_knocked_over_*.
+TEST_F(ObjectRenderTest, AKnockedOverBarrelIsLitAsItWasStanding) {
+  const struct {
+    const char* name;
+    uint8_t timeOfDay;
+  } times[] = {{"noon", NOON}, {"evening", EVENING}};
+  const struct {
+    const char* name;
+    Vec3 direction;
+  } falls[] = {{"to_the_sun", {1, 0, 0}}, {"from_the_sun", {-1, 0, 0}}, {"across", {0, 0, 1}}};
+  for (const auto& [time, timeOfDay] : times) {
+    for (const auto& [fall, direction] : falls) {
+      SCOPED_TRACE(std::string(time) + " " + fall);
+      LoadRace(timeOfDay, true);
+      const View standing = BarrelView();
+      ASSERT_GE(standing.object, 0);
+      const Shots upright = ExpectObjectCovers(standing, time);
+      ASSERT_NO_FATAL_FAILURE(KnockOver(standing.object, direction));
+      View fallen = standing;
+      fallen.name = std::string("barrel_knocked_over_") + fall;
+      fallen.check = CentreOf(standing.object);
+      fallen.check.y = std::max(fallen.check.y, GroundUnder(fallen.check.x, fallen.check.z) + 4.0f);
+      const Shots lying = ExpectObjectCovers(fallen, time);
+      EXPECT_GT(Brightness(lying.object), Brightness(upright.object) * 0.6f)
+          << time << ": lying " << lying.object << ", standing " << upright.object;
+      UnloadRace();
+    }
   }
 }
 

@@ -163,8 +163,8 @@ struct LinkAxes {
 // Physics types.
 enum : int32_t {
   OBJECT_PHYS_MARKER = 0,    // a point; no collision
-  OBJECT_PHYS_SPRING = 1,    // swings and springs back (bushes, flags)
-  OBJECT_PHYS_SWING = 2,     // swings and springs back, heavier
+  OBJECT_PHYS_SPRING = 1,    // swings and springs back; holds a car hard (flags)
+  OBJECT_PHYS_SWING = 2,     // swings and springs back; yields by its mass (bushes)
   OBJECT_PHYS_MOVABLE = 3,   // falls over and stays (barrels, cones)
   OBJECT_PHYS_GATE_MARK = 4, // advances the gate-post count
   OBJECT_PHYS_POLE = 5,      // a fixed pole

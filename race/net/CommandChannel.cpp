@@ -40,6 +40,28 @@ bool CarriesPlayer(int id) {
   }
 }
 
+// A sender's sequences 1, 5, 9, ... INT32_MAX - 2 by their index 0 ..
+// 2^29 - 1, after which they start from 1 again: indices are counted modulo
+// kSequenceIndices and compared by their distance across the wrap.
+constexpr uint32_t kSequenceIndices = 1u << 29;
+
+uint32_t SequenceIndex(int32_t sequence) {
+  return static_cast<uint32_t>(sequence - 1) / kSequenceStep;
+}
+
+int32_t SequenceAt(uint32_t index) {
+  return static_cast<int32_t>(index % kSequenceIndices * kSequenceStep + 1);
+}
+
+uint32_t IndexAfter(uint32_t index, uint32_t count) { return (index + count) % kSequenceIndices; }
+
+// How many commands a lies after b; negative when before.
+int32_t IndexLead(uint32_t a, uint32_t b) {
+  const uint32_t d = (a - b) % kSequenceIndices;
+  return d >= kSequenceIndices / 2 ? static_cast<int32_t>(d) - static_cast<int32_t>(kSequenceIndices)
+                                   : static_cast<int32_t>(d);
+}
+
 // Frame clocks are int32 ms; their distance is taken across the wrap.
 int64_t ClockDistance(int32_t a, int32_t b) {
   const int32_t d = static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
@@ -154,23 +176,21 @@ void CommandChannel::TakeMessage(const uint8_t* payload, int length, int sender)
   std::memcpy(entry.bytes, payload + COMMAND_HEADER, entry.n);
   entry.sender = static_cast<uint8_t>(sender);
   if (!repeat) {
-    // Sequences only grow (by 4 from 1; the wrap lies past 500 million
-    // commands), so an earlier one is a smaller one.
-    bool taken = GiveUpWrappedGaps(sender, sequence);
-    const bool ahead = sequence > expected_[sender];
-    if (taken) taken = ahead ? Hold(sender, sequence, entry) : !RingFull();
+    const uint32_t index = SequenceIndex(sequence);
+    bool taken = GiveUpWrappedGaps(sender, index);
+    // Not seen, so not before the next expected one.
+    const bool ahead = IndexLead(index, expected_[sender]) > 0;
+    if (taken) taken = ahead ? Hold(sender, index, entry) : !RingFull();
     if (!taken) {
       // Unread commands are never written over; without an acknowledgement
       // the sender tries again once the routines have read the ring.
       ++dropCount[COMMAND_DROP_RING_FULL];
       return;
     }
-    MarkSeen(sender, sequence);
     if (!ahead) {
-      // The next in order. (Below it lie only commands taken or given up,
-      // which the seen window already holds.)
+      // The next in order.
       Deliver(entry);
-      if (sequence == expected_[sender]) expected_[sender] += kSequenceStep;
+      Advance(sender, 1);
       ReleaseHeld(sender);
     }
   }
@@ -186,47 +206,55 @@ void CommandChannel::Deliver(const ReceiveEntry& entry) {
   writeIndex_ = (writeIndex_ + 1) % COMMAND_RING;
 }
 
-CommandChannel::HeldCommand& CommandChannel::HeldAt(int sender, int32_t sequence) {
-  return held_[sender][(sequence - 1) / kSequenceStep % COMMAND_RING];
+CommandChannel::HeldCommand& CommandChannel::HeldAt(int sender, uint32_t index) {
+  return held_[sender][index % COMMAND_RING];
+}
+
+void CommandChannel::Advance(int sender, uint32_t count) {
+  expected_[sender] = IndexAfter(expected_[sender], count);
+  const uint32_t passed = passed_[sender] + count;
+  const uint32_t window = COMMAND_SEQUENCE_WINDOW;
+  passed_[sender] = passed < window ? passed : window;
 }
 
 void CommandChannel::ReleaseHeld(int sender) {
-  int32_t& next = expected_[sender];
   while (!RingFull()) {
+    const uint32_t next = expected_[sender];
     HeldCommand& held = HeldAt(sender, next);
-    if (held.sequence != next) return;
+    if (held.sequence != SequenceAt(next)) return;
     Deliver(held.entry);
     held.sequence = 0;
-    next += kSequenceStep;
+    Advance(sender, 1);
   }
 }
 
-bool CommandChannel::Hold(int sender, int32_t sequence, const ReceiveEntry& entry) {
-  HeldCommand& held = HeldAt(sender, sequence);
+bool CommandChannel::Hold(int sender, uint32_t index, const ReceiveEntry& entry) {
+  HeldCommand& held = HeldAt(sender, index);
   if (held.sequence != 0) return false;
-  held.sequence = sequence;
+  held.sequence = SequenceAt(index);
   held.entry = entry;
   return true;
 }
 
-bool CommandChannel::GiveUpWrappedGaps(int sender, int32_t newest) {
-  const int32_t oldestKept = newest - (COMMAND_RING - 1) * kSequenceStep;
-  int32_t& next = expected_[sender];
-  // Held commands lie within one ring of next: past that only gaps remain.
-  for (int step = 0; step < COMMAND_RING && next < oldestKept; ++step) {
-    HeldCommand& held = HeldAt(sender, next);
-    if (held.sequence == next) {
+bool CommandChannel::GiveUpWrappedGaps(int sender, uint32_t newest) {
+  const uint32_t oldestKept = IndexAfter(newest, kSequenceIndices - (COMMAND_RING - 1));
+  // Held commands lie within one ring of the next expected one: past that
+  // only gaps remain.
+  for (int step = 0; step < COMMAND_RING && IndexLead(oldestKept, expected_[sender]) > 0; ++step) {
+    HeldCommand& held = HeldAt(sender, expected_[sender]);
+    if (held.sequence == SequenceAt(expected_[sender])) {
       if (RingFull()) return false;
       Deliver(held.entry);
       held.sequence = 0;
     } else {
       ++lost;
     }
-    next += kSequenceStep;
+    Advance(sender, 1);
   }
-  if (next < oldestKept) {
-    lost += static_cast<uint32_t>((oldestKept - next) / kSequenceStep);
-    next = oldestKept;
+  const int32_t gaps = IndexLead(oldestKept, expected_[sender]);
+  if (gaps > 0) {
+    lost += static_cast<uint32_t>(gaps);
+    Advance(sender, static_cast<uint32_t>(gaps));
   }
   ReleaseHeld(sender);
   return true;
@@ -261,6 +289,7 @@ CommandDropReason CommandChannel::Check(const uint8_t* payload, int length, int 
   // The layer gives only known senders; a client hears only its host.
   if (sender < 0 || sender >= PEERS || (!isHost_ && sender != 0)) return COMMAND_DROP_IMPOSTOR;
   if (sequence < 0) return COMMAND_DROP_REASONS;
+  if (!InWindow(sender, sequence)) return COMMAND_DROP_WINDOW;
   const int n = payload[kLengthAt];
   if (COMMAND_HEADER + n > length) return COMMAND_DROP_PAST_PAYLOAD;
   if (n == 0) return COMMAND_DROP_LENGTH;
@@ -304,29 +333,13 @@ bool CommandChannel::PayloadValid(const uint8_t* command) const {
   }
 }
 
-bool CommandChannel::Seen(int sender, int32_t sequence) const {
-  const SeenWindow& window = seen_[sender];
-  if (window.highest == 0 || sequence > window.highest) return false;
-  // Older than the window: the sender has reused that slot long since, so
-  // this is a late copy of a command taken before.
-  if (window.highest - sequence >= WINDOW) return true;
-  const int bit = sequence % WINDOW;
-  return (window.bits[bit / 64] >> (bit % 64) & 1u) != 0;
+bool CommandChannel::InWindow(int sender, int32_t sequence) const {
+  const int32_t lead = IndexLead(SequenceIndex(sequence), expected_[sender]);
+  return lead >= 0 ? lead < COMMAND_SEQUENCE_WINDOW : -static_cast<int64_t>(lead) <= passed_[sender];
 }
 
-void CommandChannel::MarkSeen(int sender, int32_t sequence) {
-  SeenWindow& window = seen_[sender];
-  if (sequence > window.highest) {
-    if (sequence - window.highest >= WINDOW) {
-      std::memset(window.bits, 0, sizeof window.bits);
-    } else {
-      for (int32_t s = window.highest + 1; s <= sequence; ++s) {
-        const int bit = s % WINDOW;
-        window.bits[bit / 64] &= ~(uint64_t{1} << (bit % 64));
-      }
-    }
-    window.highest = sequence;
-  }
-  const int bit = sequence % WINDOW;
-  window.bits[bit / 64] |= uint64_t{1} << (bit % 64);
+bool CommandChannel::Seen(int sender, int32_t sequence) const {
+  const uint32_t index = SequenceIndex(sequence);
+  const int32_t lead = IndexLead(index, expected_[sender]);
+  return lead < 0 || (lead > 0 && held_[sender][index % COMMAND_RING].sequence == sequence);
 }

@@ -5,11 +5,15 @@
 // is kept until every receiver has acknowledged it and is resent every
 // 300 ms to the receivers still missing it. Every received command is
 // acknowledged to its sender alone; repeats are dropped by (sender,
-// sequence). A command that overtook an earlier one of its sender waits,
-// acknowledged, until the earlier one has come: scores and race positions
-// travel as values, and an older value read last would stay. It waits as
-// long as the sender can still resend the earlier one, that is until the
-// sender's send ring has wrapped over it; only then is that one given up.
+// sequence). Sequences run 1, 5, 9, ... to INT32_MAX - 2 and then from 1
+// again; they are compared across that wrap, and a command numbered far from
+// its sender's recent ones (COMMAND_SEQUENCE_WINDOW) is nobody's: it is
+// dropped unacknowledged and counted, and changes nothing. A command that
+// overtook an earlier one of its sender waits, acknowledged, until the
+// earlier one has come: scores and race positions travel as values, and an
+// older value read last would stay. It waits as long as the sender can still
+// resend the earlier one, that is until the sender's send ring has wrapped
+// over it; only then is that one given up.
 //
 // The host's commands go to every client, a client's to the host. One
 // channel per peer; the program's is gCommandChannel, reset for every race
@@ -49,6 +53,10 @@ enum : int {
   COMMAND_PLAYER_AT = 1,      // int32 player of the commands that carry one
   COMMAND_VALUE_AT = 5,       // int32 start gate, point, position or score
   COMMAND_START_GATES = 4,
+  // Commands before or after a sender's next one in its order that are taken
+  // (repeats, and the commands of a sender whose send ring wrapped over ones
+  // this peer missed for a long outage); farther ones are dropped.
+  COMMAND_SEQUENCE_WINDOW = 64 * COMMAND_RING,
 };
 
 // The length of a command by its id, 0 for an id that is not a command.
@@ -66,6 +74,7 @@ enum CommandDropReason : int {
   COMMAND_DROP_PAYLOAD,      // a player, gate or point out of range
   COMMAND_DROP_IMPOSTOR,     // a client naming another player in CMD_IM_DEAD or CMD_RESET_ME
   COMMAND_DROP_RING_FULL,    // no free receive entry (or held entry): dropped unacknowledged
+  COMMAND_DROP_WINDOW,       // sequence far outside the sender's window (COMMAND_SEQUENCE_WINDOW)
   COMMAND_DROP_REASONS
 };
 
@@ -126,18 +135,11 @@ class CommandChannel {
     uint8_t n;
     uint8_t sender;
   };
-  // Sequences seen per sender: a window of the last WINDOW sequence numbers
-  // below the highest one (a sender's unacknowledged commands all lie in it,
-  // since its send ring holds COMMAND_RING commands 4 apart).
-  enum : int { PEERS = 4, WINDOW = COMMAND_RING * 4, WINDOW_WORDS = WINDOW / 64 };
-  struct SeenWindow {
-    int32_t highest;  // 0 = nothing seen
-    uint64_t bits[WINDOW_WORDS];  // bit (seq mod WINDOW) for seq in (highest - WINDOW, highest]
-  };
+  enum : int { PEERS = 4 };
 
   // Commands that overtook an earlier one of their sender, acknowledged and
   // waiting for it; sequence 0 = a free entry. A sender's held commands lie
-  // less than COMMAND_RING sequences past its next expected one, so each
+  // less than COMMAND_RING commands past its next expected one, so each
   // has the entry of its sequence's send slot to itself.
   struct HeldCommand {
     int32_t sequence;
@@ -149,24 +151,32 @@ class CommandChannel {
   // there is room).
   void Deliver(const ReceiveEntry& entry);
   bool RingFull() const { return (writeIndex_ + 1) % COMMAND_RING == readIndex_; }
-  HeldCommand& HeldAt(int sender, int32_t sequence);
+  // Sequence indices (sequence = 1 + 4 * index) are what the receiving side
+  // counts in: they wrap at 2^29, as the sequences do at INT32_MAX - 2.
+  HeldCommand& HeldAt(int sender, uint32_t index);
+  // The sender's next expected index moves on by count commands.
+  void Advance(int sender, uint32_t count);
   // Delivers the sender's held commands that are next in its order, while
   // the ring has room.
   void ReleaseHeld(int sender);
   // Holds a command that came ahead of its sender's order; false when its
   // entry holds another command (never for sequences the sender sends).
-  bool Hold(int sender, int32_t sequence, const ReceiveEntry& entry);
-  // The sender has sent newest, so its send ring no longer holds the
-  // commands COMMAND_RING or more before it: gaps there are given up, and
+  bool Hold(int sender, uint32_t index, const ReceiveEntry& entry);
+  // The sender has sent newest (an index), so its send ring no longer holds
+  // the commands COMMAND_RING or more before it: gaps there are given up, and
   // the held commands among and after them delivered in order. False when a
   // held command there met a full receive ring (newest must then wait too).
-  bool GiveUpWrappedGaps(int sender, int32_t newest);
+  bool GiveUpWrappedGaps(int sender, uint32_t newest);
   void TakeAcknowledgement(const uint8_t* payload, int sender);
   CommandDropReason Check(const uint8_t* payload, int length, int sender) const;
   bool PayloadValid(const uint8_t* command) const;
-  // True when (sender, sequence) was taken before.
+  // Whether a command of the sender's with this sequence lies within
+  // COMMAND_SEQUENCE_WINDOW of its next expected one (before it, only as far
+  // as the sender's order has come).
+  bool InWindow(int sender, int32_t sequence) const;
+  // True when (sender, sequence) was taken before: it lies before the
+  // sender's next expected one (taken or given up), or is held.
   bool Seen(int sender, int32_t sequence) const;
-  void MarkSeen(int sender, int32_t sequence);
   // Sends a slot's message to the clients in mask (a client: to its host)
   // and waits for those it reached.
   void SendSlotTo(SendSlot& slot, uint8_t mask);
@@ -184,8 +194,9 @@ class CommandChannel {
   ReceiveEntry receiveRing_[COMMAND_RING] = {};
   int writeIndex_ = 0;
   int readIndex_ = 0;
-  SeenWindow seen_[PEERS] = {};
-  int32_t expected_[PEERS] = {};  // the next sequence in each sender's order
+  uint32_t expected_[PEERS] = {};  // the index of the next command in each sender's order
+  // Commands before it (taken or given up), counted up to COMMAND_SEQUENCE_WINDOW.
+  uint32_t passed_[PEERS] = {};
   HeldCommand held_[PEERS][COMMAND_RING] = {};
 };
 

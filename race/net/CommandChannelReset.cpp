@@ -17,8 +17,8 @@ void CommandChannel::Reset(bool isHost) {
   std::memset(receiveRing_, 0, sizeof receiveRing_);
   writeIndex_ = 0;
   readIndex_ = 0;
-  std::memset(seen_, 0, sizeof seen_);
-  for (int32_t& next : expected_) next = 1;
+  std::memset(expected_, 0, sizeof expected_);
+  std::memset(passed_, 0, sizeof passed_);
   std::memset(held_, 0, sizeof held_);
   std::memset(dropCount, 0, sizeof dropCount);
   repeats = 0;

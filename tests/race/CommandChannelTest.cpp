@@ -393,6 +393,68 @@ TEST_F(CommandChannelTest, ALostStartIsReadAtItsFirstResendThroughABurstOfComman
   EXPECT_EQ(peers_[1].channel.dropCount[COMMAND_DROP_RING_FULL], 0u);
 }
 
+// A stranger forging client 1's address sends commands numbered far from
+// anything client 1 has sent: the largest sequence there is (just before
+// the first, counted across the wrap) and one far ahead. Each is dropped
+// unacknowledged and counted, and client 1's own commands arrive as before.
+TEST_F(CommandChannelTest, AForgedSequenceFarFromTheSendersIsDroppedAndTheSendersCommandsStillArrive) {
+  for (int32_t forged : {INT32_MAX - 2, 1 + 4 * 100000}) {
+    SCOPED_TRACE(forged);
+    for (NetPeer& peer : peers_) peer.channel.Reset(&peer == &peers_[0]);
+    taken_[0].clear();
+    Inject(0, 1, Message(forged, Command(CMD_END_GAME_REQUEST)));
+    peers_[0].channel.Pump(now_);
+    EXPECT_EQ(peers_[0].channel.dropCount[COMMAND_DROP_WINDOW], 1u);
+    EXPECT_EQ(Drops(peers_[0]), 1u);
+    EXPECT_EQ(memory_.Waiting(peers_[1].socket), 0u) << "not acknowledged";
+    Send(1, Command(CMD_IM_READY));
+    Send(1, Command(CMD_FRAGGED, 1));
+    Frame();
+    EXPECT_EQ(taken_[0], Taken({{1, Command(CMD_IM_READY)}, {1, Command(CMD_FRAGGED, 1)}}));
+    ExpectEverythingAcknowledged();
+    Drain(0);
+  }
+}
+
+// A sender's sequences run 1, 5, 9, ... to INT32_MAX - 2 and then from 1
+// again. The host reaches the top the way a long outage would bring it there
+// (each command nearly the sequence window past the last), then
+// sends on across the wrap, two pairs swapped on the way: client 1 reads
+// every command after the outage in the host's order.
+TEST_F(CommandChannelTest, SequencesAreComparedAcrossTheWrap) {
+  constexpr uint32_t kIndices = 1u << 29;  // sequences 1 + 4 * index
+  // Each a ring less than the window past the last: the next expected one
+  // follows a ring behind the newest.
+  constexpr uint32_t kJump = COMMAND_SEQUENCE_WINDOW - COMMAND_RING;
+  constexpr uint32_t kFirst = kIndices - 2;  // the first index sent after the outage
+  auto sequenceOf = [](uint32_t index) { return static_cast<int32_t>(index % kIndices * 4 + 1); };
+  auto commandOf = [](uint32_t index) { return Command(CMD_SET_SCORE, 1, static_cast<int32_t>(index % 1000)); };
+  ReceivedCommand command;
+  for (uint32_t index = (kFirst - 1) % kJump; index < kFirst; index += kJump) {
+    Inject(1, 0, Message(sequenceOf(index), commandOf(index), -1, static_cast<uint8_t>(index)));
+    peers_[1].channel.Pump(now_);
+    while (peers_[1].channel.Read(&command)) {
+    }
+    Drain(0);
+  }
+  Taken expected = {{0, commandOf(kFirst - 1)}};
+  std::vector<uint32_t> order;
+  for (uint32_t k = 0; k <= 300; ++k) order.push_back(kFirst + k);
+  std::swap(order[1], order[2]);  // index 0 (sequence 1) before the top one
+  std::swap(order[3], order[4]);
+  for (uint32_t k = 0; k <= 300; ++k) expected.push_back({0, commandOf(kFirst + k)});
+  // Sent twice: the second time as the resends of what the first left
+  // unacknowledged (the receive ring is smaller than what the gaps held up).
+  for (int send = 0; send < 2; ++send) {
+    for (uint32_t index : order) {
+      Inject(1, 0, Message(sequenceOf(index), commandOf(index), -1, static_cast<uint8_t>(index)));
+    }
+    for (int frame = 0; frame < 8; ++frame) Frame();
+  }
+  EXPECT_EQ(taken_[1], expected);
+  EXPECT_EQ(peers_[1].channel.dropCount[COMMAND_DROP_WINDOW], 0u);
+}
+
 // A malformed command message from client 1 to the host: dropped and counted
 // under its reason, unacknowledged, nothing to read, and no trace left: the
 // same sequence number is taken afterwards.

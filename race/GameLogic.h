@@ -125,6 +125,11 @@ enum : int32_t {
   NET_PLAYERS = 4,             // player slots of a network race; 0 is the host
   RALLY_LAP_LIMIT = 255,       // entries of the lap tables; laps past it are not timed
   RALLY_LAP_VALUE_LIMIT = 32,  // the most laps the lobby offers
+  // Scores lie in 0 .. NET_SCORE_LIMIT. Catchup scores fastest: one point
+  // per 5000 ms shared by the points owned (at most 1023, so 4 ms), which
+  // reaches the limit only after 49 days; the room above it keeps a score's
+  // increments from overflowing.
+  NET_SCORE_LIMIT = 1 << 30,
 };
 
 // Who took each point of a Catchup race: 127 = nobody, else the player 0..3.

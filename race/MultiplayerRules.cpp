@@ -640,7 +640,7 @@ void GameLogic::ClientCommand(CarManagger* car, int id, int32_t player, int32_t 
       if (validPlayer && value >= 1 && value <= NET_PLAYERS) racePositions[player] = hostPositions[player] = value;
       return;
     case CMD_SET_SCORE:
-      if (validPlayer) scores[player] = value;
+      if (validPlayer && value >= 0 && value <= NET_SCORE_LIMIT) scores[player] = value;
       return;
     case CMD_POINT_TAKEN:
       if (!validPlayer || value < 0 || value >= CATCHUP_OWNER_COUNT) return;

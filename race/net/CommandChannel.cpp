@@ -317,6 +317,13 @@ bool CommandChannel::PayloadValid(const uint8_t* command) const {
     case CMD_RESET_CAR:
     case CMD_RESET_ME:
       return value >= 0 && value < COMMAND_START_GATES;
+    case CMD_INACTIVATE_CAR:
+    case CMD_IM_DEAD:
+      return value == 1;
+    case CMD_RACE_POSITION:
+      return value >= 1 && value <= PEERS;
+    case CMD_SET_SCORE:
+      return value >= 0 && value <= NET_SCORE_LIMIT;
     case CMD_NEW_POINT: {
       const int32_t point = ReadI32(command + COMMAND_PLAYER_AT);
       const int32_t end = limits.pointPostEnd >= 0 ? limits.pointPostEnd : 2 * CHECKPOINT_LIMIT;

@@ -40,8 +40,8 @@ enum GameCommand : uint8_t {
   CMD_IM_READY = 24,          // 1
   CMD_RESET_ME = 25,          // 9: player, start gate (a client names only itself)
   CMD_END_OF_GAME = 26,       // 1
-  CMD_RACE_POSITION = 27,     // 9: player, position
-  CMD_SET_SCORE = 31,         // 9: player, score
+  CMD_RACE_POSITION = 27,     // 9: player, position (1 .. 4)
+  CMD_SET_SCORE = 31,         // 9: player, score (0 .. NET_SCORE_LIMIT)
   CMD_POINT_TAKEN = 32,       // 9: player, point
 };
 
@@ -71,7 +71,7 @@ enum CommandDropReason : int {
   COMMAND_DROP_PAST_PAYLOAD, // n runs past the payload that arrived
   COMMAND_DROP_UNKNOWN_ID,
   COMMAND_DROP_LENGTH,       // n is not the id's length
-  COMMAND_DROP_PAYLOAD,      // a player, gate or point out of range
+  COMMAND_DROP_PAYLOAD,      // a player, gate, point, position, score or flag out of range
   COMMAND_DROP_IMPOSTOR,     // a client naming another player in CMD_IM_DEAD or CMD_RESET_ME
   COMMAND_DROP_RING_FULL,    // no free receive entry (or held entry): dropped unacknowledged
   COMMAND_DROP_WINDOW,       // sequence far outside the sender's window (COMMAND_SEQUENCE_WINDOW)

@@ -133,7 +133,7 @@ TEST_F(CommandChannelTest, EverySendersCommandsArriveOnceAndInOrderOnEveryReceiv
     }
     const int client = frame % kPeers;
     if (client != 0) {
-      const auto command = Command(CMD_RACE_POSITION, client, frame);
+      const auto command = Command(CMD_RACE_POSITION, client, 1 + frame % kPeers);
       Send(client, command);
       expectedAtHost.push_back({client, command});
     }
@@ -491,6 +491,14 @@ TEST_F(CommandChannelTest, MalformedCommandsAreDroppedCountedAndLeaveNoTrace) {
       {"catchup point past the points", Message(1, Command(CMD_POINT_TAKEN, 1, 30)),
        COMMAND_DROP_PAYLOAD},
       {"catchup point -1", Message(1, Command(CMD_POINT_TAKEN, 1, -1)), COMMAND_DROP_PAYLOAD},
+      {"score -1", Message(1, Command(CMD_SET_SCORE, 1, -1)), COMMAND_DROP_PAYLOAD},
+      {"score INT_MIN", Message(1, Command(CMD_SET_SCORE, 1, INT32_MIN)), COMMAND_DROP_PAYLOAD},
+      {"score INT_MAX", Message(1, Command(CMD_SET_SCORE, 1, INT32_MAX)), COMMAND_DROP_PAYLOAD},
+      {"race position 0", Message(1, Command(CMD_RACE_POSITION, 1, 0)), COMMAND_DROP_PAYLOAD},
+      {"race position 5", Message(1, Command(CMD_RACE_POSITION, 1, 5)), COMMAND_DROP_PAYLOAD},
+      {"CMD_IM_DEAD of value 0", Message(1, Command(CMD_IM_DEAD, 1, 0)), COMMAND_DROP_PAYLOAD},
+      {"CMD_INACTIVATE_CAR of value -7", Message(1, Command(CMD_INACTIVATE_CAR, 1, -7)),
+       COMMAND_DROP_PAYLOAD},
       {"another's CMD_IM_DEAD", Message(1, Command(CMD_IM_DEAD, 2, 1)), COMMAND_DROP_IMPOSTOR},
       {"another's CMD_RESET_ME", Message(1, Command(CMD_RESET_ME, 0, 1)), COMMAND_DROP_IMPOSTOR},
   };

@@ -11,6 +11,7 @@
 // and scoring clocks, the rally's order and its finish, and the unload that
 // follows on every machine.
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <utility>
@@ -513,6 +514,23 @@ TEST_P(MultiplayerRules, CatchupPointsOwnedScoreOnTheirClock) {
   EXPECT_GE(Client(1).logic->scores[1], 30);
   EXPECT_EQ(Client(1).Own()->physics.frozen, 1);
   EXPECT_EQ(Host().Own()->physics.frozen, 1);
+}
+
+// A score from the host is taken only within what the rules can give: a
+// negative one, or one past any race's scoring, leaves the score as it was
+// (the HUD shows the limit less the score).
+TEST_P(MultiplayerRules, ScoresFromTheHostOutsideWhatTheRulesGiveAreIgnored) {
+  if (GetParam() != BUS) GTEST_SKIP() << "the channel drops them before the rules see them";
+  StartRace(MODE_CATCHUP, 2, 3);
+  Settle();
+  const int32_t before = Client(1).logic->scores[1];
+  for (int32_t value : {INT32_MIN, -1, INT32_MAX, 7}) {
+    SCOPED_TRACE(value);
+    const GameCommandBytes command = EncodeGameCommand(CMD_SET_SCORE, 1, value);
+    Client(1).link.inbox.emplace_back(0, std::vector<uint8_t>(command.bytes, command.bytes + command.length));
+    Frame();
+    EXPECT_EQ(Client(1).logic->scores[1], value == 7 ? 7 : before);
+  }
 }
 
 class RallyRules : public MultiplayerRules {

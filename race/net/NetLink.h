@@ -93,7 +93,7 @@ enum LobbyDropReason : int {
   LOBBY_DROP_TEXT,      // a name without its terminator
   LOBBY_DROP_RANGE,     // a count, slot, command, mode, rally value or frag limit out of range
   LOBBY_DROP_CODE,      // a request code the host takes from nobody
-  LOBBY_DROP_SLOT,      // a request naming a slot that is not the sender's own
+  LOBBY_DROP_SLOT,      // a change or logout not from the address and port that joined the slot it names
   LOBBY_DROP_CHOICE,    // a vehicle, engine, paint or outfit colour the host's catalogue lacks
   LOBBY_DROP_REASONS
 };
@@ -197,8 +197,9 @@ class NetLink {
   void SendToClients(uint8_t command, int copies);
   bool HandleClientRequest(const ClientRequest& request, const NetAddress& sender);
   void Refuse(const NetAddress& sender);
-  // The client slot (1..3) holding the sender's IPv4 address, or -1.
-  int ClientSlotOf(const NetAddress& sender) const;
+  // The client slot (1..3) that joined from the sender's address and port,
+  // or with sameMachine from its IPv4 address alone; -1 when none.
+  int ClientSlotOf(const NetAddress& sender, bool sameMachine) const;
   void Drop(LobbyDropReason reason);
 
   bool bindAddressSet_ = false;

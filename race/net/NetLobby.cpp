@@ -1,9 +1,11 @@
 // The lobby protocol of the network link. The host keeps the game's record
 // (serverinfo) and its four player slots: slot 0 is the host's own, clients
-// log in to a free one of slots 1-3, change their choices and log out, each
-// acting only on the slot that holds its own address. Every answer goes to
-// the address recvfrom gave, never to an address a datagram names. Clients
-// hear the host's announcements and answers as whole 476-byte records.
+// log in to a free one of slots 1-3 (one per machine), change their choices
+// and log out, each acting only on the slot that joined from its own address
+// and port: another program on a player's machine cannot touch the slot.
+// Every answer goes to the address recvfrom gave, never to an address a
+// datagram names. Clients hear the host's announcements and answers as whole
+// 476-byte records.
 
 #include <cstring>
 
@@ -309,13 +311,12 @@ void NetLink::Drop(LobbyDropReason reason) {
   if (lobbyDrops[reason]++ == 0) LogPrint("NetLink: lobby datagrams dropped (%s), counted from now on\n", kReasons[reason]);
 }
 
-int NetLink::ClientSlotOf(const NetAddress& sender) const {
+int NetLink::ClientSlotOf(const NetAddress& sender, bool sameMachine) const {
   for (int slot = 1; slot < LOBBY_SLOTS; ++slot) {
     const ClientRequest& player = outgoing_.players[slot];
     NetAddress address;
-    // One client per machine: slots are told apart by IPv4 address alone.
     if (player.playerId != LOBBY_FREE_SLOT && NetReadAddressRecord(player.address, &address) &&
-        address.ipv4 == sender.ipv4) {
+        (sameMachine ? address.ipv4 == sender.ipv4 : address == sender)) {
       return slot;
     }
   }
@@ -347,16 +348,18 @@ bool NetLink::ServerReceive(uint32_t waitMs) {
 bool NetLink::HandleClientRequest(const ClientRequest& request, const NetAddress& sender) {
   char text[16];
   NetFormatIPv4(sender.ipv4, text);
-  const int own = ClientSlotOf(sender);
+  const int own = ClientSlotOf(sender, false);
   const bool choicesKnown = choiceCheck_ == nullptr || choiceCheck_(request, choiceContext_);
 
   if (request.requestCode == REQUEST_LOGIN) {
+    // One client per machine: a machine holding a slot logs in no second time.
+    const bool joined = ClientSlotOf(sender, true) >= 0;
     int slot = -1;
-    for (int s = 1; s < LOBBY_SLOTS && slot < 0 && own < 0; ++s) {
+    for (int s = 1; s < LOBBY_SLOTS && slot < 0 && !joined; ++s) {
       if (outgoing_.players[s].playerId == LOBBY_FREE_SLOT) slot = s;
     }
     const bool full = OccupiedSlots(outgoing_) >= outgoing_.maxPlayers;
-    if (own >= 0 || full || slot < 0 || !choicesKnown) {
+    if (joined || full || slot < 0 || !choicesKnown) {
       LogPrint("\n Login rejected..... from %s\n", text);
       if (!choicesKnown) Drop(LOBBY_DROP_CHOICE);
       Refuse(sender);

@@ -292,12 +292,41 @@ TEST_F(LobbyLinkTest, TheHostsOwnChangeActsOnSlotZeroAndReachesTheClients) {
 
 TEST_F(LobbyLinkTest, ChoicesTheHostLacksAreRefused) {
   host_.SetChoiceCheck([](const ClientRequest& request, const void*) { return request.vehicle == 0; }, nullptr);
-  Bytes change = RequestBytes();  // vehicle 1
-  NetSocket client = memory_.Open({kClient.ipv4, 27600});
-  ASSERT_TRUE(memory_.Send(client, kHost, change.data(), change.size()));
+  ClientRequest change = joined_.players[1];
+  change.requestCode = REQUEST_CHANGED_DATA;
+  change.vehicle = 1;
+  ASSERT_TRUE(client_.SendRequest(change));
   EXPECT_FALSE(host_.ServerReceive());
   EXPECT_EQ(host_.lobbyDrops[LOBBY_DROP_CHOICE], 1u);
   EXPECT_EQ(host_.GetServerPacket().players[1].vehicle, 0);
+}
+
+// Another program on the client's machine (another port) can neither change
+// nor log out the client's slot, nor log in a second time; the client's own
+// socket still can.
+TEST_F(LobbyLinkTest, OnlyTheAddressAndPortThatJoinedActOnASlot) {
+  NetSocket sameMachine = memory_.Open({kClient.ipv4, 27600});
+  const serverinfo before = host_.GetServerPacket();
+  for (uint8_t code : {REQUEST_CHANGED_DATA, REQUEST_LOGOUT, REQUEST_LOGIN}) {
+    SCOPED_TRACE(int(code));
+    Bytes bytes = RequestBytes(code, code == REQUEST_LOGIN ? LOBBY_FREE_SLOT : 1);
+    PutText(bytes, 12, "Mallory");
+    ASSERT_TRUE(memory_.Send(sameMachine, kHost, bytes.data(), bytes.size()));
+    EXPECT_FALSE(host_.ServerReceive());
+    const serverinfo after = host_.GetServerPacket();
+    EXPECT_EQ(0, std::memcmp(&after.players, &before.players, sizeof before.players));
+    EXPECT_EQ(after.actualNumberOfPlayers, 2);
+  }
+  EXPECT_EQ(host_.lobbyDrops[LOBBY_DROP_SLOT], 2u);
+  serverinfo heard;
+  EXPECT_FALSE(client_.ClientReceive(&heard)) << "the client heard nothing of it";
+
+  ClientRequest change = joined_.players[1];
+  change.requestCode = REQUEST_CHANGED_DATA;
+  std::strcpy(change.name, "Anna");
+  ASSERT_TRUE(client_.SendRequest(change));
+  EXPECT_TRUE(host_.ServerReceive());
+  EXPECT_STREQ(host_.GetServerPacket().players[1].name, "Anna");
 }
 
 // Whether a record's names are terminated and its counts and slots are what

@@ -2,10 +2,13 @@
 // load whole (nothing cut), the screens the code gives a role have their
 // layouts, every option id and every button target is on some screen,
 // every screen can be reached from the main menu and left with Back, and
-// each names one of the background families.
+// each names one of the background families. The help's Controls page and
+// the player's readme name every race key a player needs.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -193,6 +196,36 @@ TEST_F(MenuScreensData, TheNewProfileContinuesWithoutComingBack) {
     if (next == 23) break;
     screen = next;
   }
+}
+
+// The race keys that no options screen shows (the cameras, the next car,
+// the chase camera's height, respawn, pause) and the key that rights an
+// overturned car are on the help's Controls page and in the readme; the
+// controls screen names that key's binding as the help does.
+TEST_F(MenuScreensData, TheHelpAndTheReadmeNameTheRaceKeys) {
+  const MenuScreen& help = screens_[33];
+  int page = -1;
+  for (int k = 0; k < help.textItems; ++k) {
+    const MenuItem& item = help.items[help.defaultButtons + k];
+    if (std::string(item.caption) == "Controls") page = item.target - 128;
+  }
+  ASSERT_GT(page, 0) << "the help menu has a Controls page";
+  ASSERT_LT(page, MENU_SCREEN_COUNT);
+  std::string text;
+  for (int f = 0; f < screens_[page].optionFields; ++f) text += std::string(screens_[page].fields[f].label) + " ";
+  std::ifstream file("readme-eng.txt", std::ios::binary);
+  ASSERT_TRUE(file.good());
+  const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const char* key : {"F1 ", "F2 ", "F3 ", "F4 ", "F5 ", "F6 ", "F8 ", "Num +", "Num -", "Backspace",
+                          "Enter (Recover)", "Esc"}) {
+    EXPECT_NE(text.find(key), std::string::npos) << "help: " << key;
+    EXPECT_NE(readme.find(key), std::string::npos) << "readme: " << key;
+  }
+  bool recover = false;
+  for (int f = 0; f < screens_[19].optionFields; ++f) {
+    recover |= screens_[19].fields[f].id == 172 && std::string(screens_[19].fields[f].label) == "Recover";
+  }
+  EXPECT_TRUE(recover) << "the controls screen's Enter binding (drive switch bit 7) is Recover";
 }
 
 }  // namespace

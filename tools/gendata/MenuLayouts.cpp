@@ -138,7 +138,7 @@ const ScreenSection kScreens[] = {
     {18, OPTIONS, "options", "Game and sound", "Units,Effects,CD,Stereo,FX vol,3D,Music,Mus vol", nullptr,
      nullptr, "134,144,145,146,147,148,205,206"},
     {19, OPTIONS, "options", "Controls",
-     "Steer left,Steer right,Throttle,Brake,Clutch,Shift up,Shift down,Handbrake,Drive switch,"
+     "Steer left,Steer right,Throttle,Brake,Clutch,Shift up,Shift down,Handbrake,Recover,"
      "Starter,Low range,Centre drive,Front diff lock,Rear diff lock,Lights,Spare key,Horn,"
      "Look left,Look right,Overlay",
      nullptr, nullptr,
@@ -178,12 +178,14 @@ const ScreenSection kScreens[] = {
      "Driving,Events,Championships,Network games,Controls,About the game,Read from the start",
      "162,163,164,165,166,167,252",
      "Steering throttle and the gearbox,The kinds of single-player event,"
-     "How a championship is won,Racing over the network,The keys you can set,"
+     "How a championship is won,Racing over the network,Cameras and race keys,"
      "Who made the game,Every page in turn"},
     {34, COLUMNS, "info", "Driving",
      "Steer with the arrow keys.,Up is the throttle and down,the brake. Keep the revs up,"
-     "on the climbs and gear down,before deep mud.,The handbrake turns you,round on the spot.",
-     "35", nullptr, "512,512,512,512,512,512,512"},
+     "on the climbs and gear down,before deep mud. Space is,the handbrake: it turns you,"
+     "round on the spot. Q and A,change gear and X is the,clutch. L for the lights,"
+     "and H for the horn.",
+     "35", nullptr, "512,512,512,512,512,512,512,512,512,512"},
     {35, COLUMNS, "info", "Events",
      "A trophy is a race through,gates against the clock.,Practice has no clock.,"
      "Trailscout hides its gates,off the tracks.,The tutorial teaches,the controls.",
@@ -197,9 +199,11 @@ const ScreenSection kScreens[] = {
      "when they are ready.,The host starts the race.",
      "38", nullptr, "512,512,512,512,512"},
     {38, COLUMNS, "info", "Controls",
-     "Every control has a key.,Options and Controls,set them: press the arrow,"
-     "then the key or move,the joystick.",
-     "39", nullptr, "512,512,512,512,512"},
+     "F1 near chase. F2 far chase.,F3 in the car. F4 bonnet.,F5 low beside. F6 still.,"
+     "F8 follows the next car.,Num + and Num - raise and,lower the chase camera.,"
+     "On its side or roof? Stop,and press Enter (Recover).,Backspace: a new start in,"
+     "network races. Esc pauses.,Tab the map. F12 a picture.,Options and Controls set keys.",
+     "39", nullptr, "512,512,512,512,512,512,512,512,512,512,512,512"},
     {39, COLUMNS, "info", "About the game", "Grolvane,made by the Grolvane team.,Drive off-road,"
      "only where it is allowed.",
      "255", nullptr, "512,512,512,512"},

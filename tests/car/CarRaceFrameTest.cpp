@@ -245,9 +245,9 @@ TEST_F(CarRaceFrame, OnTheTrackFromEveryView) {
 }
 
 // The sample data's ghost run in a trophy race past the first gate: the car
-// stands beside the run's first pose, and the chase view shows the pale blue
-// ghost there, drawn translucent over the ground, beside the same frame
-// without the ghost.
+// stands beside the run's first pose, and the chase view shows the blue
+// ghost there, see-through over the ground, beside the same frame without
+// the ghost.
 TEST_F(CarRaceFrame, TheSampleGhostBesideTheCar) {
   std::snprintf(gGhostFileName, sizeof gGhostFileName, "%s", "Saved\\data\\quarryGhost.dat");
   car->ghostPlayer.Load(1);
@@ -296,7 +296,7 @@ TEST_F(CarRaceFrame, TheSampleGhostBesideTheCar) {
               blueShift / changed, share);
   EXPECT_GT(blueShift / changed, 30.0) << "pale blue over the ground";
   EXPECT_GT(share, 0.25f) << "the ghost shows";
-  EXPECT_LT(share, 0.95f) << "the ground shows through";
+  EXPECT_LT(share, 0.6f) << "the ground shows through: the ghost hides no road";
 }
 
 }  // namespace

@@ -35,12 +35,18 @@ constexpr int kFirstTime = 20000;
 constexpr float kCellMetres = 3.0f;  // physics units per terrain cell
 
 // ---------------------------------------------------------------------------
-// Texture: white in the middle fading to a pale blue at the rim (the ghost's
-// faces sample its corner texel, the pale blue).
+// Texture: white in the middle fading to a clear blue at the rim (the
+// ghost's faces sample its corner texel, the blue). Its alpha makes the
+// ghost see-through: the game takes half the alpha of this format, the
+// translucent faces' own alpha is half again, and both sides of the body
+// are drawn, so the ground behind the ghost keeps about two thirds of its
+// colour.
+constexpr float kRimAlpha = 204.0f;
+
 TexPixels GhostTexture() {
   return paint::Painted(kTextureSize, kTextureSize, [](float u, float v) {
     const float r = std::fmin(1.0f, std::hypot(u - 0.5f, v - 0.5f) * 2.0f);
-    return paint::Mix({255, 255, 255}, {170, 205, 255}, r);
+    return paint::Mix({255, 255, 255, 255}, {100, 170, 255, kRimAlpha}, r);
   });
 }
 
@@ -164,7 +170,7 @@ bool WriteRunIfAbsent(DataTree& tree) {
 }  // namespace
 
 bool WriteGhost(DataTree& tree) {
-  const std::vector<uint8_t> texture = EncodeTex(GhostTexture(), TEXW_RGB_565);
+  const std::vector<uint8_t> texture = EncodeTex(GhostTexture(), TEXW_ARGB_8332);
   return tree.MakeFolder("car/gosthcar") && !texture.empty() &&
          tree.WriteFile("car/gosthcar/gc.tex", texture) &&
          WriteMeshDirectory(tree, std::string("car/") + kGhostCar + "/ghost", GhostMesh(),

@@ -4,7 +4,8 @@
 // stretched bar middles bordered by their own edges, equal
 // digits, the HUD font at the same texels in the atlas and the replay
 // picture, the big words with word 3 holding word 4's digits, the panel
-// mask, the rival names and the map overview under the event's route.
+// mask, the rival names and the map overview under the event's route, and
+// the tutorial's lines each within one line of the HUD font.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CfgList.h"
 #include "core/CfgReader.h"
 #include "core/Files.h"
 #include "core/Log.h"
@@ -417,6 +419,48 @@ TEST(HudData, MapOverviewShowsTheTerrainUnderTheRoute) {
     EXPECT_GT(texel[0], texel[2]) << "cell " << c << "," << r;  // brown earth
   }
   EXPECT_EQ(onTrack, count);
+}
+
+// Every line of the tutorial fits the 400 HUD units the race gives it in the
+// HUD font: a longer line is wrapped 12 units down, onto the next line of
+// its section 14 units below.
+TEST(HudData, EveryTutorialLineFitsOneLineOfTheHudFont) {
+  const auto glyphs = Lines(kHud, "HudChars");
+  ASSERT_EQ(glyphs.size(), 132u);
+  CfgList texts;
+  ASSERT_NE(texts.Load("Cfg/tutorial.cfg"), 0);
+  constexpr int kWidth = 400;
+  int sections = 0;
+  for (int s = 0;; ++s) {
+    const std::string key = "s" + std::to_string(s);
+    const int lines = texts.GetInt(key.c_str(), 0);
+    if (lines == 0) break;
+    ++sections;
+    for (int i = 0; i < lines; ++i) {
+      const std::string line = texts.GetString((key + "_" + std::to_string(i)).c_str(), "");
+      EXPECT_FALSE(line.empty()) << key << " line " << i;
+      // The wrap of the race's text drawing: a word runs up to and including
+      // the next space; the line breaks where a word reaches the width.
+      int lineWidth = 0, breaks = 0;
+      int wordWidth = 0;
+      for (size_t c = 0; c < line.size(); ++c) {
+        const int code = static_cast<uint8_t>(line[c]) - 32;
+        ASSERT_GE(code, 0);
+        ASSERT_LT(code, 132);
+        wordWidth += int(glyphs[size_t(code)][2]);
+        if (line[c] != ' ' && c + 1 < line.size()) continue;
+        if (lineWidth + wordWidth >= kWidth) {
+          ++breaks;
+          lineWidth = wordWidth;
+        } else {
+          lineWidth += wordWidth;
+        }
+        wordWidth = 0;
+      }
+      EXPECT_EQ(breaks, 0) << key << " line " << i << " \"" << line << "\" is wrapped";
+    }
+  }
+  EXPECT_GE(sections, 4) << "the opening and a gate's tip";
 }
 
 }  // namespace

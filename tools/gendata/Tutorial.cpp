@@ -3,7 +3,9 @@
 // the first six seconds (how to drive, how gates work); from "s3" on the
 // section of the gate ahead (gate g: "s<g + 3>"). A section's value is its
 // line count, its lines are "s<n>_<i>". No text holds ';', which starts a
-// comment.
+// comment. The race draws each line in the HUD font within 400 units and
+// the next one 14 units below: a line must stay shorter than that width,
+// or its wrapped end is drawn over the next line.
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@ const std::vector<Section> kOpening = {
     {"The course is a line of gates. A gate is a pair of posts,",
      "and you pass it by driving between them."},
     {"Follow the arrow to the next gate. Every skipped gate and",
-     "every post you hit costs penalty points, and so does a rollover."},
+     "every post you hit costs points, and so does a rollover."},
 };
 
 // One tip per gate, used in turn.
@@ -30,7 +32,7 @@ const std::vector<Section> kGateTips = {
     {"A post hit costs 5 points, a rollover 50."},
     {"Missing a gate costs 20 points, a first or blue gate 100."},
     {"Brake in a straight line, then turn in."},
-    {"On a steep slope keep the car pointing straight up or down."},
+    {"On a steep slope point the car straight up or down."},
     {"The last gate stops the clock."},
 };
 

@@ -108,6 +108,8 @@ int8_t ReplayScreen(CarManagger& car) {
     const bool paused = car.replay.state == REPLAY_PLAYING_PAUSED;
     if (atEnd != 0) {
       gSoundManager.StopAll();
+      LogPrint("CarManagger: replay at its end at %d ms, the car at (%.1f, %.1f)\n", car.replay.time,
+               car.physics.position.x, car.physics.position.z);
     } else if (!paused) {
       RestartEngineSounds(gCameraView, false);
     }

@@ -11,6 +11,7 @@
 #include "core/Engine.h"
 #include "core/FrameClock.h"
 #include "core/GameConfig.h"
+#include "core/Log.h"
 #include "platform/Platform.h"
 #include "race/GameLogic.h"
 #include "terrain/TerrainManagger.h"
@@ -133,6 +134,8 @@ void RunReplayCommand(CarManagger* car, int command) {
       break;
     case REPLAY_COMMAND_PLAY:
       replay.Resume();
+      LogPrint("CarManagger: replay plays from %d ms, the car at (%.1f, %.1f)\n", replay.time,
+               car->physics.position.x, car->physics.position.z);
       if (replay.IsAtEnd() == 0) RestartEngineSounds(gCameraView, false);
       break;
     case REPLAY_COMMAND_NEXT_BLOCK:

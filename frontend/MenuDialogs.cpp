@@ -541,6 +541,7 @@ class FileDialog final : public Dialog {
     lastPressed_ = -1;
     if (selected_ < first_) SetFirst(selected_);
     if (selected_ >= first_ + CHOOSER_ROWS) SetFirst(selected_ - CHOOSER_ROWS + 1);
+    LogPrint("FrontEnd: file chooser entry %d lit \"%s\"\n", selected_, names_[selected_]);
     DrawList();
   }
   // Appends c to the added entry (Backspace for 0), having first copied the

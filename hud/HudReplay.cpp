@@ -116,6 +116,7 @@ void Hud::BarKey() {
   } else if (down) {
     hoverItem = hoverItem == kToggleItem || hoverItem == HUD_NO_ITEM ? 0 : hoverItem + 1;
   }
+  if (up || down) LogPrint("Hud: bar item %d lit\n", hoverItem);
 }
 
 void Hud::DrawReplayBar() {

@@ -8,12 +8,19 @@
 // menu, Down lights Leave, Enter asks the leave question, Tab lights its
 // confirm and Enter takes it; back on the menu F12 writes a screenshot (kept
 // in the artifacts), Escape asks the quit question and Tab and Enter answer
-// yes; the program ends with exit code 0.
+// yes; the program ends with exit code 0. Another case drives the trophy to
+// its finish (the copy's courses cut to their first gate, the throttle held
+// from the start), watches and saves its replay from the results, plays it
+// from the menu's replay chooser and compares the event screen's pixels
+// before and after; the race's screens are kept from the X server's own
+// picture of its screen (Xvfb -fbdir), where F12 writes nothing.
 //
 // The program logs (GROLVANE_LOG=1) each screen it builds, each cursor move,
 // each dialog it opens and closes and the item lit in it, the race's load,
-// phases and screens and each screenshot; every step waits for its line with
-// a generous time-out, never on a sleep. The log is echoed for the report.
+// phases and screens, the items lit on the race's screens and the replay
+// bar, the replays saved, played and ended, and each screenshot; every step
+// waits for its line with a generous time-out, never on a sleep. The log is
+// echoed for the report.
 // Every process the test starts is killed when it fails (SIGTERM first, then
 // SIGKILL: the game catches SIGTERM).
 //
@@ -32,6 +39,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +65,10 @@ using Clock = std::chrono::steady_clock;
 
 // Each step may take this long on a loaded machine under the sanitizers.
 constexpr auto kStepLimit = std::chrono::seconds(120);
+// The screenshots F12 writes: a TGA header, then 640 x 480 BGR pixels from
+// the bottom row up.
+constexpr size_t kShotHeader = 18, kShotWidth = 640, kShotHeight = 480;
+constexpr size_t kShotPixels = kShotWidth * kShotHeight * 3;
 // A killed process gets this long to end before SIGKILL.
 constexpr auto kTermGrace = std::chrono::seconds(5);
 constexpr int kCursorStepLimit = 70;  // Downs to reach an item: one round of any screen
@@ -68,6 +80,14 @@ constexpr int kScreenPause = 1;      // the car's pause screen
 constexpr int kLeaveQuestion = 3;    // the pause menu's leave question
 constexpr int kBoxConfirm = 2;       // its confirm button, which Tab lights
 constexpr int kDialogYes = 1;        // the quit question's Yes: its button B, which Tab lights first
+constexpr int kPhaseFinished = 3;    // the run is over: the results
+constexpr int kScreenResults = 2;
+constexpr int kScreenReplay = 3;     // the replay bar
+constexpr int kResultsReplay = 2;    // the results' Replay item
+constexpr int kBarLeave = 0, kBarSave = 1, kBarPlay = 5;  // replay bar items
+constexpr int kScreenWatchReplay = 32;
+constexpr int kPhaseStart = 2;       // the countdown's phase, the race's first
+constexpr float kReplayDriveUnits = 3.0f;  // world units the replay's car moves at least
 
 // A pipe whose ends close with it; both ends close on exec.
 struct Pipe {
@@ -284,16 +304,201 @@ class GameLog {
 
 std::string ScreenLine(int screen) { return "FrontEnd: screen " + std::to_string(screen); }
 
+bool StartsWith(const std::string& line, const std::string& start) {
+  return line.compare(0, start.size(), start) == 0;
+}
+
+// A rectangle of a screenshot: menu pixels from its top left corner.
+struct ShotRect {
+  size_t left, top, width, height;
+};
+
+// The event screen's texts: its title; the labels and values of its six
+// fields (below the vehicle preview, which turns); the buttons' captions
+// and the footer (below the pointer, which stays where it was).
+const ShotRect kEventScreenTexts[] = {{0, 0, 640, 26}, {14, 186, 300, 214}, {0, 414, 640, 66}};
+
+// The pixels of the rectangle that differ between two screenshots, and
+// their bounding rectangle in *bounds (when any differ).
+[[maybe_unused]] size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                                        const ShotRect& rect, ShotRect* bounds) {
+  size_t differing = 0, left = kShotWidth, right = 0, top = kShotHeight, bottom = 0;
+  for (size_t y = rect.top; y < rect.top + rect.height; ++y) {
+    for (size_t x = rect.left; x < rect.left + rect.width; ++x) {
+      const size_t at = kShotHeader + ((kShotHeight - 1 - y) * kShotWidth + x) * 3;
+      if (std::memcmp(&a[at], &b[at], 3) == 0) continue;
+      ++differing;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (differing > 0) *bounds = {left, top, right - left + 1, bottom - top + 1};
+  return differing;
+}
+
+// An event's collision file read as far as its objects: the plane tree,
+// the index lists, then each object's type byte, its fields (their size
+// by type) and the event file's three words. PostTypes gives the offsets of
+// the gate posts' type bytes in file order (empty when the file does not
+// read so, or holds a type-4 object, which the game counts as a post too).
+class CourseFile {
+ public:
+  explicit CourseFile(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+
+  std::vector<size_t> PostTypes() {
+    std::vector<size_t> posts;
+    int32_t lists = 0, objects = 0;
+    if (!PlaneTree() || !I32(&lists) || lists < 0) return {};
+    for (int32_t i = 0; i < lists; ++i) {
+      int32_t count = 0;
+      if (!I32(&count) || count < 0 || !Skip(size_t(count) * 4)) return {};
+    }
+    if (!I32(&objects) || objects < 0) return {};
+    for (int32_t i = 0; i < objects; ++i) {
+      const size_t typeAt = at_;
+      uint8_t type = 0;
+      if (!U8(&type) || type == kGateMark || !Fields(type) || !Skip(3 * 4)) return {};
+      if (type == kGatePost || type == kGatePostB) posts.push_back(typeAt);
+    }
+    return posts;
+  }
+
+ private:
+  enum : uint8_t { kGateMark = 4, kGatePost = 50, kGatePostB = 51 };
+  static constexpr int32_t kPlaneTag = 0x40000000;
+  static constexpr size_t kPlaneNodeBytes = 28, kShapeNodeBytes = 68, kPoint = 12;
+  static constexpr int kDepthLimit = 1000;
+
+  bool Skip(size_t n) {
+    if (n > bytes_.size() - at_) return false;
+    at_ += n;
+    return true;
+  }
+  bool I32(int32_t* out) {
+    if (bytes_.size() - at_ < 4) return false;
+    std::memcpy(out, &bytes_[at_], 4);
+    at_ += 4;
+    return true;
+  }
+  bool U8(uint8_t* out) {
+    if (at_ >= bytes_.size()) return false;
+    *out = bytes_[at_++];
+    return true;
+  }
+  // A node and its subtrees, the second (front) subtree followed in a loop
+  // as the game reads it.
+  bool Tree(int depth, size_t nodeBytes, size_t tagAt, size_t childrenAt, bool plane) {
+    for (;; ++depth) {
+      const size_t node = at_;
+      if (depth >= kDepthLimit || !Skip(nodeBytes)) return false;
+      int32_t tag = 0, first = 0, second = 0;
+      std::memcpy(&tag, &bytes_[node + tagAt], 4);
+      std::memcpy(&first, &bytes_[node + childrenAt], 4);
+      std::memcpy(&second, &bytes_[node + childrenAt + 4], 4);
+      if (plane && tag != kPlaneTag) return true;
+      if (first != 0 && !Tree(depth + 1, nodeBytes, tagAt, childrenAt, plane)) return false;
+      if (second == 0) return true;
+    }
+  }
+  bool PlaneTree() { return Tree(0, kPlaneNodeBytes, 0, 20, true); }
+  bool ShapeTree() { return Tree(0, kShapeNodeBytes, 0, 60, false); }
+  // Its byte count, pivot and radius, then its face tree.
+  bool Shape() { return Skip(2 + kPoint + 4) && ShapeTree(); }
+  bool Fields(uint8_t type) {
+    switch (type) {
+      case 0: return Skip(kPoint);                       // marker
+      case 1: case 2: return Skip(1 + 2 * kPoint + 5 * 4);  // spring, swing
+      case 3: case kGatePost: case kGatePostB: return Skip(1 + 2 * kPoint + 4 * 4);
+      case 5: return Skip(1 + 2 * kPoint + 2 * 4);       // pole
+      case 6: return Shape();                            // solid
+      case 7: return Skip(2 * 4) && Shape();             // water volume
+      case 8: return Skip(kPoint + 4 * 4);               // tyre stack
+      case 16: return Skip(kPoint + 4 * kPoint + 2 * 4); // fence
+      default: return true;
+    }
+  }
+
+  const std::vector<uint8_t>& bytes_;
+  size_t at_ = 0;
+};
+
+// Makes `file` (below the current directory, reached through links into the
+// shared data) a file of the copy's own: each linked folder on its way
+// becomes a folder of links to what it held, the file a copy of its bytes.
+std::optional<std::vector<uint8_t>> OwnFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return std::nullopt;
+  std::error_code error;
+  fs::path folder;
+  for (const fs::path& part : file.parent_path()) {
+    folder /= part;
+    if (!fs::is_symlink(folder, error)) continue;
+    const fs::path target = fs::canonical(folder, error);
+    if (error || !fs::remove(folder, error) || !fs::create_directory(folder, error)) return std::nullopt;
+    for (const fs::directory_entry& entry : fs::directory_iterator(target, error)) {
+      fs::create_symlink(entry.path(), folder / entry.path().filename(), error);
+      if (error) return std::nullopt;
+    }
+  }
+  if (fs::is_symlink(file, error) && !fs::remove(file, error)) return std::nullopt;
+  return bytes;
+}
+
+// Every single-player course of the copy keeps its first gate only: the
+// posts of the others become plain posts that fall over (type 3, the same
+// fields). A car that starts before the first gate and drives straight on
+// finishes the run within a few metres. The number of courses changed.
+[[maybe_unused]] int StraightenCourses() {
+  int changed = 0;
+  std::error_code error;
+  for (const fs::directory_entry& terrain : fs::directory_iterator("terrain/single", error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(terrain.path(), error)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "phycoll2.tre" && !(name.size() > 8 && name.compare(name.size() - 8, 8, "_phy.tre") == 0)) {
+        continue;
+      }
+      std::optional<std::vector<uint8_t>> bytes = OwnFile(entry.path());
+      if (!bytes) {
+        ADD_FAILURE() << "cannot copy " << entry.path();
+        return changed;
+      }
+      const std::vector<size_t> posts = CourseFile(*bytes).PostTypes();
+      if (posts.size() < 4) {
+        ADD_FAILURE() << entry.path() << " does not read as a course of two gates or more";
+        return changed;
+      }
+      for (size_t k = 2; k < posts.size(); ++k) (*bytes)[posts[k]] = 3;
+      std::ofstream out(entry.path(), std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+      if (!out) {
+        ADD_FAILURE() << "cannot write " << entry.path();
+        return changed;
+      }
+      ++changed;
+    }
+  }
+  return changed;
+}
+
 // The X server of the test: Xvfb on a display it chooses itself.
 class XServer {
  public:
-  // ":<n>" once the server reported its display; "" when it did not.
-  std::string Start() {
+  // ":<n>" once the server reported its display; "" when it did not. With
+  // a frame folder the server keeps its screen there as an XWD file
+  // (Screen reads it).
+  std::string Start(const std::string& frameFolder = "") {
     Pipe number;
     constexpr int kDisplayFd = 9;  // the server's end of the pipe, in the server
-    if (!server_.Start({"Xvfb", "-displayfd", std::to_string(kDisplayFd), "-screen", "0",
-                        "1024x768x24", "-nolisten", "tcp"},
-                       {}, -1, number.write, kDisplayFd)) {
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(kDisplayFd), "-screen", "0",
+                                     "1024x768x24", "-nolisten", "tcp"};
+    if (!frameFolder.empty()) {
+      argv.insert(argv.end(), {"-fbdir", frameFolder});
+      screenFile_ = frameFolder + "/Xvfb_screen0";
+    }
+    if (!server_.Start(argv, {}, -1, number.write, kDisplayFd)) {
       return "";
     }
     number.CloseWrite();
@@ -308,8 +513,57 @@ class XServer {
     return ":" + text.substr(0, text.find('\n'));
   }
 
+  // The screen's width x height pixels from (left, top) as RGB, bottom row
+  // first (as artifacts::WriteTga takes them); empty without a frame folder
+  // or when the file is not a 32-bit true-colour XWD holding them.
+  std::vector<uint8_t> Screen(size_t left, size_t top, size_t width, size_t height) const {
+    if (screenFile_.empty()) return {};
+    std::ifstream in(screenFile_, std::ios::binary);
+    const std::vector<uint8_t> xwd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The header: 25 big-endian words.
+    enum {
+      XWD_HEADER_SIZE = 0,
+      XWD_PIXMAP_WIDTH = 4,
+      XWD_PIXMAP_HEIGHT = 5,
+      XWD_BYTE_ORDER = 7,  // of the pixels: 0 least significant byte first
+      XWD_BITS_PER_PIXEL = 11,
+      XWD_BYTES_PER_LINE = 12,
+      XWD_RED_MASK = 14,
+      XWD_GREEN_MASK = 15,
+      XWD_BLUE_MASK = 16,
+      XWD_COLOURS = 19,  // 12-byte colour entries between the header and the pixels
+      XWD_WORDS = 25
+    };
+    if (xwd.size() < XWD_WORDS * 4) return {};
+    auto word = [&xwd](size_t at, bool bigEndian) {
+      uint32_t value = 0;
+      for (int k = 0; k < 4; ++k) value |= uint32_t(xwd[at + (bigEndian ? k : 3 - k)]) << (24 - 8 * k);
+      return value;
+    };
+    auto field = [&word](int index) { return word(size_t(index) * 4, true); };
+    const size_t stride = field(XWD_BYTES_PER_LINE);
+    const size_t pixels = size_t(field(XWD_HEADER_SIZE)) + size_t(field(XWD_COLOURS)) * 12;
+    if (field(XWD_BITS_PER_PIXEL) != 32 || field(XWD_PIXMAP_WIDTH) < left + width ||
+        field(XWD_PIXMAP_HEIGHT) < top + height || pixels + stride * (top + height) > xwd.size()) {
+      return {};
+    }
+    const uint32_t masks[3] = {field(XWD_RED_MASK), field(XWD_GREEN_MASK), field(XWD_BLUE_MASK)};
+    std::vector<uint8_t> rgb;
+    rgb.reserve(width * height * 3);
+    for (size_t y = height; y-- > 0;) {
+      for (size_t x = 0; x < width; ++x) {
+        const uint32_t pixel = word(pixels + (top + y) * stride + (left + x) * 4, field(XWD_BYTE_ORDER) != 0);
+        for (const uint32_t mask : masks) {
+          rgb.push_back(mask == 0 ? 0 : uint8_t((pixel & mask) / (mask & (~mask + 1))));
+        }
+      }
+    }
+    return rgb;
+  }
+
  private:
   Child server_;
+  std::string screenFile_;  // the XWD file of a server with a frame folder
 };
 
 // The game and the player at its keyboard.
@@ -321,7 +575,7 @@ class XServer {
 class ShippedProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    display_ = server_.Start();
+    display_ = server_.Start(screens_.Path());
     ASSERT_FALSE(display_.empty());
     Pipe out;
     ASSERT_TRUE(game_.Start({GROLVANE_GAME_PROGRAM}, {"DISPLAY=" + display_, "GROLVANE_LOG=1"},
@@ -367,56 +621,135 @@ class ShippedProgram : public ::testing::Test {
     return Type(key) && log_->WaitForLine(line) && SeenReleased();
   }
   bool TypeThenLineStarting(const std::string& key, const std::string& start) {
-    return Type(key) &&
-           log_->WaitFor(start + "...",
-                         [&start](const std::string& l) { return l.compare(0, start.size(), start) == 0; }) &&
-           SeenReleased();
+    return Type(key) && WaitForLineStarting(start) && SeenReleased();
+  }
+  std::optional<std::string> WaitForLineStarting(const std::string& start) {
+    return log_->WaitFor(start + "...", [&start](const std::string& l) { return StartsWith(l, start); });
+  }
+  // Types `key` until the line it causes (the next one starting with
+  // `start`) is `wanted`, or one that `done` takes.
+  bool TypeUntil(const std::string& key, const std::string& start, const std::string& wanted,
+                 const std::function<bool(const std::string&)>& done = nullptr) {
+    for (int presses = 0; presses < kCursorStepLimit; ++presses) {
+      if (!Type(key)) return false;
+      const std::optional<std::string> line = WaitForLineStarting(start);
+      if (!line || !SeenReleased()) return false;
+      if (done ? done(*line) : *line == wanted) return true;
+    }
+    ADD_FAILURE() << key << " never led to \"" << wanted << "\"";
+    return false;
+  }
+  // A key held down until ReleaseKey, for as many frames as it takes.
+  bool HoldKey(const std::string& key) { return Tool({"keydown", key}).has_value(); }
+  bool ReleaseKey(const std::string& key) {
+    typed_ = log_->Mark();
+    return Tool({"keyup", key}).has_value() && SeenReleased();
   }
 
   // Downs until the cursor of the screen is on the item with that caption
-  // (or, for a null caption, that target), then Enter; true once the log
-  // shows `then` (the game's own end of the key when `released`).
-  bool Take(int screen, const char* caption, int target, const std::string& then, bool released = true) {
+  // (or, for a null caption, that target).
+  bool PointAt(int screen, const char* caption, int target) {
+    const std::string prefix = "FrontEnd: screen " + std::to_string(screen) + " cursor on item ";
     for (int downs = 0; downs < kCursorStepLimit; ++downs) {
       if (!Type("Down")) return false;
-      const std::string prefix = "FrontEnd: screen " + std::to_string(screen) + " cursor on item ";
-      const std::optional<std::string> line = log_->WaitFor(prefix, [&prefix](const std::string& l) {
-        return l.compare(0, prefix.size(), prefix) == 0;
-      });
+      const std::optional<std::string> line = WaitForLineStarting(prefix);
       if (!line || !SeenReleased()) return false;
       int item = 0, itemTarget = 0;
       char text[64] = {};
       const int read = std::sscanf(line->c_str() + prefix.size(), "%d (target %d) \"%63[^\"]", &item,
                                    &itemTarget, text);
       if (read < 2) continue;
-      const bool found = caption != nullptr ? std::strcmp(text, caption) == 0 : itemTarget == target;
-      if (!found) continue;
-      return Type("Return") && log_->WaitForLine(then) && (!released || SeenReleased());
+      if (caption != nullptr ? std::strcmp(text, caption) == 0 : itemTarget == target) return true;
     }
     ADD_FAILURE() << "no item " << (caption != nullptr ? caption : std::to_string(target))
                   << " on screen " << screen;
     return false;
   }
+  // PointAt, then Enter; true once the log shows `then` (or a line starting
+  // with it), and the game's own end of the key when `released`.
+  enum class Then { LINE, LINE_STARTING };
+  bool Take(int screen, const char* caption, int target, const std::string& then, bool released = true,
+            Then thenIs = Then::LINE) {
+    if (!PointAt(screen, caption, target) || !Type("Return")) return false;
+    const bool followed =
+        thenIs == Then::LINE ? log_->WaitForLine(then) : WaitForLineStarting(then).has_value();
+    return followed && (!released || SeenReleased());
+  }
 
   // The newest screenshot the log names, kept as "<folder>/<name>.tga" when
   // frames are kept; its pixels are checked not to be one colour.
-  void KeepScreenshot(const std::string& logLine, const std::string& name) {
+  // Its bytes: an 18-byte header, then 640 x 480 pixels of 3 bytes.
+  std::vector<uint8_t> KeepScreenshot(const std::string& logLine, const std::string& name) {
     const std::string file = logLine.substr(std::strlen("Screenshot: "),
                                             logLine.find(" written") - std::strlen("Screenshot: "));
     std::ifstream in(file, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    constexpr size_t kHeader = 18, kPixels = 640 * 480 * 3;
-    ASSERT_EQ(bytes.size(), kHeader + kPixels) << file;
-    size_t differing = 0;
-    for (size_t i = kHeader; i + 3 <= bytes.size(); i += 3) {
-      differing += std::memcmp(&bytes[i], &bytes[kHeader], 3) != 0;
+    if (bytes.size() != kShotHeader + kShotPixels) {
+      ADD_FAILURE() << file << " holds " << bytes.size() << " bytes";
+      return {};
     }
-    EXPECT_GT(differing, kPixels / 3 / 4) << file << " is flat";
+    size_t differing = 0;
+    for (size_t i = kShotHeader; i + 3 <= bytes.size(); i += 3) {
+      differing += std::memcmp(&bytes[i], &bytes[kShotHeader], 3) != 0;
+    }
+    EXPECT_GT(differing, kShotPixels / 3 / 4) << file << " is flat";
     const std::string folder = artifacts::Folder();
-    if (folder.empty()) return;
+    if (folder.empty()) return bytes;
     std::error_code error;
     fs::copy_file(file, fs::path(folder) / (name + ".tga"), fs::copy_options::overwrite_existing, error);
     EXPECT_FALSE(error) << error.message();
+    return bytes;
+  }
+  // F12 on the menu: the screenshot's bytes (see KeepScreenshot), empty
+  // when none was written.
+  std::vector<uint8_t> TakeScreenshot(const std::string& name) {
+    if (!Type("F12")) return {};
+    const std::optional<std::string> shot = WaitForLineStarting("Screenshot: ");
+    if (!shot || shot->find(" written") == std::string::npos) {
+      ADD_FAILURE() << "no screenshot written";
+      return {};
+    }
+    std::vector<uint8_t> bytes = KeepScreenshot(*shot, name);
+    return SeenReleased() ? bytes : std::vector<uint8_t>{};
+  }
+
+  // The window's picture as the X server shows it now, kept as
+  // "<folder>/<name>.tga" when frames are kept: the race's screens, where
+  // F12 writes no screenshot.
+  void KeepScreen(const std::string& name) {
+    if (artifacts::Folder().empty()) return;
+    // The race's display makes a window of its own.
+    const std::optional<std::string> found = Tool({"search", "--name", "^Grolvane$"});
+    ASSERT_TRUE(found && !found->empty());
+    const std::optional<std::string> geometry =
+        Tool({"getwindowgeometry", found->substr(0, found->find('\n'))});
+    unsigned left = 0, top = 0, width = 0, height = 0;
+    const size_t at = geometry ? geometry->find("Position: ") : std::string::npos;
+    const bool read = at != std::string::npos &&
+                      std::sscanf(geometry->c_str() + at, "Position: %u,%u (screen: %*d) Geometry: %ux%u",
+                                  &left, &top, &width, &height) == 4;
+    ASSERT_TRUE(read) << "no window geometry in " << geometry.value_or("");
+    const std::vector<uint8_t> rgb = server_.Screen(left, top, width, height);
+    ASSERT_FALSE(rgb.empty()) << "the X server's screen was not read";
+    artifacts::WriteTga(name, int(width), int(height), rgb);
+  }
+
+  // From bar item `lit`: Up to the bar's leave, then its question confirmed.
+  void LeaveThroughTheBar(int lit) {
+    if (lit != kBarLeave) {
+      ASSERT_TRUE(TypeUntil("Up", "Hud: bar item ", "Hud: bar item " + std::to_string(kBarLeave) + " lit"));
+    }
+    ConfirmLeave();
+  }
+  // With a leave item lit: Enter asks the leave question, Tab lights its
+  // confirm and Enter takes it; the race unloads.
+  void ConfirmLeave() {
+    ASSERT_TRUE(TypeThen("Return", "Hud: question " + std::to_string(kLeaveQuestion) + " open"));
+    ASSERT_TRUE(TypeThen("Tab", "Hud: question item " + std::to_string(kBoxConfirm) + " lit"));
+    // The race ends on this key: the menu starts with a fresh keyboard.
+    ASSERT_TRUE(Type("Return"));
+    ASSERT_TRUE(log_->WaitForLine("Hud: question closed (confirmed)"));
+    ASSERT_TRUE(log_->WaitForLine("Engine: Unload"));
   }
 
   // Escape asks the quit question, Tab lights Yes and Enter takes it: the
@@ -432,6 +765,7 @@ class ShippedProgram : public ::testing::Test {
   }
 
   SampleDataCopy copy_{"shipped_program"};
+  TempFolder screens_{"shipped_screen"};
   XServer server_;
   std::string display_;
   Child game_;
@@ -487,10 +821,6 @@ class ProgramStart : public ::testing::Test {
   int outFd_ = -1;
   std::unique_ptr<GameLog> output_;
 };
-
-bool StartsWith(const std::string& line, const std::string& start) {
-  return line.compare(0, start.size(), start) == 0;
-}
 
 #define GROLVANE_START_SUITE_OF(suite) GROLVANE_START_SUITE_PASTE(suite)
 #define GROLVANE_START_SUITE_PASTE(suite) suite##Start
@@ -593,23 +923,109 @@ TEST_F(GROLVANE_PROGRAM_SUITE, DrivesATrophyLeavesItThroughThePauseMenuAndQuits)
   // The pause menu: Leave, its question, confirmed.
   ASSERT_TRUE(TypeThen("Escape", "Race: screen " + std::to_string(kScreenPause)));
   ASSERT_TRUE(TypeThen("Down", "Hud: item 0 lit"));
-  ASSERT_TRUE(TypeThen("Return", "Hud: question " + std::to_string(kLeaveQuestion) + " open"));
-  ASSERT_TRUE(TypeThen("Tab", "Hud: question item " + std::to_string(kBoxConfirm) + " lit"));
-  // The race ends on this key: the menu starts with a fresh keyboard.
-  ASSERT_TRUE(Type("Return"));
-  ASSERT_TRUE(log_->WaitForLine("Hud: question closed (confirmed)"));
-  ASSERT_TRUE(log_->WaitForLine("Engine: Unload"));
+  ASSERT_NO_FATAL_FAILURE(ConfirmLeave());
   ASSERT_TRUE(log_->WaitForLine(ScreenLine(SCREEN_SINGLE_PLAYER)));
 
   // The menu again: a screenshot, then the quit question answered yes.
-  ASSERT_TRUE(Type("F12"));
-  const std::optional<std::string> shot = log_->WaitFor("Screenshot: ... written", [](const std::string& l) {
-    return l.compare(0, 12, "Screenshot: ") == 0 && l.find(" written") != std::string::npos;
-  });
-  ASSERT_TRUE(shot);
-  KeepScreenshot(*shot, "shipped-" GROLVANE_PROGRAM_LABEL "-menu");
-  ASSERT_TRUE(SeenReleased());
+  ASSERT_FALSE(TakeScreenshot("shipped-" GROLVANE_PROGRAM_LABEL "-menu").empty());
   QuitFromTheMenu();
 }
+
+// The OpenGL program only: the Glide program's event screen has lost its
+// backgrounds by then (black behind the fields), which this case's pixel
+// comparison would report until that is mended.
+#ifndef GROLVANE_PROGRAM_GLIDE
+// A trophy driven to its finish: the copy's courses keep their first gate
+// only, and the throttle held from the start carries the car through it.
+// From the results the replay is watched and saved from the replay bar; back
+// on the menu it is found in the replay chooser and played with the bar's
+// play until its end, the car moving; the event screen's small texts
+// (before the race and after the race and the replay) match pixel for
+// pixel; the quit.
+TEST_F(GROLVANE_PROGRAM_SUITE, FinishesATrophySavesAndWatchesItsReplayKeepsTheMenuTextAndQuits) {
+  ASSERT_GT(StraightenCourses(), 0);
+  ASSERT_TRUE(log_->WaitForLine(ScreenLine(SCREEN_MAIN)));
+  ASSERT_TRUE(FocusWindow());
+  ASSERT_TRUE(Take(SCREEN_MAIN, "Single player", 0, ScreenLine(SCREEN_SINGLE_PLAYER)));
+  ASSERT_TRUE(Take(SCREEN_SINGLE_PLAYER, "Trophy", 0, ScreenLine(SCREEN_EVENT)));
+  // The screenshots show the cursor on Drive.
+  ASSERT_TRUE(PointAt(SCREEN_EVENT, nullptr, kDriveTarget));
+  const std::vector<uint8_t> before = TakeScreenshot("shipped-" GROLVANE_PROGRAM_LABEL "-event-before");
+  ASSERT_FALSE(before.empty());
+
+  // The run: the throttle from the start to the finish.
+  ASSERT_TRUE(Type("Return"));
+  ASSERT_TRUE(log_->WaitForLine("Engine: start the game"));
+  ASSERT_TRUE(log_->WaitForLine("Race: phase " + std::to_string(kPhaseStart)));
+  ASSERT_TRUE(HoldKey("Up"));
+  ASSERT_TRUE(log_->WaitForLine("Race: phase " + std::to_string(kPhaseFinished)));
+  ASSERT_TRUE(log_->WaitForLine("Race: screen " + std::to_string(kScreenResults)));
+  ASSERT_TRUE(ReleaseKey("Up"));
+
+  // The results' Replay, then the bar's save and its leave.
+  ASSERT_TRUE(TypeUntil("Down", "Hud: item ", "Hud: item " + std::to_string(kResultsReplay) + " lit"));
+  KeepScreen("shipped-" GROLVANE_PROGRAM_LABEL "-results");
+  ASSERT_TRUE(TypeThen("Return", "Race: screen " + std::to_string(kScreenReplay)));
+  ASSERT_TRUE(TypeUntil("Down", "Hud: bar item ", "Hud: bar item " + std::to_string(kBarSave) + " lit"));
+  KeepScreen("shipped-" GROLVANE_PROGRAM_LABEL "-replay-after-the-race");
+  const std::string savedLine = "CarManagger: replay saved as ";
+  ASSERT_TRUE(Type("Return"));
+  const std::optional<std::string> saved = WaitForLineStarting(savedLine);
+  ASSERT_TRUE(saved);
+  ASSERT_TRUE(SeenReleased());
+  // saved\REPLAYnn.rpl: the chooser lists it as REPLAYnn.
+  const std::string replayName = saved->substr(saved->rfind('\\') + 1, std::strlen("REPLAYnn"));
+  EXPECT_EQ(*saved, savedLine + "saved\\" + replayName + ".rpl");
+  ASSERT_NO_FATAL_FAILURE(LeaveThroughTheBar(kBarSave));
+  ASSERT_TRUE(log_->WaitForLine(ScreenLine(SCREEN_SINGLE_PLAYER)));
+
+  // The saved replay from the chooser, started with the bar's play.
+  ASSERT_TRUE(Take(SCREEN_SINGLE_PLAYER, "Watch a replay", 0, "FrontEnd: file chooser open: ", true,
+                   Then::LINE_STARTING));
+  const std::string listed = " lit \"" + replayName + "\"";
+  ASSERT_TRUE(TypeUntil("Down", "FrontEnd: file chooser entry ", "..." + listed,
+                        [&listed](const std::string& l) {
+                          return l.size() > listed.size() &&
+                                 l.compare(l.size() - listed.size(), listed.size(), listed) == 0;
+                        }));
+  ASSERT_TRUE(Type("Return"));
+  ASSERT_TRUE(log_->WaitForLine("FrontEnd: file chooser closed (B): " + replayName));
+  ASSERT_TRUE(log_->WaitForLine(ScreenLine(kScreenWatchReplay)));
+  ASSERT_TRUE(SeenReleased());
+  ASSERT_TRUE(Take(kScreenWatchReplay, nullptr, kDriveTarget, "Engine: start the game", false));
+  ASSERT_TRUE(log_->WaitForLine("Race: screen " + std::to_string(kScreenReplay)));
+  ASSERT_TRUE(TypeUntil("Down", "Hud: bar item ", "Hud: bar item " + std::to_string(kBarPlay) + " lit"));
+  ASSERT_TRUE(Type("Return"));
+  const std::optional<std::string> plays = WaitForLineStarting("CarManagger: replay plays from ");
+  const std::optional<std::string> end = WaitForLineStarting("CarManagger: replay at its end at ");
+  ASSERT_TRUE(plays && end);
+  ASSERT_TRUE(SeenReleased());
+  KeepScreen("shipped-" GROLVANE_PROGRAM_LABEL "-replay-at-its-end");
+  float fromX = 0, fromZ = 0, toX = 0, toZ = 0;
+  int fromMs = 0, toMs = 0;
+  ASSERT_EQ(std::sscanf(plays->c_str(), "CarManagger: replay plays from %d ms, the car at (%f, %f)", &fromMs,
+                        &fromX, &fromZ), 3);
+  ASSERT_EQ(std::sscanf(end->c_str(), "CarManagger: replay at its end at %d ms, the car at (%f, %f)", &toMs,
+                        &toX, &toZ), 3);
+  EXPECT_GT(toMs, fromMs);
+  EXPECT_GT(std::hypot(toX - fromX, toZ - fromZ), kReplayDriveUnits);
+  ASSERT_NO_FATAL_FAILURE(LeaveThroughTheBar(kBarPlay));
+
+  // The event screen again: its texts as before the race.
+  ASSERT_TRUE(log_->WaitForLine(ScreenLine(SCREEN_SINGLE_PLAYER)));
+  ASSERT_TRUE(Take(SCREEN_SINGLE_PLAYER, "Trophy", 0, ScreenLine(SCREEN_EVENT)));
+  ASSERT_TRUE(PointAt(SCREEN_EVENT, nullptr, kDriveTarget));
+  const std::vector<uint8_t> after = TakeScreenshot("shipped-" GROLVANE_PROGRAM_LABEL "-event-after");
+  ASSERT_FALSE(after.empty());
+  for (const ShotRect& texts : kEventScreenTexts) {
+    ShotRect bounds{};
+    EXPECT_EQ(DifferingPixels(before, after, texts, &bounds), 0u)
+        << "in x " << texts.left << " +" << texts.width << ", y " << texts.top << " +" << texts.height
+        << " the pixels differ in x " << bounds.left << " +" << bounds.width << ", y " << bounds.top << " +"
+        << bounds.height;
+  }
+  QuitFromTheMenu();
+}
+#endif  // GROLVANE_PROGRAM_GLIDE
 
 }  // namespace

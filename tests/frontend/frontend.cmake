@@ -168,20 +168,25 @@ grolvane_add_test(grolvane_game_walk_tests LABEL frontend DISPLAY DATA
 # The shipped program under its own Xvfb in a scratch copy of the sample
 # data, keys typed by xdotool, from the title screen into a trophy race and
 # back to the quit; the menu's screenshot kept as shipped-program-menu.tga.
-grolvane_add_test(grolvane_shipped_program_tests LABEL frontend DATA TIMEOUT 1800 COST 110
+# A trophy driven to its finish on courses cut to their first gate, its
+# replay saved from the replay bar and played from the menu's chooser, the
+# event screen's texts compared before and after: shipped-program-event-before
+# and -after.tga, -results.tga, -replay-after-the-race.tga and
+# -replay-at-its-end.tga.
+grolvane_add_test(grolvane_shipped_program_tests LABEL frontend DATA TIMEOUT 1800 COST 180
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShippedProgramTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
 target_compile_definitions(grolvane_shipped_program_tests PRIVATE
   GROLVANE_GAME_PROGRAM="$<TARGET_FILE:Grolvane_gl>")
 add_dependencies(grolvane_shipped_program_tests Grolvane_gl)
 # The Glide program the same way, its screenshot kept as
-# shipped-glide-menu.tga.
+# shipped-glide-menu.tga; the finished trophy runs on the OpenGL program only.
 grolvane_add_test(grolvane_shipped_glide_program_tests LABEL frontend DATA TIMEOUT 1800 COST 110
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShippedProgramTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})
 target_compile_definitions(grolvane_shipped_glide_program_tests PRIVATE
   GROLVANE_GAME_PROGRAM="$<TARGET_FILE:Grolvane_glide>"
-  GROLVANE_PROGRAM_SUITE=ShippedGlideProgram GROLVANE_PROGRAM_LABEL="glide")
+  GROLVANE_PROGRAM_SUITE=ShippedGlideProgram GROLVANE_PROGRAM_LABEL="glide" GROLVANE_PROGRAM_GLIDE)
 add_dependencies(grolvane_shipped_glide_program_tests Grolvane_glide)
 
 # Figure, look and outfit steps on the menu through the race set-up's bytes

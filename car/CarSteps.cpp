@@ -271,8 +271,7 @@ void RaceCar::EndSteps() {
     if (box.shiftTimer == 1 && box.gear != 0) {
       gSoundManager.Play(19, 1, 190000, 0.0f, 0.0f, 39.0f, 0, 10.0f);
     }
-    PlayForceFeedback(2, physics.ffbOutputs[4], 0.0f);
-    PlayForceFeedback(1, physics.ffbOutputs[3] * 10000.0f, 0.0f);
+    physics.PlayForceFeedback();
   }
   gGameLogic.NetFrame(this);
   gDriveSwitches &= ~DRIVE_BIT7;

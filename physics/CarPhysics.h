@@ -415,6 +415,10 @@ class CarPhysics : public CarPhysicsRecord {
   void ApplyDamageToMesh();
   void CollideCars();
   void UpdateForceFeedback();
+  // Hands the rumble and the steering force to the force-feedback wheel
+  // (the car object, once a frame, for this machine's car): the rumble as a
+  // gain of 0..10000, which the joystick layer caps, the force x 10000.
+  void PlayForceFeedback() const;
 
   // ---- The car state exchange of a network race (physics/CarStateExchange.cpp).
   // Each does nothing in a single-car race. isLocalCar is 1 for this

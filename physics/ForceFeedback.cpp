@@ -6,6 +6,8 @@
 
 #include "physics/CarPhysics.h"
 
+#include "core/Controls.h"
+
 namespace {
 
 // Slots of ffbOutputs.
@@ -67,4 +69,17 @@ void CarPhysics::UpdateForceFeedback() {
 
   ffbOutputs[FFB_RUMBLE] = speed * load * 30000.0f;
   ffbOutputs[FFB_STEER_FORCE] = Clamp(m, -1.0f, 1.0f);
+}
+
+void CarPhysics::PlayForceFeedback() const {
+  // The rumble is the front axle's rolling speed times its mean tyre load
+  // times 30000; a tyre's load is an impulse of one step, some ten-thousandths
+  // of a unit, which leaves the rumble a gain of a few in 10000, nothing a
+  // hand feels. Counted as a share of the car's weight the load gives a
+  // rumble that grows with the speed and with the bumps: about 700 at 25
+  // on the HUD on a level track.
+  const float weight = gGravityStep * mass;
+  const float rumble = weight > 0.0f ? ffbOutputs[FFB_RUMBLE] / weight : 0.0f;
+  ::PlayForceFeedback(2, rumble, 0.0f);
+  ::PlayForceFeedback(1, ffbOutputs[FFB_STEER_FORCE] * 10000.0f, 0.0f);
 }

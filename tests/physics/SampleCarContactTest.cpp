@@ -242,11 +242,8 @@ TEST_F(SampleCarContact, FourCarsDrivenTogetherRunTheSameTwice) {
   for (int k = 0; k < 4; ++k) EXPECT_GE(contactSteps[0][size_t(k)], 5) << "car " << k << " meets the others";
 }
 
-// Replays the car object's hand-over at the end of a frame.
-void HandOver(const CarPhysics& car) {
-  PlayForceFeedback(2, car.ffbOutputs[4], 0.0f);
-  PlayForceFeedback(1, car.ffbOutputs[3] * 10000.0f, 0.0f);
-}
+// The car object's hand-over at the end of a frame.
+void HandOver(const CarPhysics& car) { car.PlayForceFeedback(); }
 
 TEST_F(SampleCarContact, TheSteeringForceReachesAForceFeedbackWheel) {
   scripted::HapticLog haptic;
@@ -274,18 +271,28 @@ TEST_F(SampleCarContact, TheSteeringForceReachesAForceFeedbackWheel) {
   car.PlaceCar(kPlainCellX + 20.0f, kPlainCellZ, 1.0f, 0.0f);
   for (int step = 0; step < 150; ++step) Step(car, 0, 0, CONTROL_MAX);
   float rumbleAt[2] = {0.0f, 0.0f};
+  int gainAt[2] = {0, 0};
+  float hudAt[2] = {0.0f, 0.0f};
   for (int step = 0; step < 260; ++step) {
     Step(car, 0, CONTROL_MAX / 2, 0);
     HandOver(car);
-    if (step == 60) rumbleAt[0] = car.ffbOutputs[4];
-    if (step == 259) rumbleAt[1] = car.ffbOutputs[4];
+    const int at = step == 60 ? 0 : (step == 259 ? 1 : -1);
+    if (at < 0) continue;
+    rumbleAt[at] = car.ffbOutputs[4];
+    gainAt[at] = haptic.effects[2].gain;
+    hudAt[at] = 400.0f * car.wheelSpeed;
   }
-  std::printf("rumble %.3f at HUD %.0f after 60 steps, %.3f after 260\n", rumbleAt[0], 400.0f * car.wheelSpeed, rumbleAt[1]);
+  std::printf("rumble %.4f (wheel gain %d) at HUD %.0f after 60 steps, %.4f (gain %d) at HUD %.0f after 260\n",
+              rumbleAt[0], gainAt[0], hudAt[0], rumbleAt[1], gainAt[1], hudAt[1]);
   EXPECT_GT(rumbleAt[0], 0.0f);
   EXPECT_GT(rumbleAt[1], rumbleAt[0]) << "the rumble grows with the speed";
   EXPECT_GE(std::count(haptic.calls.begin(), haptic.calls.end(), "update 2"), 1) << "the rumble was played";
-  EXPECT_GE(haptic.effects[2].gain, 1);
-  EXPECT_LE(haptic.effects[2].gain, 10000);
+  // Felt: some percent of the wheel's range at a crawling 25 on the HUD
+  // (the tyre load counted as an impulse gave a gain of 0 there), growing
+  // with the speed within the range.
+  EXPECT_GE(gainAt[1], 400) << "at HUD " << hudAt[1];
+  EXPECT_GT(gainAt[1], gainAt[0]);
+  EXPECT_LE(gainAt[1], 10000);
 
   int direction[2] = {0, 0};
   for (int turn = 0; turn < 2; ++turn) {

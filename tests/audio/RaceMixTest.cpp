@@ -142,8 +142,11 @@ TEST_F(RaceMix, IdleAccelerateSkidAndDrop) {
     if (marks_[i].rpm > marks_[top].rpm) top = i;
   }
   ASSERT_GT(marks_[top].rpm, 3000.0f) << "the engine revs up in first gear";
+  // The engine revs highest just before the shift into second gear, where
+  // the shift's clunk plays and the engine drops: the pitch over the steps
+  // leading up to it.
   double revvingHz = 0.0;
-  CheckPitch("revving", top - 10, top + 10, &revvingHz);
+  CheckPitch("revving", top - 20, top, &revvingHz);
   EXPECT_GT(revvingHz, 2.5 * idleHz);
   EXPECT_GT(marks_[accelerateEnd - 1].rpm, marks_[idleEnd - 1].rpm);
 

@@ -47,7 +47,12 @@ TEST_F(CurveSampleData, TorquePeaksMidRange) {
     Curve torque((std::string(folder) + "Nyomatek.fv").c_str(), 0.0f, CURVE_NO_VALUE);
     ASSERT_TRUE(torque.Loaded());
     EXPECT_EQ(torque.Eval(100.0f), 0.0f) << "nothing below the band";
-    EXPECT_EQ(torque.Eval(3000.0f), torque.MaxValue());
+    // The peak at 3000 rpm; the top of the range, which sizes the clutch at
+    // 1.5 x itself, leaves the clutch room to hold the engine's torque,
+    // which reaches the engine speed twice in a sub-step.
+    EXPECT_GT(torque.Eval(3000.0f), torque.Eval(2500.0f));
+    EXPECT_GT(torque.Eval(3000.0f), torque.Eval(3500.0f));
+    EXPECT_GT(1.5f * torque.MaxValue(), 2.0f * 1.2f * torque.Eval(3000.0f)) << "a fifth to spare";
     EXPECT_LT(torque.Eval(1000.0f), torque.Eval(2000.0f));
     EXPECT_GT(torque.Eval(4000.0f), torque.Eval(5000.0f));
     EXPECT_GT(torque.Eval(800.0f), 0.0f) << "the engine pulls at idle";

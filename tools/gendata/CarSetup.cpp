@@ -59,7 +59,7 @@ const char kEngineSetup[] =
     "LEFULLADAS = 450\n"
     "ALAPJARAT = 850\n"
     "MAXFORDULATSZAM = 5200\n"
-    "motortehetetlenseg = 2.2\n"
+    "motortehetetlenseg = 3.0\n"
     "SOUND2 = 2200\n"
     "SOUND3 = 3800\n"
     "fokozatok = 5\n"
@@ -73,8 +73,9 @@ const char kEngineSetup[] =
     "terepvalto = 2.72\n";
 
 // Shift points of the automatic gearbox in drive-shaft rpm, compared with the
-// shaft speed over 1.2 at full throttle: up at about 4400 engine rpm (the
-// clutch slips some 20 % under full load), down near 1500 engine rpm once
+// shaft speed over 1.2 at full throttle: up at about 4700 engine rpm (the
+// clutch slips some 20 % while the car gathers speed in a gear; the engine
+// then drops 400-800 rpm into the next), down near 1500 engine rpm once
 // the throttle is eased, from the gear ratios above. Each gear's up point
 // lies well above the next gear's down point, so a shift never hunts.
 const char kEngineAutom[] =

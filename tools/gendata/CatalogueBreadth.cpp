@@ -56,7 +56,7 @@ const KeyValue kSetupChanges[] = {
 // The larger engine: idles and stalls lower, revs less, turns heavier.
 const KeyValue kEngineChanges[] = {
     {"LEFULLADAS", "420"},     {"ALAPJARAT", "800"}, {"MAXFORDULATSZAM", "4800"},
-    {"motortehetetlenseg", "2.6"}, {"SOUND2", "2000"}, {"SOUND3", "3500"},
+    {"motortehetetlenseg", "3.5"}, {"SOUND2", "2000"}, {"SOUND3", "3500"},
 };
 
 struct PaintColours {

@@ -18,10 +18,17 @@ const char* const kCarModes[] = {"single", "multi"};
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 float Square01(float v) { return Clamp01(v) * Clamp01(v); }
 
-// Drive torque over rpm: 40 % at the ends of the band, full at 3000 rpm.
+// Drive torque over rpm: 40 % at the ends of the band, the peak at 3000 rpm.
+// The curve's range tops out at 2.5 x the peak: the clutch holds 1.5 x the
+// top of the range, and the engine's torque reaches the engine speed twice
+// in a sub-step, so a clutch sized on the peak alone slips under full
+// throttle and the engine hangs near 4500 rpm in every gear. With the
+// headroom the clutch holds and the engine speed follows the gears.
+constexpr float kTorquePeak = 200.0f;
+constexpr float kTorqueRangeTop = 2.5f * kTorquePeak;
 float Torque(float rpm) {
   const float fromPeak = (rpm - 3000.0f) / 2500.0f;
-  return 1.0f - 0.6f * fromPeak * fromPeak;
+  return (1.0f - 0.6f * fromPeak * fromPeak) * kTorquePeak / kTorqueRangeTop;
 }
 // Engine-brake torque over rpm: rising with speed.
 float EngineBrake(float rpm) { return 0.1f + 0.9f * Clamp01(rpm / 6000.0f); }
@@ -60,7 +67,7 @@ struct NamedCurve {
 const NamedCurve kEngineCurves[] = {
     {"KerekFek.fv", {0.0f, 1.0f, 0.0f, 1.0f, 11, WheelBrake}},
     {"Rugalmassagi.fv", {-5000.0f, 5000.0f, 0.0f, 1.0f, 41, Elasticity}},
-    {"Nyomatek.fv", {500.0f, 5500.0f, 0.0f, 300.0f, 21, Torque}},
+    {"Nyomatek.fv", {500.0f, 5500.0f, 0.0f, kTorqueRangeTop, 21, Torque}},
     {"Motorfek.fv", {0.0f, 6000.0f, 0.0f, 60.0f, 13, EngineBrake}},
     {"Kuplung.fv", {0.0f, 1.0f, 0.0f, 1.0f, 11, ClutchShare}},
     {"alt_csusz.fv", {0.0f, 2.0f, 0.0f, 1.0f, 11, ClutchSlip}},

@@ -1,0 +1,161 @@
+// The pace of every sample vehicle (the sample car and the second vehicle
+// with each of its engines, with the tyres of each race mode) at full throttle on a level dirt track as large as the map: the
+// HUD's speed against the body's own speed, the time to 100 on the HUD, the
+// top speed and the engine speed through the gears.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "SampleCar.h"
+
+namespace {
+
+constexpr int32_t kStepsPerSecond = 1000 / PHYSICS_STEP_MS;
+// The HUD shows 400 x the front axle's rolling speed, which counts the
+// spin of both front wheels at 0.65 of their radius: 520 x the ground speed
+// in world units a step while the tyres roll without slipping.
+constexpr float kHudPerUnitAStep = 520.0f;
+
+float Hud(const CarPhysics& car) { return 400.0f * car.wheelSpeed; }
+float GroundSpeed(const CarPhysics& car) { return std::hypot(car.velocity.x, car.velocity.z); }
+
+// One gear's stretch of the run: the engine's lowest speed in it (where
+// it settled after the shift) and its speed leaving it.
+struct GearSpan {
+  int32_t gear;
+  int32_t steps;
+  float rpmLow;
+  float rpmOut;
+  float shaftOut;  // the gearbox input speed in engine rpm as the gear ends
+};
+
+// One vehicle of the sample data with one engine in one race mode.
+struct Vehicle {
+  const char* car;     // folder under "car\\"
+  const char* engine;  // folder under its "engines\\"
+  bool multi;
+  std::string Name() const { return std::string(car) + " " + engine + (multi ? " multi" : " single"); }
+};
+const Vehicle kVehicles[] = {
+    {"Desert_Fox", "2.5P_4L", false},  {"Desert_Fox", "2.5P_4L", true},   {"Ridge_Runner", "2.5P_4L", false},
+    {"Ridge_Runner", "2.5P_4L", true}, {"Ridge_Runner", "3.2P_6L", false}, {"Ridge_Runner", "3.2P_6L", true},
+};
+
+struct PaceRun {
+  float secondsTo100 = -1.0f;  // -1: never reached
+  float topHud = 0.0f;
+  float topGround = 0.0f;  // ground speed at the top, on the HUD's scale
+  float worstHudOver = 0.0f;  // HUD over the ground speed, worst of the run past 30
+  float lowestUp = 1.0f;      // the body's up axis, lowest of the run
+  int32_t topGear = 0;
+  std::vector<GearSpan> gears;
+};
+
+class SampleCarPace : public samplecar::SampleCarTest {
+ protected:
+  // The vehicle loaded as the car object loads it.
+  void LoadVehicle(CarPhysics& car, const Vehicle& vehicle) {
+    const uint8_t was = gGameConfig.multiCar;
+    gGameConfig.multiCar = vehicle.multi ? 1 : 0;
+    std::strcpy(gGameConfig.engineName, vehicle.engine);
+    CarBindings bindings;
+    const std::string folder = std::string("car\\") + vehicle.car + (vehicle.multi ? "/multi" : "/single");
+    ASSERT_TRUE(ReadCarModelFiles(folder.c_str(), CarModelPath(folder.c_str(), "tor").c_str(), &car, &bindings));
+    ASSERT_EQ(car.LoadCarSetup(folder.c_str()), 0);
+    gGameConfig.multiCar = was;
+    car.ResetBodyMatrix();
+    car.modelFlags |= CAR_MODEL_FILES_LOADED;
+    ASSERT_FALSE(gFatalPending);
+    car.isLocal = 1;
+    car.isPlayerCar = 1;
+    car.SetOwnerCar(&owner);
+  }
+
+  // Full throttle from rest along the level dirt field, east to west.
+  void Run(const Vehicle& vehicle, PaceRun* run) {
+    std::memset(gGroundHeights, 58, 256 * 256);
+    std::memset(gGroundMaterials, 12, 256 * 256);  // dirt track
+    CarPhysics car;
+    ASSERT_NO_FATAL_FAILURE(LoadVehicle(car, vehicle));
+    car.PlaceCar(116.0f, 0.0f, 1.0f, 0.0f);  // at the east edge, facing west
+    for (int32_t i = 0; i < 150; ++i) Step(car, 0, 0, CONTROL_MAX);
+    GearSpan span{car.gearbox.gear, 0, car.engine.rpm, car.engine.rpm, 0.0f};
+    for (int32_t step = 1; step <= 60 * kStepsPerSecond && car.position.x > 40.0f; ++step) {
+      Step(car, 0, CONTROL_MAX, 0);
+      const float hud = Hud(car);
+      const float ground = kHudPerUnitAStep * GroundSpeed(car);
+      if (run->secondsTo100 < 0.0f && hud >= 100.0f) run->secondsTo100 = float(step) / kStepsPerSecond;
+      if (hud > run->topHud) {
+        run->topHud = hud;
+        run->topGround = ground;
+      }
+      if (ground > 30.0f) run->worstHudOver = std::max(run->worstHudOver, hud / ground - 1.0f);
+      run->lowestUp = std::min(run->lowestUp, car.axisY.y);
+      const int32_t gear = car.gearbox.gear;
+      if (gear != span.gear) {
+        run->gears.push_back(span);
+        span = GearSpan{gear, 0, car.engine.rpm, car.engine.rpm, 0.0f};
+      }
+      ++span.steps;
+      span.rpmLow = std::min(span.rpmLow, car.engine.rpm);
+      span.rpmOut = car.engine.rpm;
+      span.shaftOut = car.clutchState.shaftRpm;
+      if (gear >= 1 && gear <= car.gearbox.gearCount) run->topGear = std::max(run->topGear, gear);
+    }
+    run->gears.push_back(span);
+    std::printf("%s: 0-100 on the HUD %.1f s, top HUD %.1f (ground %.1f), HUD over ground at most %+.1f %%, "
+                "top gear %d, lowest up %.3f\n  gears (gear: s, rpm lowest -> out, shaft at the end):",
+                vehicle.Name().c_str(), run->secondsTo100, run->topHud, run->topGround,
+                100.0f * run->worstHudOver, run->topGear, run->lowestUp);
+    for (const GearSpan& g : run->gears) {
+      std::printf(" %d: %.1f s %.0f -> %.0f, %.0f;", g.gear, float(g.steps) / kStepsPerSecond, g.rpmLow, g.rpmOut,
+                  g.shaftOut);
+    }
+    std::printf("\n");
+  }
+};
+
+TEST_F(SampleCarPace, TheHudShowsTheSpeedOfTheBodyAndTheTopSpeedStaysWithin150) {
+  for (const Vehicle& vehicle : kVehicles) {
+    SCOPED_TRACE(vehicle.Name());
+    PaceRun run;
+    ASSERT_NO_FATAL_FAILURE(Run(vehicle, &run));
+    // The HUD counts the front wheels' spin: the tyres roll, they do not
+    // spin the readout above the body's own speed.
+    EXPECT_LT(run.worstHudOver, 0.05f);
+    EXPECT_NEAR(run.topHud, run.topGround, 0.05f * run.topGround);
+    EXPECT_LE(run.topHud, 150.0f);
+    EXPECT_GT(run.topHud, 110.0f) << "still a car on a good track";
+    EXPECT_GT(run.secondsTo100, 3.0f);
+    EXPECT_GT(run.lowestUp, 0.98f) << "on its wheels, level";
+    EXPECT_EQ(run.topGear, 5) << "through all five gears";
+  }
+}
+
+TEST_F(SampleCarPace, TheEngineNoteFollowsTheGears) {
+  for (const Vehicle& vehicle : kVehicles) {
+    SCOPED_TRACE(vehicle.Name());
+    PaceRun run;
+    ASSERT_NO_FATAL_FAILURE(Run(vehicle, &run));
+    // Every forward gear left by an upshift: the engine rose through it, and
+    // settled in the next gear well below where this one ended (a clutch
+    // that slips under full throttle holds the engine near one speed).
+    for (size_t i = 0; i + 1 < run.gears.size(); ++i) {
+      const GearSpan& g = run.gears[i];
+      const GearSpan& next = run.gears[i + 1];
+      if (g.gear < 1 || next.gear != g.gear + 1) continue;
+      SCOPED_TRACE(g.gear);
+      if (g.gear > 1) {
+        EXPECT_GT(g.rpmOut, g.rpmLow + 250.0f) << "the engine rises through the gear";
+      }
+      EXPECT_LT(next.rpmLow, g.rpmOut - 300.0f) << "and drops at the upshift";
+    }
+  }
+}
+
+}  // namespace

@@ -34,6 +34,8 @@ constexpr float kPathPointReached = 1.5f;   // cells
 constexpr float kSharpTurn = 0.65f;         // turn factor below which a fast bot brakes
 constexpr float kBrakingSpeed = 0.11f;      // share of MAXSPEED above which it brakes
 constexpr float kHudSpeedScale = 400.0f;    // the speed value as the HUD shows it
+// The height of the car's up axis below which it lies on its side or roof.
+constexpr float kOverturnedUp = 0.3f;
 constexpr float kHuntSearchStart = 6553600.0f;  // squared cells
 constexpr float kHuntNear = 7.0f;           // squared cells: the hunted car is close
 constexpr float kHuntKeepShare = 0.8f;
@@ -403,6 +405,16 @@ void AiDriver::Step(CarManagger* car) {
   const float throttle = Clamp01(stuck * config.speedFactor) *
                          (1.0f - Clamp01((speed - halfSpeed) / halfSpeed)) * kControlFull;
   car->aiThrottle = Control(std::trunc(throttle), 0, kControlFull);
+  if (physics.axisY.y < kOverturnedUp) {
+    // On its side or roof the bot does what a player does before the key
+    // that rights the car (which a bot's controls always hold): it lets the
+    // car come to rest. Throttle and steering on the wheels that still
+    // touched kept it tumbling and sliding, and the recovery only takes a
+    // car that lies still.
+    car->aiSteer = 0;
+    car->aiThrottle = 0;
+    car->aiBrake = kControlFull;
+  }
   bot.previousX = px;
   bot.previousZ = pz;
 }

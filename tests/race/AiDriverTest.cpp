@@ -125,6 +125,28 @@ TEST_F(AiDriverTest, ATargetStraightAheadOnLevelGroundGivesNoSteeringAndThrottle
   }
 }
 
+// On its side or roof the bot lets the car come to rest for the recovery:
+// no throttle, no steering, the whole brake; tilted on a slope it drives.
+TEST_F(AiDriverTest, AnOverturnedBotLetsTheCarComeToRest) {
+  for (float up : {-1.0f, 0.0f, 0.29f, 0.31f, 0.7f}) {
+    AiDriver::Configure(BaseConfig());
+    Bot bot(2, 100.0f, 100.0f, 0.0f);
+    bot.physics.axisY.Set(0.0f, up, std::sqrt(1.0f - up * up));
+    bot.aiSteer = 20000;
+    Aim(100.0f + 30.0f * std::cos(60.0f * kDegree), 100.0f + 30.0f * std::sin(60.0f * kDegree));
+    AiDriver::Step(&bot);
+    if (up < 0.3f) {
+      EXPECT_EQ(bot.aiThrottle, 0) << "up " << up;
+      EXPECT_EQ(bot.aiSteer, 0) << "up " << up;
+      EXPECT_EQ(bot.aiBrake, 32768) << "up " << up;
+    } else {
+      EXPECT_GT(bot.aiThrottle, 0) << "up " << up;
+      EXPECT_GT(bot.aiSteer, 20000) << "up " << up;
+      EXPECT_EQ(bot.aiBrake, 0) << "up " << up;
+    }
+  }
+}
+
 TEST_F(AiDriverTest, ASharpTurnAtSpeedBrakes) {
   struct Case {
     float bearing;  // degrees from the heading to the target

@@ -5,7 +5,8 @@
 // the host's car parked on the grid, both bots (GameLogic::DriveBot and
 // AiDriver::Step with the shipped parameters and rally path) pass every gate
 // in order, complete the lap within 1.5 x T_h and never go 10 s of race time
-// without passing their next gate.
+// without passing their next gate. A bot rolled onto its roof after the
+// start rights itself and drives on through its next gates.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,6 +31,9 @@ using ai_course_run::kFrameMs;
 using ai_course_run::Lap;
 
 constexpr int kFrameBudget = 15000;  // 300 s of race time
+// An overturned bot comes to rest and is back on its wheels within this (a
+// recovery itself takes at most 4.9 s).
+constexpr int32_t kRightedWithinMs = 12000;
 
 class AiRally : public ai_course_run::CourseRun {
  protected:
@@ -139,6 +143,52 @@ TEST_F(AiRally, BothBotsLapTheRallyWithinHalfAgainTheScriptedDriversTime) {
     EXPECT_LE(lap.finish - lap.startClock, humanMs * 3 / 2);
     ai_course_run::ExpectPassesWithin(lap, ai_course_run::kGateLimitMs);
   }
+}
+
+// Bot 1 struck from the side once the race has started: lifted and rolled
+// over its long axis onto its roof beside the last straight; bot 2 stands
+// frozen off the lap.
+void RollOverBot() {
+  gCarList.cars[2]->PlaceAtStart(216.0f, 140.0f, 0.0f);
+  CarPhysics& bot = gCarList.cars[1]->physics;
+  bot.velocity.y += 0.03f;
+  Vec3 roll;
+  bot.axisX.ScaledTo(&roll, -0.05f);
+  bot.angularVelocity.Add(roll);
+}
+
+// An overturned bot lets its car come to rest, is set back on its wheels as
+// a player sets a car back (the recovery key, which a bot's controls hold)
+// and drives on over the start line and through the next gate. Driving on
+// its roof, its throttle and steering kept the car tumbling on the bank
+// beside the straight for 22 s, and it came down off its line and past
+// the gate.
+TEST_F(AiRally, AnOverturnedBotRightsItselfAndDrivesOnToItsNextGate) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  Race(3, false, [] { return gStartCountdown >= 4; });
+  ASSERT_GE(gStartCountdown, 4) << "the race started";
+  RollOverBot();
+  const CarPhysics& bot = gCarList.cars[1]->physics;
+  const int32_t before = gGameLogic.playerTrackers[1].target;
+  const int32_t rolledAt = gCarList.cars[0]->GetRaceTime();
+  bool overturned = false;
+  int32_t uprightMs = -1;
+  const std::vector<Lap> race = Race(2, false, [&] {
+    overturned = overturned || bot.axisY.y < 0.0f;
+    if (uprightMs < 0 && bot.selfRightCount > 0 && bot.axisY.y > 0.9f) {
+      uprightMs = gCarList.cars[0]->GetRaceTime() - rolledAt;
+    }
+    return gGameLogic.playerTrackers[1].target >= before + 2;
+  });
+  const Lap& lap = race[1];
+  std::printf("overturned bot: recoveries %d, upright after %d ms; passes:", bot.selfRightCount, uprightMs);
+  for (size_t i = 0; i < lap.targets.size(); ++i) std::printf(" %d@%d", lap.targets[i], lap.gateClock[i] - rolledAt);
+  std::printf("\n");
+  EXPECT_TRUE(overturned) << "the bot lay on its roof";
+  ASSERT_GE(uprightMs, 0) << "the bot was set back on its wheels";
+  EXPECT_LE(uprightMs, kRightedWithinMs);
+  ASSERT_EQ(lap.targets.size(), 2u) << "the start line and the next gate passed";
+  EXPECT_LT(lap.gateClock[1] - rolledAt, kRightedWithinMs + ai_course_run::kGateLimitMs);
 }
 
 }  // namespace

@@ -195,6 +195,24 @@ void FollowTable(float px, float pz) {
   }
 }
 
+// In a rally the rules have aimed the marker at the bot's next gate, and the
+// path leads through every gate. A bot that came past that gate beside it
+// (pushed off its line, or down off a bank after a roll) followed the path
+// on round the whole lap before it reached the gate again: up to a quarter
+// of the path past the gate's nearest point, it drives back to the gate
+// instead, and keeps to it until the rules aim at another gate.
+bool TurnBackForGate(AiBotState* bot, float px, float pz) {
+  if (gGameLogic.gameMode != MODE_OFF_ROAD_RALLY) return false;
+  const float gateX = gTargetMarker[0], gateZ = gTargetMarker[1];
+  if (bot->backForGate != 0 && gateX == bot->gateX && gateZ == bot->gateZ) return true;
+  const int32_t count = AiDriver::navigation.count;
+  const int32_t past = (NearestPoint(px, pz) - NearestPoint(gateX, gateZ) + count) % count;
+  bot->backForGate = past >= 1 && past <= count / 4 ? 1 : 0;
+  bot->gateX = gateX;
+  bot->gateZ = gateZ;
+  return bot->backForGate != 0;
+}
+
 // Converts a finite value into a control word within [low, high]; anything
 // else gives 0.
 int32_t Control(float value, int32_t low, int32_t high) {
@@ -363,7 +381,9 @@ void AiDriver::Step(CarManagger* car) {
     bot.previousX = px;
     bot.previousZ = pz;
   }
-  if (navigation.count > 0 && config.navigation == AI_NAV_PATH) FollowPath(px, pz);
+  if (navigation.count > 0 && config.navigation == AI_NAV_PATH && !TurnBackForGate(&bot, px, pz)) {
+    FollowPath(px, pz);
+  }
   if (navigation.count > 0 && config.navigation == AI_NAV_TABLE) FollowTable(px, pz);
 
   // The car's front is its -x axis.

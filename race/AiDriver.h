@@ -66,6 +66,10 @@ struct AiBotState {
   float previousZ = -100.0f;
   int32_t hunted = -1;        // car-list index of the hunted car; -1 = none
   int32_t stuckSteps = 0;     // counts up while stuck, down while reversing
+  // A rally bot past its gate beside it drives back to the gate (cells)
+  // instead of along its path.
+  int32_t backForGate = 0;
+  float gateX = 0.0f, gateZ = 0.0f;
 };
 
 // The mode-1 route cache: the last table look-up's start and target points

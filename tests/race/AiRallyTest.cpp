@@ -6,9 +6,11 @@
 // AiDriver::Step with the shipped parameters and rally path) pass every gate
 // in order, complete the lap within 1.5 x T_h and never go 10 s of race time
 // without passing their next gate. A bot rolled onto its roof after the
-// start rights itself and drives on through its next gates.
+// start rights itself and drives on through its next gates; one come past
+// its gate beside it turns back for the gate.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +20,7 @@
 #include "core/Controls.h"
 #include "core/Engine.h"
 #include "core/GameConfig.h"
+#include "race/AiDriver.h"
 #include "race/GameLogic.h"
 #include "race/net/NetLink.h"
 #include "support/AiCourseRun.h"
@@ -34,6 +37,9 @@ constexpr int kFrameBudget = 15000;  // 300 s of race time
 // An overturned bot comes to rest and is back on its wheels within this (a
 // recovery itself takes at most 4.9 s).
 constexpr int32_t kRightedWithinMs = 12000;
+// A bot past its gate turns round, drives back through it and turns round
+// again for the next one within this (a lap takes 75-78 s).
+constexpr int32_t kTurnBackWithinMs = 20000;
 
 class AiRally : public ai_course_run::CourseRun {
  protected:
@@ -189,6 +195,49 @@ TEST_F(AiRally, AnOverturnedBotRightsItselfAndDrivesOnToItsNextGate) {
   EXPECT_LE(uprightMs, kRightedWithinMs);
   ASSERT_EQ(lap.targets.size(), 2u) << "the start line and the next gate passed";
   EXPECT_LT(lap.gateClock[1] - rolledAt, kRightedWithinMs + ai_course_run::kGateLimitMs);
+}
+
+// A bot that has come past its next gate beside it (pushed off its line, or
+// down off a bank after a roll) turns back for that gate instead of
+// following its path round the whole lap to it again.
+TEST_F(AiRally, ABotPastItsGateBesideItTurnsBackForIt) {
+  ASSERT_NO_FATAL_FAILURE(Load());
+  gCarList.cars[2]->PlaceAtStart(216.0f, 140.0f, 0.0f);  // off the lap, frozen
+  Race(2, false, [] { return gGameLogic.playerTrackers[1].target == 1; });
+  ASSERT_EQ(gGameLogic.playerTrackers[1].target, 1) << "bot 1 crossed the start line";
+  // Gate 1 and the path's way through it (cells).
+  gGameLogic.tracker.SetTarget(1);
+  Vec3 a, b;
+  int32_t gate = 0;
+  gGameLogic.tracker.GetCurrentGate(&a, &b, &gate);
+  const float cx = 0.5f * (a.x + b.x), cz = 0.5f * (a.z + b.z);
+  const AiNavigation& path = AiDriver::navigation;
+  int32_t near = 0;
+  for (int32_t i = 1; i < path.count; ++i) {
+    if (std::hypot(path.x[i] - cx, path.z[i] - cz) < std::hypot(path.x[near] - cx, path.z[near] - cz)) near = i;
+  }
+  const int32_t next = (near + 1) % path.count;
+  const float length = std::hypot(path.x[next] - path.x[near], path.z[next] - path.z[near]);
+  const float dx = (path.x[next] - path.x[near]) / length, dz = (path.z[next] - path.z[near]) / length;
+  // Six cells on along the path and four beside the farther post, heading
+  // on along the path: the car's front is its -x axis.
+  const float out = 0.5f * std::hypot(b.x - a.x, b.z - a.z) + 4.0f;
+  CarManagger* bot = gCarList.cars[1];
+  const float x = cx + 6.0f * dx - out * dz, z = cz + 6.0f * dz + out * dx;
+  for (float heading : {std::atan2(dz, -dx), std::atan2(-dz, -dx)}) {
+    bot->PlaceAtStart(x, z, heading);
+    if (-bot->physics.axisX.x * dx - bot->physics.axisX.z * dz > 0.99f) break;
+  }
+  ASSERT_GT(-bot->physics.axisX.x * dx - bot->physics.axisX.z * dz, 0.99f) << "heading on along the path";
+  const int32_t placedAt = gCarList.cars[0]->GetRaceTime();
+  const std::vector<Lap> race = Race(2, false, [] { return gGameLogic.playerTrackers[1].target == 3; });
+  const Lap& lap = race[1];
+  std::printf("bot past gate 1: passes");
+  for (size_t i = 0; i < lap.targets.size(); ++i) std::printf(" %d@%d", lap.targets[i], lap.gateClock[i] - placedAt);
+  std::printf("\n");
+  ASSERT_EQ(lap.targets, (std::vector<int32_t>{2, 3})) << "back through gate 1, then on through gate 2";
+  EXPECT_LT(lap.gateClock[0] - placedAt, kTurnBackWithinMs);
+  EXPECT_LT(lap.gateClock[1] - lap.gateClock[0], kTurnBackWithinMs);
 }
 
 }  // namespace

@@ -376,6 +376,16 @@ class Peer {
     gJoystickManager = nullptr;
     gEngine.Shutdown();
     if (gHwnd != nullptr) DestroyGameWindow();
+    // No thread of the libraries outlives the peer's main, so the leak
+    // check at the exit stops a world of one thread: the sound device's
+    // mixer and event threads end with its last share, the renderer's shader
+    // cache thread with the display. Left to the exit, they ran on into its
+    // handlers, among which the leak checker stops the world; its tracer
+    // crashed there now and then ("Tracer caught signal 11", three times in
+    // some two hundred peer exits).
+    gSoundManager.UnloadSounds();
+    gSoundManager.ReleaseDevice();
+    PlatformShutdownVideo();
   }
 
   static bool Fail(const char* why) {
@@ -606,13 +616,6 @@ class Peer {
 };
 
 }  // namespace
-
-// The peer skips the leak check at its exit: the sanitizer's stop-the-world
-// tracer crashed now and then there, in its own thread ("Tracer caught
-// signal 11", three times in some two hundred peer exits), and failed a race
-// that had run to its end. The code a peer runs is leak-checked by the race
-// tests that run in one process.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 int main(int argc, char** argv) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);  // a race whose test ended is over

@@ -15,6 +15,7 @@ class ChannelCommandLink final : public GameCommandLink {
   void Pump() override;
   int Read(uint8_t* command, int capacity, int* senderSlot) override;
   void LimitPoints(int32_t pointPostEnd, int32_t catchupPoints) override;
+  uint32_t HostHeardAt() override { return channel_->HostHeardAt(); }
 
  private:
   CommandChannel* channel_;

@@ -40,6 +40,9 @@ class GameCommandLink {
     (void)pointPostEnd;
     (void)catchupPoints;
   }
+  // A client's watch on its host: the program tick (GetTickCount) at which
+  // anything last came from the host; 0 = nothing yet.
+  virtual uint32_t HostHeardAt() { return 0; }
 };
 
 // The program's link: gCommandChannel, on the local car's frame clock.

@@ -114,6 +114,9 @@ void GameLogic::InitMultiplayer() {
   if (playerCount > NET_PLAYERS) playerCount = NET_PLAYERS;
   rallyLaps = 4;
   commandCounter = 0;
+  hostWatchFrom = 0;
+  hostLost = 0;
+  hostEnded = 0;
   pointIndex = FIRST_TO_POINT_FIRST_POST;
   catchupPointCount = 0;
   catchupOwners = CatchupOwners();
@@ -122,8 +125,8 @@ void GameLogic::InitMultiplayer() {
     laps[p] = 1;
     lapIndex[p] = 0;
     lapSeconds[p] = 0;
+    lapTimeFinal[p] = 0;
     racePositions[p] = 0;
-    hostPositions[p] = 0;
     rallyNearPost[p] = -1;
     resetWaiting[p] = 0;
     startChoice[p] = 0;

@@ -241,9 +241,14 @@ class GameLogic {
   int32_t laps[NET_PLAYERS] = {};
   int32_t lapStartTicks[NET_PLAYERS][RALLY_LAP_LIMIT] = {};
   int32_t lapSeconds[NET_PLAYERS] = {};
-  // On a client, each player's position as the host last sent it (0 = none
-  // yet): the results at the host's end of the game.
-  int32_t hostPositions[NET_PLAYERS] = {};
+  // A client has the host's time of the player's current lap (the race
+  // ended on it): the lap's clock stops there.
+  uint8_t lapTimeFinal[NET_PLAYERS] = {};
+  // A client's watch on its host: the program tick from which its silence
+  // counts (0 = not watching yet), set to 1 once the host is taken as lost.
+  uint32_t hostWatchFrom = 0;
+  uint8_t hostLost = 0;   // the race ended because the host went silent
+  uint8_t hostEnded = 0;  // a client read the host's CMD_END_OF_GAME
   // A fragged car waits to be put back at start gate startChoice; a wreck
   // frag needs respawnDelay steps to pass since the last respawn.
   uint8_t resetWaiting[NET_PLAYERS] = {};
@@ -313,10 +318,16 @@ class GameLogic {
   void TakeCatchupPoints();
   void ScoreCatchupPoints(int32_t now);
   void RallyFrame(CarManagger* car);
+  // The host books a gate its tracker for the player has just passed: laps,
+  // lap starts and times, and the finish; every client hears of each lap.
+  void BookRallyGate(int player, bool bot, int32_t now);
+  // The host takes a client's word that its car passed `gate`.
+  void AdoptGatePass(int player, int32_t gate);
+  void ParkFinishedBot(CarManagger* car);
+  void WatchHost();
   void RallyPositions();
   void SendRacePositions();
   void FinishRally();
-  void TakeHostsResults();
   bool LimitReached(int player) const;
 };
 

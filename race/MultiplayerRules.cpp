@@ -3,7 +3,10 @@
 // and positions, the start handshake, and the game commands that keep the
 // machines in step. Each machine decides for its own car (the host also for
 // the computer cars) and tells the others through its command link; a
-// command received is acted on once, in the frame its routine reads it.
+// command received is acted on once, in the frame its routine reads it. In
+// Off Road Rally the host alone books laps, lap times, places and the
+// finish, from the gate passes each machine reports for its own car; a
+// client whose host falls silent ends its race.
 //
 // Scores: in King Of The Hill and Destruction a player's score counts the
 // times its car was fragged (the HUD shows the lives left); in First To
@@ -45,6 +48,9 @@ enum : int {
   READY_STARTED = 99,         // readyState: the start is given
   READY_RUNNING = 100,        // readyState: this machine's car started
   BOT_HOLD_MS = 2000,         // computer drivers wait this long after their first step
+  HOST_SILENCE_MS = 5000,     // a client whose host is silent this long ends the race
+  HOST_LOAD_SILENCE_MS = 60000,  // the same before the start, while the host may still load
+  kParkBrake = 32768,         // the computer drivers' full control
 };
 
 const float kGroundFragClearance = 15.0f;
@@ -349,86 +355,133 @@ void GameLogic::FinishRally() {
   racePhase = RACE_PHASE_FINISH;
   raceResult = 2;
   LocalEnd();
-  if (!IsHost()) return;
-  // The positions as the host has them go out before the end, so every
-  // machine shows the same results.
+  // The laps still running end here: their times, then the places, go out
+  // before the end, so every machine shows the host's results.
+  for (int p = 0; p < playerCount; ++p) {
+    const int32_t lap = lapIndex[p];
+    if (lap >= 1 && lap <= rallyLaps && lap < RALLY_LAP_LIMIT) SendCommand(CMD_LAP_TIME, p, lapTimes[p][lap]);
+  }
   SendRacePositions();
   SendCommand(CMD_END_OF_GAME, 0, 0);
 }
 
-// A client at the host's end of the rally: the host's last positions are the
-// results (this machine's own order may have replaced them since they came,
-// its steps going on until the end arrived). The end came with the first
-// person's finish, so that person and every car placed ahead of it (bots
-// that finished before) have finished their last lap, whether or not their
-// cars have crossed the line here. Marking only the winner left a person
-// who finished behind a bot on the lap here, finished on the host.
-void GameLogic::TakeHostsResults() {
-  int32_t finishedUpTo = NET_PLAYERS + 1;  // the best-placed person's place
-  for (int p = 0; p < playerCount; ++p) {
-    const CarManagger* car = CarOfPlayer(p);
-    if (car != nullptr && car->physics.isBot == 0 && hostPositions[p] != 0) {
-      finishedUpTo = std::min(finishedUpTo, hostPositions[p]);
-    }
-  }
-  if (finishedUpTo > NET_PLAYERS) finishedUpTo = 1;
-  for (int p = 0; p < playerCount; ++p) {
-    if (hostPositions[p] != 0) racePositions[p] = hostPositions[p];
-    if (hostPositions[p] != 0 && hostPositions[p] <= finishedUpTo && lapIndex[p] <= rallyLaps) {
-      lapIndex[p] = rallyLaps + 1;
-    }
-  }
-}
-
-void GameLogic::RallyFrame(CarManagger* car) {
-  // After the end this machine's results stand, the host's positions with them.
-  if (raceResult == 2) {
-    if (car == LocalCar()) NetPhaseFrame(car);
-    return;
-  }
-  const int player = PlayerOf(car);
+void GameLogic::BookRallyGate(int player, bool bot, int32_t now) {
   CheckpointTracker& own = playerTrackers[player];
-  own.Update(car->physics.nearestGatePost);
-  rallyNearPost[player] = car->physics.nearestGatePost;
   if (own.target == checkpointTable.count) {
     ++laps[player];
     own.Reset();
   }
+  if (own.target != 1) return;
+  // The start line: the lap driven gets its time, the next one its start.
+  const int32_t driven = lapIndex[player];
+  const int32_t started = laps[player];
+  if (started <= driven || started >= RALLY_LAP_LIMIT) return;
+  if (driven >= 1 && lapStartTicks[player][driven] != 0) {
+    lapTimes[player][driven] = static_cast<int32_t>(ClockDistance(now, lapStartTicks[player][driven]));
+    SendCommand(CMD_LAP_TIME, player, lapTimes[player][driven]);
+  }
+  lapIndex[player] = started;
+  lapStartTicks[player][started] = now != 0 ? now : 1;  // 0 stands for not started
+  lapTimes[player][started] = 0;
+  SendCommand(CMD_LAP_STARTED, player, started);
+  // The first person to finish ends the race.
+  if (started == rallyLaps + 1 && !bot && raceResult != 2) FinishRally();
+}
+
+void GameLogic::AdoptGatePass(int player, int32_t gate) {
+  const CarManagger* car = CarOfPlayer(player);
+  CheckpointTracker& own = playerTrackers[player];
+  // Only the next gate in order of a person's car, while the race runs.
+  if (car == nullptr || car->physics.isBot != 0 || car == LocalCar() || raceResult == 2) return;
+  if (gate < 0 || gate >= checkpointTable.count || gate != own.target) return;
+  own.SetTarget(gate + 1);
+  if (gate + 1 == checkpointTable.count) own.target = checkpointTable.count;
+  const CarManagger* local = LocalCar();
+  BookRallyGate(player, false, local != nullptr ? local->physics.now : car->physics.now);
+}
+
+// The host is the one source of the rally's laps, lap times, places and
+// finish: its own trackers follow its own car and the computer cars, and
+// each person's car through the gate passes that person's machine reports
+// (the host's copy of a car driven elsewhere can miss a gate, or pass one
+// the car never did there). A client's own tracker only guides its driver
+// and reports the passes; what a client shows comes from the host's
+// commands, and its race ends only by the host's end (or the host's loss).
+void GameLogic::RallyFrame(CarManagger* car) {
+  // After the end this machine's results stand.
+  if (raceResult == 2 || hostLost != 0) {
+    if (car == LocalCar()) NetPhaseFrame(car);
+    return;
+  }
+  const int player = PlayerOf(car);
+  const bool bot = car->physics.isBot != 0;
+  CheckpointTracker& own = playerTrackers[player];
+  rallyNearPost[player] = car->physics.nearestGatePost;
   const int32_t now = car->physics.now;
-  if (own.target == 1) {
-    lapIndex[player] = laps[player];
-    const int32_t started = lapIndex[player];
-    if (started < RALLY_LAP_LIMIT && lapStartTicks[player][started] == 0) {
-      lapStartTicks[player][started] = now != 0 ? now : 1;  // 0 stands for not started
+  if (IsHost() && (car == LocalCar() || bot)) {
+    const int32_t before = own.target;
+    own.Update(car->physics.nearestGatePost);
+    if (own.target != before) BookRallyGate(player, bot, now);
+    if (raceResult == 2) {
+      if (car == LocalCar()) NetPhaseFrame(car);
+      return;
+    }
+  } else if (!IsHost() && car == LocalCar()) {
+    const int32_t before = own.target;
+    own.Update(car->physics.nearestGatePost);
+    if (own.target != before) {
+      SendCommand(CMD_GATE_PASSED, player, before);
+      if (own.target == checkpointTable.count) own.Reset();
     }
   }
-  if (player == 0) {
+  // Only the host orders the cars: a client's order was never the race's,
+  // and sent every few steps of car 0 a client's positions flooded the
+  // command channel (its send ring wrapped over its unacknowledged ready).
+  if (player == 0 && IsHost()) {
     RallyPositions();
-    // The host's positions are the race's; a client's would only be ignored,
-    // and sent every few steps of car 0 they flooded the command channel
-    // (hundreds in the catch-up steps of a client's first frame), whose send
-    // ring then wrapped over the client's unacknowledged CMD_IM_READY.
-    if (IsHost() && ++commandCounter > POSITION_SEND_STEPS) {
+    if (++commandCounter > POSITION_SEND_STEPS) {
       commandCounter = 0;
       SendRacePositions();
     }
   }
+  // The running lap's clock, for the HUD; a finished lap keeps the host's time.
   const int32_t current = lapIndex[player];
-  if (current >= 0 && current < RALLY_LAP_LIMIT) {
+  if (current >= 1 && current < RALLY_LAP_LIMIT && lapTimeFinal[player] == 0) {
     const int32_t start = lapStartTicks[player][current];
     lapTimes[player][current] = start == 0 ? 0 : static_cast<int32_t>(ClockDistance(now, start));
     lapSeconds[player] = lapTimes[player][current] / 1000;
   }
-  if (own.target == 1 && lapIndex[player] == rallyLaps + 1 && car->physics.isBot == 0) {
-    // The first human player to finish ends the race on every machine.
-    FinishRally();
-    if (car == LocalCar()) NetPhaseFrame(car);
-    return;
+  if (IsHost()) {
+    bool allDone = playerCount > 0;
+    for (int p = 0; p < playerCount; ++p) allDone = allDone && lapIndex[p] == rallyLaps + 1;
+    if (allDone && LocalCar() != nullptr && LocalCar()->physics.frozen == 0) GameOver();
   }
-  bool allDone = playerCount > 0;
-  for (int p = 0; p < playerCount; ++p) allDone = allDone && lapIndex[p] == rallyLaps + 1;
-  if (allDone && LocalCar() != nullptr && LocalCar()->physics.frozen == 0) GameOver();
   if (car == LocalCar()) NetPhaseFrame(car);
+}
+
+// A computer driver whose rally is over stops where it is: no throttle,
+// full brakes, wheels straight.
+void GameLogic::ParkFinishedBot(CarManagger* car) {
+  car->aiSteer = 0;
+  car->aiThrottle = 0;
+  car->aiBrake = kParkBrake;
+}
+
+// A client that hears nothing from its host for HOST_SILENCE_MS once the
+// race has started (HOST_LOAD_SILENCE_MS before: the host may still be
+// loading) ends its race: the host is gone.
+void GameLogic::WatchHost() {
+  if (IsHost() || hostLost != 0 || hostEnded != 0 || raceResult == 2) return;
+  const uint32_t now = GetTickCount();
+  if (hostWatchFrom == 0) hostWatchFrom = now != 0 ? now : 1;
+  const uint32_t heard = Commands().HostHeardAt();
+  if (heard != 0 && TickDiff(heard, hostWatchFrom) > 0) hostWatchFrom = heard;
+  const int32_t limit = readyState >= READY_STARTED ? HOST_SILENCE_MS : HOST_LOAD_SILENCE_MS;
+  if (TickDiff(now, hostWatchFrom) <= limit) return;
+  LogPrint("GameLogic: nothing from the host for %d ms: the host is lost\n", limit);
+  hostLost = 1;
+  racePhase = RACE_PHASE_FINISH;  // the phases run out to the unload
+  LocalEnd();
 }
 
 void GameLogic::DriveBot(CarManagger* car) {
@@ -461,7 +514,12 @@ void GameLogic::DriveBot(CarManagger* car) {
 void GameLogic::FrameMultiplayer(CarManagger* car) {
   if (gMultiCar != 0 && car->physics.isBot != 0) {
     if (botTimer == -1) botTimer = car->physics.now;
-    if (car->physics.now - botTimer > BOT_HOLD_MS) DriveBot(car);
+    const bool finished = gameMode == MODE_OFF_ROAD_RALLY && lapIndex[PlayerOf(car)] > rallyLaps;
+    if (finished) {
+      ParkFinishedBot(car);
+    } else if (car->physics.now - botTimer > BOT_HOLD_MS) {
+      DriveBot(car);
+    }
   }
   switch (gameMode) {
     case MODE_KING_OF_THE_HILL:
@@ -510,6 +568,7 @@ void GameLogic::NetFrame(CarManagger* car) {
       HostCommands(car);
     } else {
       ClientCommands(car);
+      WatchHost();
     }
     StartHandshake(car);
     // No step runs for a frozen car, but its phases must still run out to
@@ -574,6 +633,9 @@ void GameLogic::HostCommands(CarManagger* car) {
       case CMD_IM_READY:
         ++readyState;
         break;
+      case CMD_GATE_PASSED:
+        if (own && gameMode == MODE_OFF_ROAD_RALLY) AdoptGatePass(player, value);
+        break;
       case CMD_RESET_ME:
         if (!own || value < 0 || value >= NET_PLAYERS) break;
         if (resetWaiting[player] != 0 || player == PlayerOf(car)) break;
@@ -626,19 +688,35 @@ void GameLogic::ClientCommand(CarManagger* car, int id, int32_t player, int32_t 
       }
       return;
     case CMD_END_OF_GAME:
-      if (gameMode == MODE_OFF_ROAD_RALLY) {
-        if (raceResult != 2) {
-          // The host saw the finish first: it counts as this machine's finish.
-          racePhase = RACE_PHASE_FINISH;
-          raceResult = 2;
-        }
-        TakeHostsResults();
+      hostEnded = 1;
+      if (gameMode == MODE_OFF_ROAD_RALLY && raceResult != 2 && hostLost == 0) {
+        // The host's finish ends the race here too, with the laps, times
+        // and places the host sent before it.
+        racePhase = RACE_PHASE_FINISH;
+        raceResult = 2;
       }
       LocalEnd();
       return;
     case CMD_RACE_POSITION:
-      if (validPlayer && value >= 1 && value <= NET_PLAYERS) racePositions[player] = hostPositions[player] = value;
+      if (validPlayer && value >= 1 && value <= NET_PLAYERS) racePositions[player] = value;
       return;
+    case CMD_LAP_STARTED:
+      // The host's laps arrive in order, none past the finish.
+      if (!validPlayer || value < 1 || value > rallyLaps + 1 || value >= RALLY_LAP_LIMIT) return;
+      if (value <= lapIndex[player]) return;
+      lapIndex[player] = value;
+      laps[player] = value;
+      lapStartTicks[player][value] = car->physics.now != 0 ? car->physics.now : 1;
+      lapTimes[player][value] = 0;
+      lapTimeFinal[player] = 0;
+      return;
+    case CMD_LAP_TIME: {
+      const int32_t lap = validPlayer ? lapIndex[player] : 0;
+      if (lap < 1 || lap >= RALLY_LAP_LIMIT || value < 0) return;
+      lapTimes[player][lap] = value;
+      lapTimeFinal[player] = 1;
+      return;
+    }
     case CMD_SET_SCORE:
       if (validPlayer && value >= 0 && value <= NET_SCORE_LIMIT) scores[player] = value;
       return;

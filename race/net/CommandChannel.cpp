@@ -9,6 +9,7 @@
 #include "platform/Net.h"
 #include "race/GameLogic.h"
 #include "race/net/NetLink.h"
+#include "race/net/NetMessageLayer.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ bool CarriesPlayer(int id) {
   switch (id) {
     case CMD_RESET_CAR: case CMD_INACTIVATE_CAR: case CMD_FRAGGED: case CMD_IM_DEAD:
     case CMD_RESET_ME: case CMD_RACE_POSITION: case CMD_SET_SCORE: case CMD_POINT_TAKEN:
+    case CMD_GATE_PASSED: case CMD_LAP_STARTED: case CMD_LAP_TIME:
       return true;
     default:
       return false;
@@ -78,6 +80,7 @@ int GameCommandLength(int id) {
       return 5;
     case CMD_RESET_CAR: case CMD_INACTIVATE_CAR: case CMD_IM_DEAD: case CMD_RESET_ME:
     case CMD_RACE_POSITION: case CMD_SET_SCORE: case CMD_POINT_TAKEN:
+    case CMD_GATE_PASSED: case CMD_LAP_STARTED: case CMD_LAP_TIME:
       return 9;
     default:
       return 0;
@@ -158,6 +161,8 @@ int CommandChannel::Unacknowledged() const {
   for (const SendSlot& slot : sendRing_) waiting += slot.state == 1 ? 1 : 0;
   return waiting;
 }
+
+uint32_t CommandChannel::HostHeardAt() const { return layer_->HeardAt(0); }
 
 void CommandChannel::TakeMessage(const uint8_t* payload, int length, int sender) {
   const CommandDropReason reason = Check(payload, length, sender);
@@ -299,7 +304,8 @@ CommandDropReason CommandChannel::Check(const uint8_t* payload, int length, int 
   if (expected != n) return COMMAND_DROP_LENGTH;
   if (!PayloadValid(command)) return COMMAND_DROP_PAYLOAD;
   // A client speaks for its own car only.
-  const bool selfOnly = command[0] == CMD_IM_DEAD || command[0] == CMD_RESET_ME;
+  const bool selfOnly =
+      command[0] == CMD_IM_DEAD || command[0] == CMD_RESET_ME || command[0] == CMD_GATE_PASSED;
   if (isHost_ && selfOnly && ReadI32(command + COMMAND_PLAYER_AT) != sender) {
     return COMMAND_DROP_IMPOSTOR;
   }
@@ -329,6 +335,12 @@ bool CommandChannel::PayloadValid(const uint8_t* command) const {
       const int32_t end = limits.pointPostEnd >= 0 ? limits.pointPostEnd : 2 * CHECKPOINT_LIMIT;
       return point >= kFirstPointPost && point < end;
     }
+    case CMD_GATE_PASSED:
+      return value >= 0 && value < CHECKPOINT_LIMIT;
+    case CMD_LAP_STARTED:
+      return value >= 1 && value < RALLY_LAP_LIMIT;
+    case CMD_LAP_TIME:
+      return value >= 0;
     case CMD_POINT_TAKEN: {
       // The last entry of the owner table is never a point.
       const int32_t count =

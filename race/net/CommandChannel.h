@@ -36,11 +36,18 @@ enum GameCommand : uint8_t {
   CMD_END_GAME_REQUEST = 19,  // 1
   CMD_FRAGGED = 20,           // 5: player
   CMD_NEW_POINT = 21,         // 5: point
+  // Off Road Rally: the machine that drives a person's car tells the host of
+  // each gate it passes (the gate it had as its target), and the host tells
+  // every client of each lap it books, so every machine shows the host's laps
+  // and lap times whatever its own copy of a car did.
+  CMD_GATE_PASSED = 22,       // 9: player, gate (a client names only itself)
   CMD_IM_DEAD = 23,           // 9: player, 1 (a client names only itself)
   CMD_IM_READY = 24,          // 1
   CMD_RESET_ME = 25,          // 9: player, start gate (a client names only itself)
   CMD_END_OF_GAME = 26,       // 1
   CMD_RACE_POSITION = 27,     // 9: player, position (1 .. 4)
+  CMD_LAP_STARTED = 28,       // 9: player, lap (1 .. RALLY_LAP_LIMIT - 1) at its start-line pass
+  CMD_LAP_TIME = 29,          // 9: player, ms of the lap the player's last CMD_LAP_STARTED began
   CMD_SET_SCORE = 31,         // 9: player, score (0 .. NET_SCORE_LIMIT)
   CMD_POINT_TAKEN = 32,       // 9: player, point
 };
@@ -71,8 +78,8 @@ enum CommandDropReason : int {
   COMMAND_DROP_PAST_PAYLOAD, // n runs past the payload that arrived
   COMMAND_DROP_UNKNOWN_ID,
   COMMAND_DROP_LENGTH,       // n is not the id's length
-  COMMAND_DROP_PAYLOAD,      // a player, gate, point, position, score or flag out of range
-  COMMAND_DROP_IMPOSTOR,     // a client naming another player in CMD_IM_DEAD or CMD_RESET_ME
+  COMMAND_DROP_PAYLOAD,      // a player, gate, point, position, score, lap, lap time or flag out of range
+  COMMAND_DROP_IMPOSTOR,     // a client naming another player in CMD_IM_DEAD, CMD_RESET_ME or CMD_GATE_PASSED
   COMMAND_DROP_RING_FULL,    // no free receive entry (or held entry): dropped unacknowledged
   COMMAND_DROP_WINDOW,       // sequence far outside the sender's window (COMMAND_SEQUENCE_WINDOW)
   COMMAND_DROP_REASONS
@@ -117,6 +124,9 @@ class CommandChannel {
   bool Read(ReceivedCommand* out);
   // Sent commands some receiver has not acknowledged yet.
   int Unacknowledged() const;
+  // The program tick at which the last datagram of the host arrived (a
+  // client's watch on its host); 0 = none yet.
+  uint32_t HostHeardAt() const;
 
   CommandLimits limits;
   uint32_t dropCount[COMMAND_DROP_REASONS] = {};

@@ -105,6 +105,7 @@ void NetMessageLayer::Reset() {
   arrivalCounter_ = 0;
   std::memset(newestStamp_, 0, sizeof newestStamp_);
   std::memset(newestTick_, 0, sizeof newestTick_);
+  std::memset(heardAt_, 0, sizeof heardAt_);
   std::memset(newestAge_, 0, sizeof newestAge_);
   std::memset(lastSentStamp_, 0, sizeof lastSentStamp_);
   std::memset(history_, 0, sizeof history_);
@@ -227,6 +228,10 @@ int NetMessageLayer::TakeDatagram(bool isHost) {
     ++dropCount[reason];
     return TAKE_DROPPED;
   }
+  // Heard: a sender whose datagrams pass the checks is there, even when
+  // there is no room to keep this one.
+  heardAt_[senderSlot] = GetTickCount();
+  if (heardAt_[senderSlot] == 0) heardAt_[senderSlot] = 1;  // 0 stands for never
   const int slot = FreeMessageSlot();
   if (slot < 0) {
     // Unacknowledged, a command comes again; a car state is soon outdated.

@@ -89,6 +89,11 @@ class NetMessageLayer {
   // Adds a clock sample of player and updates its clock offset.
   void UpdateClockOffset(int player, uint32_t localTime);
   int32_t ClockOffset(int player) const;
+  // The program tick at which the last datagram of that slot (0 = the host)
+  // passed its checks; 0 = none since the reset.
+  uint32_t HeardAt(int slot) const {
+    return slot >= 0 && slot < NET_PLAYER_SLOTS ? heardAt_[slot] : 0;
+  }
 
   uint32_t dropCount[NET_DROP_REASONS] = {};
 
@@ -139,6 +144,7 @@ class NetMessageLayer {
   uint32_t lastSentStamp_[NET_PLAYER_SLOTS] = {};  // a client keeps its own in entry 0
   ClockSample history_[NET_PLAYER_SLOTS][CLOCK_SAMPLES] = {};
   int32_t clockOffset_[NET_PLAYER_SLOTS] = {};
+  uint32_t heardAt_[NET_PLAYER_SLOTS] = {};
 };
 
 extern NetMessageLayer gNetMessageLayer;

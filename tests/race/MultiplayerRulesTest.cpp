@@ -8,8 +8,9 @@
 // reordering), resent on the program's tick. The tests check what every
 // machine ends up with: equal scores after respawns and ground frags, the
 // start handshake, frag limits, First To Point's points, Catchup's points
-// and scoring clocks, the rally's order and its finish, and the unload that
-// follows on every machine.
+// and scoring clocks, the rally's order, laps, lap times and finish as the
+// host books them, the unload that follows on every machine, and a client's
+// end when its host goes silent.
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -61,6 +62,9 @@ class BusLink final : public GameCommandLink {
     limits = {pointPostEnd, catchupPoints};
     if (channel != nullptr) channel->LimitPoints(pointPostEnd, catchupPoints);
   }
+  // Over the channel, what its message layer heard; on the bus, the tick of
+  // the host's last frame.
+  uint32_t HostHeardAt() override { return channel != nullptr ? channel->HostHeardAt() : heardAt; }
 
   GameCommandLink* channel = nullptr;  // the machine's channel link, or null for the bus
   std::deque<std::pair<int, std::vector<uint8_t>>> inbox;
@@ -68,6 +72,7 @@ class BusLink final : public GameCommandLink {
   std::deque<std::pair<int, std::vector<uint8_t>>> heldBack, released;
   std::vector<std::vector<uint8_t>> sent;
   std::pair<int32_t, int32_t> limits = {0, 0};  // as the rules last gave them
+  uint32_t heardAt = 0;  // on the bus: the program tick of the host's last frame
 
  private:
   int ReadNext(uint8_t* out, int capacity, int* senderSlot) {
@@ -118,6 +123,7 @@ struct Peer {
   BusLink link;
   std::unique_ptr<ChannelCommandLink> channelLink;  // over the real channel
   int startCountdown = -1;
+  bool gone = false;  // the machine runs no more frames (quit, crashed, unplugged)
 
   RulesCar* Own() { return cars[0].get(); }
   RulesCar* CarOf(int player) {
@@ -233,6 +239,10 @@ class MultiplayerRules : public RulesTest, public ::testing::WithParamInterface<
   void Frame(bool steps = true, bool carClocks = true) {
     gFakeTick += 14;
     for (auto& peer : peers_) {
+      if (peer->gone) continue;
+      if (peer->slot == 0) {
+        for (auto& client : peers_) client->link.heardAt = gFakeTick;
+      }
       On(*peer, [steps, carClocks](Peer& p) {
         const bool stepping = steps && p.Own()->physics.frozen == 0;
         for (auto& car : p.cars) {
@@ -281,6 +291,15 @@ class MultiplayerRules : public RulesTest, public ::testing::WithParamInterface<
     FAIL() << "commands still travelling after " << frameLimit << " frames";
   }
 
+  // Frames enough for the commands of the moment to arrive everywhere while
+  // the race runs (over the channel the host's race positions, sent every
+  // few steps, keep some command on its way at any time): 3 on the bus,
+  // over the channel 300 (4.2 s, the 300 ms resend fourteen times over).
+  void Travel() {
+    const int frames = GetParam() == BUS ? 3 : 300;
+    for (int i = 0; i < frames; ++i) Frame();
+  }
+
   std::vector<int32_t> Scores(Peer& p) const {
     return std::vector<int32_t>(p.logic->scores, p.logic->scores + 4);
   }
@@ -312,9 +331,9 @@ class MultiplayerRules : public RulesTest, public ::testing::WithParamInterface<
 TEST_P(MultiplayerRules, CommandsHaveTheirLengthsAndLittleEndianWords) {
   const struct {
     int id, length;
-  } table[] = {{16, 9}, {17, 1}, {18, 9}, {19, 1}, {20, 5}, {21, 5}, {22, 0}, {23, 9},
-               {24, 1}, {25, 9}, {26, 1}, {27, 9}, {28, 0}, {30, 0}, {31, 9}, {32, 9},
-               {0, 0},  {15, 0}, {33, 0}, {255, 0}};
+  } table[] = {{16, 9}, {17, 1}, {18, 9}, {19, 1}, {20, 5}, {21, 5}, {22, 9}, {23, 9},
+               {24, 1}, {25, 9}, {26, 1}, {27, 9}, {28, 9}, {29, 9}, {30, 0}, {31, 9},
+               {32, 9}, {0, 0},  {15, 0}, {33, 0}, {255, 0}};
   for (const auto& row : table) EXPECT_EQ(GameCommandLength(row.id), row.length) << row.id;
   const GameCommandBytes reset = EncodeGameCommand(CMD_RESET_CAR, 2, -3);
   const uint8_t want[] = {16, 2, 0, 0, 0, 0xfd, 0xff, 0xff, 0xff};
@@ -564,6 +583,7 @@ TEST_P(RallyRules, CarsOnTheSameLapAndGateAreOrderedByTheirDistanceToIt) {
   StartRace(MODE_OFF_ROAD_RALLY, 2);
   Drive(0, 95.0f, 105.0f);   // both through the start gate: target gate 1 at x = 120
   Drive(1, 95.0f, 112.0f);
+  Travel();  // the client's passes reach the host, the host's laps every client
   for (auto& peer : peers_) {
     EXPECT_EQ(peer->logic->lapIndex[0], 1);
     EXPECT_EQ(peer->logic->lapIndex[1], 1);
@@ -599,6 +619,7 @@ TEST_P(RallyRules, AFinishedRallyEndsAndUnloadsOnEveryMachine) {
   Settle(false);  // the start handshake, before any car moves
   for (auto& peer : peers_) EXPECT_EQ(peer->logic->rallyLaps, 1);
   Drive(2, 95.0f, 130.0f);  // the second client's car, one gate on
+  Travel();                 // its passes reach the host
   Drive(0, 95.0f, 215.0f);  // the host's car round the lap ...
   // ... and through the start gate again, on the host: the clients' copies
   // of it are not there yet, so they take the host's end as their finish.
@@ -656,6 +677,7 @@ TEST_P(RallyRules, ACarThatFinishedItsLoopLeadsAndWinsOnEveryMachine) {
   Settle();
   Drive(0, 95.0f, 130.0f);  // the host's car, a gate on
   Drive(1, 95.0f, 215.0f);  // the client's car round the loop, short of the start line
+  Travel();                 // its passes reach the host
   StepCar(Host(), 0, 130.0f, 100.0f);  // car 0's step orders the players
   EXPECT_EQ(Host().logic->racePositions[1], 1) << "past the loop's last gate";
   EXPECT_EQ(Host().logic->racePositions[0], 2);
@@ -672,12 +694,13 @@ TEST_P(RallyRules, ACarThatFinishedItsLoopLeadsAndWinsOnEveryMachine) {
 // The host's car finishes while the clients' copies of it are still a gate
 // on, behind the second client's car, and each client reads the host's end a
 // frame after its last positions (the end lost once and resent): the steps
-// in between order the cars as the client sees them, yet every machine ends
-// with the host's positions, the winner's finished lap and the same laps.
+// in between end nothing there, and every machine ends with the host's
+// positions, the winner's finished lap and the same laps.
 TEST_P(RallyRules, AClientThatHasNotSeenTheFinishEndsWithTheHostsResults) {
   StartRace(MODE_OFF_ROAD_RALLY, 3, 20, 1);
   Settle(false);
   Drive(2, 95.0f, 150.0f);
+  Travel();  // the second client's passes reach the host
   for (int slot = 1; slot < 3; ++slot) DriveOn(Client(slot), 0, 95.0f, 130.0f);
   DriveOn(Host(), 0, 95.0f, 215.0f);
   for (int slot = 1; slot < 3; ++slot) Client(slot).link.holdId = CMD_END_OF_GAME;
@@ -686,7 +709,7 @@ TEST_P(RallyRules, AClientThatHasNotSeenTheFinishEndsWithTheHostsResults) {
   EXPECT_EQ(Host().logic->racePositions[0], 1);
   EXPECT_EQ(Host().logic->racePositions[2], 2);
   // Frames until both clients have read everything up to the held end, then
-  // one more: each client's step of the host's car orders the cars again.
+  // one more step of every car.
   const int frameLimit = GetParam() == BUS ? 2 : 2000;
   for (int frames = 0; frames < frameLimit; ++frames) {
     if (!Client(1).link.heldBack.empty() && !Client(2).link.heldBack.empty()) break;
@@ -694,7 +717,9 @@ TEST_P(RallyRules, AClientThatHasNotSeenTheFinishEndsWithTheHostsResults) {
   }
   ASSERT_FALSE(Client(1).link.heldBack.empty() || Client(2).link.heldBack.empty()) << "the host's end never came";
   Frame();
-  EXPECT_EQ(Client(1).logic->racePositions[2], 1) << "the client's own order, before the end";
+  for (int slot = 1; slot < 3; ++slot) {
+    EXPECT_NE(Client(slot).logic->raceResult, 2) << "machine " << slot << " ends only by the host's end";
+  }
   for (int slot = 1; slot < 3; ++slot) Client(slot).link.Release();
   PlatformDiscardMessages(WM_UNLOAD);
   Settle();
@@ -711,13 +736,14 @@ TEST_P(RallyRules, AClientThatHasNotSeenTheFinishEndsWithTheHostsResults) {
 
 // A bot finishes first, then the host's person ends the race in second
 // place, while each client's copies of both cars are still short of the
-// line: the client marks every car up to the best-placed person finished,
-// not just the winner, and the client's own car stays on its lap.
+// line: every client shows both finishes as the host booked them, and the
+// client's own car stays on its lap.
 TEST_P(RallyRules, AClientMarksEveryCarUpToTheFirstPersonFinished) {
   StartRace(MODE_OFF_ROAD_RALLY, 3, 20, 1);
   for (auto& peer : peers_) peer->CarOf(2)->physics.isBot = 1;
   Settle(false);
   Drive(1, 95.0f, 150.0f);
+  Travel();  // the first client's passes reach the host
   for (int slot = 1; slot < 3; ++slot) {
     DriveOn(Client(slot), 0, 95.0f, 215.0f);
     DriveOn(Client(slot), 2, 95.0f, 215.0f);
@@ -730,7 +756,7 @@ TEST_P(RallyRules, AClientMarksEveryCarUpToTheFirstPersonFinished) {
   ASSERT_EQ(Host().logic->raceResult, 2);
   ASSERT_EQ(Host().logic->racePositions[2], 1);
   ASSERT_EQ(Host().logic->racePositions[0], 2);
-  EXPECT_EQ(Client(1).logic->lapIndex[0], 1) << "the client's copy is short of the line";
+  EXPECT_NE(Client(1).logic->lapIndex[0], 2) << "the host's finish has not reached the client";
   PlatformDiscardMessages(WM_UNLOAD);
   Settle();
   const int32_t want[3] = {2, 1, 2};
@@ -742,6 +768,139 @@ TEST_P(RallyRules, AClientMarksEveryCarUpToTheFirstPersonFinished) {
       EXPECT_EQ(peer->logic->lapIndex[player], want[player]) << "player " << player;
     }
   }
+}
+
+// A client's copy of the host's car goes round and over the line while the
+// host's own car is still a gate on: the client books no lap and no finish
+// the host has not, and races on.
+TEST_P(RallyRules, AClientBooksNoLapOrFinishTheHostHasNot) {
+  StartRace(MODE_OFF_ROAD_RALLY, 3, 20, 1);
+  Settle(false);
+  DriveOn(Client(1), 0, 95.0f, 215.0f);
+  DriveOn(Client(1), 0, 90.0f, 105.0f);
+  DriveOn(Host(), 0, 95.0f, 130.0f);
+  Travel();
+  for (auto& peer : peers_) {
+    SCOPED_TRACE("machine " + std::to_string(peer->slot));
+    EXPECT_NE(peer->logic->raceResult, 2);
+    EXPECT_EQ(peer->Own()->physics.frozen, 0);
+    EXPECT_EQ(peer->logic->lapIndex[0], 1);
+  }
+}
+
+// The host's and the first client's copies of the second client's car miss
+// a gate (they jump past it), the second client's own machine sees the car
+// pass every gate and the line: the host books the finish from that
+// machine's word, and every machine shows it with the same places.
+TEST_P(RallyRules, APersonsFinishSeenOnlyByItsOwnMachineIsEveryMachines) {
+  StartRace(MODE_OFF_ROAD_RALLY, 3, 20, 1);
+  Settle(false);
+  Drive(1, 95.0f, 130.0f);
+  for (int slot = 0; slot < 2; ++slot) {
+    DriveOn(*peers_[slot], 2, 95.0f, 135.0f);
+    DriveOn(*peers_[slot], 2, 145.0f, 215.0f);  // past gate 2 at x = 140 without passing it
+    DriveOn(*peers_[slot], 2, 90.0f, 105.0f);
+  }
+  DriveOn(Client(2), 2, 95.0f, 215.0f);
+  DriveOn(Client(2), 2, 90.0f, 105.0f);
+  PlatformDiscardMessages(WM_UNLOAD);
+  Settle();
+  for (auto& peer : peers_) {
+    SCOPED_TRACE("machine " + std::to_string(peer->slot));
+    EXPECT_EQ(peer->logic->raceResult, 2);
+    EXPECT_EQ(peer->Own()->physics.frozen, 1);
+    EXPECT_EQ(peer->logic->lapIndex[2], 2);
+    EXPECT_EQ(peer->logic->lapIndex[1], 1);
+    EXPECT_EQ(peer->logic->racePositions[2], 1);
+    for (int player = 0; player < 3; ++player) {
+      EXPECT_EQ(peer->logic->racePositions[player], Host().logic->racePositions[player]) << "player " << player;
+    }
+  }
+}
+
+// The client's copy of the host's car crosses the start line 50 frames
+// before the host's car does; the winner's lap, timed on the host, is the
+// time every machine shows, and so is the time of the lap still running.
+TEST_P(RallyRules, EveryMachineShowsTheHostsLapTimes) {
+  StartRace(MODE_OFF_ROAD_RALLY, 2, 20, 1);
+  Settle(false);
+  DriveOn(Client(1), 0, 95.0f, 215.0f);
+  for (int frames = 0; frames < 50; ++frames) Frame();
+  Drive(1, 95.0f, 110.0f);
+  Travel();  // the client's start-line pass reaches the host
+  DriveOn(Host(), 0, 95.0f, 215.0f);
+  DriveOn(Host(), 0, 90.0f, 105.0f);
+  ASSERT_EQ(Host().logic->raceResult, 2);
+  PlatformDiscardMessages(WM_UNLOAD);
+  Settle();
+  const int32_t winnerMs = Host().logic->lapTimes[0][1];
+  EXPECT_GT(winnerMs, 0);
+  EXPECT_GT(Host().logic->lapTimes[1][1], 0);
+  for (auto& peer : peers_) {
+    SCOPED_TRACE("machine " + std::to_string(peer->slot));
+    EXPECT_EQ(peer->logic->raceResult, 2);
+    EXPECT_EQ(peer->logic->lapIndex[0], 2);
+    EXPECT_EQ(peer->logic->lapTimes[0][1], winnerMs);
+    EXPECT_EQ(peer->logic->lapTimes[1][1], Host().logic->lapTimes[1][1]);
+  }
+}
+
+// The host stops answering in the race: each client races on for 5 s of
+// silence, then ends the race as lost (not finished) and runs its phases
+// out to the unload.
+TEST_P(RallyRules, AClientEndsTheRaceWhenItsHostIsLost) {
+  StartRace(MODE_OFF_ROAD_RALLY, 3, 20, 1);
+  Settle(false);
+  Drive(1, 95.0f, 110.0f);
+  Drive(0, 95.0f, 110.0f);
+  for (int frames = 0; frames < 500; ++frames) Frame();  // 7 s with the host there
+  for (int slot = 1; slot < 3; ++slot) EXPECT_EQ(Client(slot).Own()->physics.frozen, 0) << slot;
+  Host().gone = true;
+  for (int frames = 0; frames < 340; ++frames) Frame();  // 4.76 s of silence
+  for (int slot = 1; slot < 3; ++slot) {
+    EXPECT_EQ(Client(slot).Own()->physics.frozen, 0) << "machine " << slot << " waits 5 s";
+  }
+  for (int frames = 0; frames < 40; ++frames) Frame();
+  for (int slot = 1; slot < 3; ++slot) {
+    SCOPED_TRACE("machine " + std::to_string(slot));
+    GameLogic& logic = *Client(slot).logic;
+    EXPECT_EQ(logic.hostLost, 1);
+    EXPECT_NE(logic.raceResult, 2) << "a broken race is no finish";
+    EXPECT_EQ(Client(slot).Own()->physics.frozen, 1);
+  }
+  PlatformDiscardMessages(WM_UNLOAD);
+  int unloads = 0;
+  for (int frames = 0; frames < 1000 && unloads < 2; ++frames) {
+    for (int slot = 1; slot < 3; ++slot) {
+      On(Client(slot), [](Peer& p) {
+        for (auto& c : p.cars) c->physics.now += 100;
+        for (auto& c : p.cars) p.logic->NetFrame(c.get());
+      });
+      unloads += PlatformDiscardMessages(WM_UNLOAD);
+    }
+  }
+  EXPECT_EQ(unloads, 2) << "both clients leave the race";
+}
+
+// A computer driver that has finished its rally on the host drives no more:
+// it stands on its brakes while the people race on.
+TEST_P(RallyRules, AComputerDriverStopsAfterItsFinish) {
+  StartRace(MODE_OFF_ROAD_RALLY, 2, 20, 1);
+  for (auto& peer : peers_) peer->CarOf(1)->physics.isBot = 1;
+  Settle(false);
+  for (int frames = 0; frames < 150; ++frames) Frame();  // past the computer drivers' hold
+  DriveOn(Host(), 1, 95.0f, 215.0f);
+  DriveOn(Host(), 1, 90.0f, 112.0f);
+  ASSERT_EQ(Host().logic->lapIndex[1], 2) << "the computer driver has finished";
+  ASSERT_NE(Host().logic->raceResult, 2) << "the race goes on";
+  Travel();  // the client's copy hears of the finish too
+  calls.clear();
+  for (int frames = 0; frames < 5; ++frames) Frame();
+  EXPECT_TRUE(CallsStartingWith("ai.Step").empty());
+  const RulesCar* bot = Host().CarOf(1);
+  EXPECT_EQ(bot->aiThrottle, 0);
+  EXPECT_EQ(bot->aiSteer, 0);
+  EXPECT_GT(bot->aiBrake, 0);
 }
 
 // A computer-driven car waits 2 s after its first step, then its driver runs

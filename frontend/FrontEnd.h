@@ -338,6 +338,9 @@ class FrontEnd : public SpriteLayer {
   // The numbered message box (Words Error<number>, an empty text for a
   // number outside the loaded messages), until it is acknowledged.
   void ShowMessage(int number);
+  // Back from a network race that ended because its host went silent: says
+  // so (Words Error11).
+  void TellIfTheHostWasLost(bool afterNetworkGame);
   // A line typed into the box under the prompt, starting from text (a
   // zero-terminated buffer of `capacity` bytes: at most capacity - 1
   // characters are typed). The box edits a copy; text is written only when

@@ -33,6 +33,7 @@ constexpr int SCREEN_CHAMPIONSHIP_LOST = 27;
 constexpr int PLACE_NONE = 255;
 constexpr int MUSIC_VOLUME_OPTION = 78;        // 1..10
 constexpr int MENU_MUSIC_OPTION = 77;
+constexpr int MESSAGE_HOST_LOST = 11;          // Words Error11: the host went silent in the race
 
 // The window was closed (it existed at the start of the wait) or a fatal
 // error is pending: the menus must end.
@@ -197,6 +198,11 @@ void FrontEnd::Reenter() {
   gRasteriser.Clear();
   gRasteriser.FreeAllTextures();
   BuildMenu();
+  TellIfTheHostWasLost(afterNetworkGame);
+}
+
+void FrontEnd::TellIfTheHostWasLost(bool afterNetworkGame) {
+  if (afterNetworkGame && gGameLogic.hostLost != 0) ShowMessage(MESSAGE_HOST_LOST);
 }
 
 void FrontEnd::BookBestTime(int points) {

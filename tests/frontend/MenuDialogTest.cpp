@@ -21,6 +21,7 @@
 #include "core/Main.h"
 #include "core/ScriptedInput.h"
 #include "frontend/FrontEnd.h"
+#include "race/GameLogic.h"
 
 namespace {
 
@@ -320,6 +321,29 @@ TEST_F(MenuDialogTest, AMessageNumberOutsideTheLoadedOnesShowsAnEmptyText) {
     EXPECT_FALSE(closed_);
     EXPECT_EQ(snapshots_.front().quads[0].w, 200.0f);
     EXPECT_EQ(TextAt(snapshots_.front(), -8, 1), "");
+  }
+}
+
+// Back in the menu after a network race: a race its host ended says
+// nothing, one whose host went silent says that the host was lost.
+TEST_F(MenuDialogTest, TheMenuSaysSoWhenTheHostOfTheRaceWasLost) {
+  std::snprintf(fe_->messages[11], MENU_TEXT_SIZE, "Host lost");
+  fe_->messageCount = 12;
+  const struct {
+    bool network;
+    uint8_t lost;
+    bool told;
+  } cases[] = {{true, 1, true}, {true, 0, false}, {false, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.network) + " " + std::to_string(c.lost));
+    Script(Taps({KEY_ESC}));
+    gGameLogic.hostLost = c.lost;
+    fe_->TellIfTheHostWasLost(c.network);
+    gGameLogic.hostLost = 0;
+    ASSERT_EQ(snapshots_.empty(), !c.told);
+    if (c.told) {
+      EXPECT_EQ(TextAt(snapshots_.front(), -8, 1), "Host lost");
+    }
   }
 }
 

@@ -181,6 +181,7 @@ const char kMenuTexts[] =
     "Error8=There are eight profiles already.\r\n"
     "Error9=Nothing was chosen.\r\n"
     "Error10=The replay could not be read.\r\n"
+    "Error11=The host of the network game was lost: the race has ended.\r\n"
     "Buttons=Yes,No,OK,Cancel,Open\r\n"
     "[Version]\r\n"
     "Version=Grolvane 1.0\r\n"

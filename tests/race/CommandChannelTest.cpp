@@ -12,6 +12,7 @@
 #include "CarStateDatagrams.h"
 #include "NetLinkDouble.h"
 #include "platform/Platform.h"
+#include "race/GameLogic.h"
 #include "support/MemoryTransport.h"
 
 namespace {
@@ -476,7 +477,7 @@ TEST_F(CommandChannelTest, MalformedCommandsAreDroppedCountedAndLeaveNoTrace) {
       {"sequence INT_MIN", Message(INT32_MIN, Command(CMD_IM_READY)), COMMAND_DROP_SEQUENCE},
       {"sequence 2: not 1 + 4k", Message(2, Command(CMD_IM_READY)), COMMAND_DROP_SEQUENCE},
       {"acknowledgement INT_MIN", Message(INT32_MIN, {}, 1), COMMAND_DROP_SEQUENCE},
-      {"unknown id 22", Message(1, {22}), COMMAND_DROP_UNKNOWN_ID},
+      {"unknown id 30", Message(1, {30}), COMMAND_DROP_UNKNOWN_ID},
       {"unknown id 0", Message(1, {0, 0, 0, 0, 0}), COMMAND_DROP_UNKNOWN_ID},
       {"no command bytes", Message(1, {}), COMMAND_DROP_LENGTH},
       {"CMD_FRAGGED of 9 bytes", Message(1, {CMD_FRAGGED, 1, 0, 0, 0, 0, 0, 0, 0}), COMMAND_DROP_LENGTH},
@@ -501,6 +502,14 @@ TEST_F(CommandChannelTest, MalformedCommandsAreDroppedCountedAndLeaveNoTrace) {
        COMMAND_DROP_PAYLOAD},
       {"another's CMD_IM_DEAD", Message(1, Command(CMD_IM_DEAD, 2, 1)), COMMAND_DROP_IMPOSTOR},
       {"another's CMD_RESET_ME", Message(1, Command(CMD_RESET_ME, 0, 1)), COMMAND_DROP_IMPOSTOR},
+      {"another's CMD_GATE_PASSED", Message(1, Command(CMD_GATE_PASSED, 2, 1)), COMMAND_DROP_IMPOSTOR},
+      {"gate -1", Message(1, Command(CMD_GATE_PASSED, 1, -1)), COMMAND_DROP_PAYLOAD},
+      {"gate past the gate table", Message(1, Command(CMD_GATE_PASSED, 1, CHECKPOINT_LIMIT)),
+       COMMAND_DROP_PAYLOAD},
+      {"lap 0", Message(1, Command(CMD_LAP_STARTED, 1, 0)), COMMAND_DROP_PAYLOAD},
+      {"lap past the lap table", Message(1, Command(CMD_LAP_STARTED, 1, RALLY_LAP_LIMIT)),
+       COMMAND_DROP_PAYLOAD},
+      {"lap time -1", Message(1, Command(CMD_LAP_TIME, 1, -1)), COMMAND_DROP_PAYLOAD},
   };
   for (const MalformedRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -532,7 +541,7 @@ TEST_F(CommandChannelTest, MalformedCommandsAreDroppedCountedAndLeaveNoTrace) {
 }
 
 TEST_F(CommandChannelTest, SendRefusesCommandsOutsideTheTable) {
-  const uint8_t unknown[1] = {22};
+  const uint8_t unknown[1] = {30};
   const std::vector<uint8_t> shortened = {CMD_FRAGGED, 1, 0};
   EXPECT_FALSE(peers_[1].channel.Send(unknown, 1, now_));
   EXPECT_FALSE(peers_[1].channel.Send(shortened.data(), 3, now_));

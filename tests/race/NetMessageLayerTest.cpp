@@ -174,6 +174,32 @@ TEST_F(NetMessageLayerTest, AClientTakesMessagesOnlyFromItsHost) {
   EXPECT_EQ(client1_.layer.ReceiveCarState(true, 2, out), 1);
 }
 
+// A client's watch on its host: the tick of the host's last datagram that
+// passed the checks, whatever its tag; a stranger's or a damaged one is not
+// the host heard.
+TEST_F(NetMessageLayerTest, AClientKnowsWhenItLastHeardItsHost) {
+  uint8_t out[NET_MESSAGE_SIZE];
+  EXPECT_EQ(client1_.layer.HeardAt(0), 0u) << "nothing yet";
+  gTick = 6000;
+  memory_.Inject(client1_.socket, kHost, SealedState(2, 1));
+  EXPECT_EQ(client1_.layer.ReceiveCarState(true, 2, out), 1);
+  EXPECT_EQ(client1_.layer.HeardAt(0), 6000u);
+  gTick = 7000;
+  memory_.Inject(client1_.socket, kStranger, Sealed(kCommand, {1, 2, 3, 4, 5, 6}));
+  std::vector<uint8_t> damaged = Sealed(kCommand, {1, 2, 3, 4, 5, 6});
+  damaged.back() ^= 1;
+  memory_.Inject(client1_.socket, kHost, damaged);
+  EXPECT_EQ(client1_.layer.Receive(false, kCommand, 6, out), 0u);
+  EXPECT_EQ(client1_.layer.HeardAt(0), 6000u);
+  gTick = 8000;
+  memory_.Inject(client1_.socket, kHost, Sealed(kCommand, {1, 2, 3, 4, 5, 6}));
+  EXPECT_NE(client1_.layer.Receive(false, kCommand, 6, out), 0u);
+  EXPECT_EQ(client1_.layer.HeardAt(0), 8000u);
+  client1_.layer.Reset();
+  EXPECT_EQ(client1_.layer.HeardAt(0), 0u) << "a new race";
+  gTick = 5000;
+}
+
 TEST_F(NetMessageLayerTest, AClientDropsTheHostsImplausibleCarStates) {
   for (const Malformed& row : CarStateMalformedRows(kHost)) {
     if (row.hostOnly) continue;

@@ -56,6 +56,8 @@ TEST_F(LanBotRace, BothMachinesEndWithTheSamePositionsForTwoPeopleAndTwoBots) {
     SCOPED_TRACE("player " + std::to_string(p));
     ASSERT_EQ(client.players.count(p), 1u);
     EXPECT_EQ(client.players.at(p).position, seen.position) << "the same position on both machines";
+    EXPECT_EQ(client.players.at(p).laps, seen.laps) << "the host's laps";
+    EXPECT_EQ(client.players.at(p).lapMs, seen.lapMs) << "the host's lap time";
     EXPECT_EQ(client.players.at(p).bot, seen.bot);
     if (seen.bot != 0) {
       ++bots;

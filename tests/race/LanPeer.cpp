@@ -16,7 +16,7 @@
 //   grolvane_lan_peer --address N [--players K] [--speed KMH] [--seed S]
 //                     [--loss PERCENT] [--results FILE] [--frames NAME]
 //                     [--camera CAR] [--limit SECONDS] [--trace 1]
-//                     [--moments FILE]
+//                     [--moments FILE] [--pace 0|1]
 //
 // N = 1 hosts (announcing to 127.0.0.2 .. K), N = 2..4 join. K people race
 // (the host waits for K - 1 clients); the load adds the computer players to
@@ -30,6 +30,10 @@
 // that car of the list; --trace 1 prints a line a second of race time. Run
 // in the sample data folder
 // with GROLVANE_NET_PORT set; exit code 0 when the race ran to its unload.
+// --pace 1 (the default) varies the machine's frame pace from its seed:
+// stretches of frames as fast as the build runs them, stretches of slower
+// ones and now and then a stall, so no two machines keep step and a result
+// that depends on how fast a machine's frames are shows in any build.
 #include <signal.h>
 #include <sys/prctl.h>
 
@@ -85,6 +89,7 @@ struct Options {
   int limitSeconds = 600;   // wall time for the whole run
   bool trace = false;       // a line a second of race time
   std::string moments;      // file of the frames' moments and the own car's track; none = not written
+  bool pace = true;         // vary the frame pace (FramePace)
 };
 
 bool ParseOptions(int argc, char** argv, Options* o) {
@@ -102,10 +107,39 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     else if (key == "--limit") o->limitSeconds = std::atoi(value);
     else if (key == "--trace") o->trace = std::atoi(value) != 0;
     else if (key == "--moments") o->moments = value;
+    else if (key == "--pace") o->pace = std::atoi(value) != 0;
     else return false;
   }
   return o->address >= 1 && o->address <= 4 && o->players >= 1 && o->players <= 4;
 }
+
+// A machine's frame pace: stretches of 1-3 s, each either at full speed,
+// with a wait of 10-50 ms before every frame, or at full speed with one
+// stall of 150-300 ms at its start, drawn from the machine's seed.
+class FramePace {
+ public:
+  explicit FramePace(uint32_t seed) : state_(seed * 2654435761u + 12345u) {}
+  // The wait (ms) before the next frame, given the time since the last one.
+  int WaitMs(float elapsedMs) {
+    leftMs_ -= elapsedMs;
+    if (leftMs_ <= 0.0f) {
+      leftMs_ = 1000.0f + static_cast<float>(Draw(2000));
+      kind_ = static_cast<int>(Draw(3));
+      if (kind_ == STALL) return 150 + static_cast<int>(Draw(150));
+    }
+    return kind_ == SLOW ? 10 + static_cast<int>(Draw(40)) : 0;
+  }
+
+ private:
+  enum { FULL = 0, SLOW = 1, STALL = 2 };
+  uint32_t Draw(uint32_t below) {
+    state_ = state_ * 1664525u + 1013904223u;
+    return (state_ >> 8) % below;
+  }
+  uint32_t state_;
+  float leftMs_ = 0.0f;
+  int kind_ = FULL;
+};
 
 // The menu loop's pause between two lobby exchanges (ms).
 constexpr int kLobbyIntervalMs = 30;
@@ -282,7 +316,13 @@ class Peer {
     int32_t startClock = 0;  // the own car's physics clock at the start
     int32_t nextMomentMs = 0;
     auto lastTick = Clock::now();
+    FramePace pace(o_.seed);
     while (TimeLeft() && !unload_) {
+      if (o_.pace) {
+        const float sinceMs = std::chrono::duration<float, std::milli>(Clock::now() - lastTick).count();
+        const int waitMs = pace.WaitMs(sinceMs);
+        if (waitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+      }
       const auto now = Clock::now();
       const float elapsedMs = std::chrono::duration<float, std::milli>(now - lastTick).count();
       lastTick = now;
@@ -624,7 +664,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr, "usage: %s --address 1..4 [--players 1..4] [--speed KMH] [--seed S] [--loss PERCENT]"
                  " [--results FILE] [--frames NAME] [--camera CAR] [--limit SECONDS] [--trace 1]"
-                 " [--moments FILE]\n", argv[0]);
+                  " [--moments FILE] [--pace 0|1]\n", argv[0]);
     return 2;
   }
   char address[32];

@@ -130,12 +130,9 @@ class LanRace : public ::testing::Test {
     }
   }
 
-  // Every machine shows the host's winner, positions and laps, and lap
-  // times within 2 s of the host's, or within lapSlackMs more where a
-  // machine's frames may be that long (a machine that takes the end from
-  // the host before its copy of the winner has crossed the line stops that
-  // lap's clock in the frame that reads the end).
-  void ExpectTheHostsResults(int players, double lapSlackMs = 0.0) {
+  // Every machine shows the host's winner, positions, laps and lap times:
+  // the host books them all and tells every client.
+  void ExpectTheHostsResults(int players) {
     const PeerResults& host = results_[1];
     ASSERT_EQ(static_cast<int>(host.players.size()), 4) << "four cars on the host";
     ASSERT_NE(host.Winner(), -1);
@@ -152,7 +149,7 @@ class LanRace : public ::testing::Test {
         const PlayerResult& seen = peer.players.at(p);
         EXPECT_EQ(seen.position, r.position) << "player " << p;
         EXPECT_EQ(seen.laps, r.laps) << "player " << p;
-        EXPECT_NEAR(seen.lapMs, r.lapMs, 2000.0 + lapSlackMs) << "player " << p;
+        EXPECT_EQ(seen.lapMs, r.lapMs) << "player " << p;
         EXPECT_EQ(seen.bot, r.bot) << "player " << p;
       }
     }

@@ -4,7 +4,9 @@
 // rally with 10 % of every datagram lost (and some duplicated and
 // reordered), each car driven by a scripted player at its own pace, and
 // every machine must end with the results the host has: the same winner,
-// positions and laps, and the times of the laps driven within 2 s.
+// positions, laps and lap times. Each machine's frame pace varies (the
+// peer's --pace), so a result that hangs on how fast the frames run shows
+// in the sanitizer build as in a release build.
 //
 // Each whole race has the machine to itself (see lan.cmake): a machine
 // whose frames stall for seconds misses the datagrams sent meanwhile (a
@@ -162,11 +164,9 @@ TEST_F(LanRace, TwoDrawingMachinesEndWithTheHostsResults) {
   if (HasFailure()) return;
   const std::map<int, Moments> moments = {{1, ReadMoments(peers[0].Moments(folder_))},
                                           {2, ReadMoments(peers[1].Moments(folder_))}};
-  // A frame drawn for real can take seconds: the client's lap clocks stop
-  // in the frame that reads the host's end.
   const double longestFrameMs = std::max(moments.at(1).LongestFrameMs(), moments.at(2).LongestFrameMs());
   std::printf("longest frame %.0f ms\n", longestFrameMs);
-  ExpectTheHostsResults(2, longestFrameMs);
+  ExpectTheHostsResults(2);
   const std::map<int, int> players = {{1, results_[1].local}, {2, results_[2].local}};
   int compared = 0;
   std::printf("second  host-sees-client  client-sees-host  (units, - where not compared;"

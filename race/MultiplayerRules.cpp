@@ -426,11 +426,14 @@ void GameLogic::RallyFrame(CarManagger* car) {
       if (car == LocalCar()) NetPhaseFrame(car);
       return;
     }
-  } else if (!IsHost() && car == LocalCar()) {
+  } else if (car == LocalCar() || bot) {
+    // A client's trackers only guide its driver and its copies of the
+    // computer drivers between their states; its own car's passes go to
+    // the host.
     const int32_t before = own.target;
     own.Update(car->physics.nearestGatePost);
     if (own.target != before) {
-      SendCommand(CMD_GATE_PASSED, player, before);
+      if (car == LocalCar()) SendCommand(CMD_GATE_PASSED, player, before);
       if (own.target == checkpointTable.count) own.Reset();
     }
   }

@@ -903,6 +903,20 @@ TEST_P(RallyRules, AComputerDriverStopsAfterItsFinish) {
   EXPECT_GT(bot->aiBrake, 0);
 }
 
+// A client's copy of a computer driver's car follows the gates (its driver
+// aims at the next one between the car's states) without booking anything
+// or reporting the passes: the host books the computer drivers' laps.
+TEST_P(RallyRules, AClientsCopyOfAComputerDriverFollowsTheGatesAndBooksNothing) {
+  StartRace(MODE_OFF_ROAD_RALLY, 3, 20, 1);
+  for (auto& peer : peers_) peer->CarOf(2)->physics.isBot = 1;
+  Settle(false);
+  Client(1).link.sent.clear();
+  DriveOn(Client(1), 2, 95.0f, 130.0f);
+  EXPECT_EQ(Client(1).logic->playerTrackers[2].target, 2) << "past gates 0 and 1";
+  EXPECT_EQ(Client(1).logic->lapIndex[2], 0);
+  EXPECT_TRUE(Client(1).link.sent.empty());
+}
+
 // A computer-driven car waits 2 s after its first step, then its driver runs
 // every step, after the target of its mode is chosen.
 TEST_P(MultiplayerRules, ComputerCarsAreDrivenAfterTheirHoldWithTheTargetOfTheirMode) {

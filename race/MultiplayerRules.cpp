@@ -50,7 +50,7 @@ enum : int {
   BOT_HOLD_MS = 2000,         // computer drivers wait this long after their first step
   HOST_SILENCE_MS = 5000,     // a client whose host is silent this long ends the race
   HOST_LOAD_SILENCE_MS = 60000,  // the same before the start, while the host may still load
-  kParkBrake = 32768,         // the computer drivers' full control
+  PARK_BRAKE = 32768,         // the computer drivers' full control
 };
 
 const float kGroundFragClearance = 15.0f;
@@ -467,7 +467,7 @@ void GameLogic::RallyFrame(CarManagger* car) {
 void GameLogic::ParkFinishedBot(CarManagger* car) {
   car->aiSteer = 0;
   car->aiThrottle = 0;
-  car->aiBrake = kParkBrake;
+  car->aiBrake = PARK_BRAKE;
 }
 
 // A client that hears nothing from its host for HOST_SILENCE_MS once the

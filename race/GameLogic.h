@@ -245,7 +245,7 @@ class GameLogic {
   // ended on it): the lap's clock stops there.
   uint8_t lapTimeFinal[NET_PLAYERS] = {};
   // A client's watch on its host: the program tick from which its silence
-  // counts (0 = not watching yet), set to 1 once the host is taken as lost.
+  // counts, the last time it heard the host (0 = not watching yet).
   uint32_t hostWatchFrom = 0;
   uint8_t hostLost = 0;   // the race ended because the host went silent
   uint8_t hostEnded = 0;  // a client read the host's CMD_END_OF_GAME

@@ -20,6 +20,13 @@ extern uint8_t gBlendState;
 // The fog table built by Rasteriser::SetFog from gFogDensity; the sorted
 // buffer's flush hands it to Glide again when it turns the fog back on.
 extern GrFog_t gFogTable[GR_FOG_TABLE_SIZE];
+// Whether the last Rasteriser::SetFog turned the fog on (on until the first
+// call). The sorted buffer's flush puts the fog back only then: the menu
+// turns it off, and its far layer would otherwise be drawn in the table the
+// engine's unload leaves (black fog), after the first menu frame.
+extern bool gFogOn;
+// Glide's fog mode as the game last chose it: table fog when it is on.
+void RestoreFogMode();
 
 // The number of the next screenshot, "ts_NNNN.tga"; 0 at program start.
 extern int gScreenshotCounter;

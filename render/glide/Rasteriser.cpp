@@ -41,6 +41,7 @@ float gScreenHalfHeight = 240.0f;
 
 uint8_t gBlendState = BLEND_OPAQUE;
 GrFog_t gFogTable[GR_FOG_TABLE_SIZE] = {};
+bool gFogOn = true;
 int gScreenshotCounter = 0;
 
 namespace {
@@ -257,6 +258,7 @@ Rasteriser::Rasteriser() : notReady(1), halfSizeTextures(0) {}
 int Rasteriser::Start() {
   SetNoSplash();
   ReadScreenSize();
+  gFogOn = true;
   grGlideInit();
   gDevice.started = true;
   GrHwConfiguration hardware;
@@ -351,8 +353,14 @@ void Rasteriser::SetMipMapping(int on) {
 
 void Rasteriser::SetClearColour(uint32_t packedColour) { gDevice.clearColour = packedColour; }
 
+void RestoreFogMode() {
+  grFogMode(gFogOn ? 2 : 0);
+  grFogTable(gFogTable);
+}
+
 void Rasteriser::SetFog(int on, uint32_t packedColour) {
   if (!Live()) return;
+  gFogOn = on != 0;
   if (on == 0) {
     grFogMode(0);
     return;

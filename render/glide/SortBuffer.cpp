@@ -50,8 +50,7 @@ void BeginGroup(int16_t key) {
 // Undoes what BeginGroup changed beyond the blend.
 void EndGroup(int16_t key) {
   if (key == KEY_UNFOGGED) {
-    grFogMode(2);
-    grFogTable(gFogTable);
+    RestoreFogMode();
   } else if (key == KEY_ADDITIVE) {
     grDepthBufferFunction(3);
     grDepthMask(0);
@@ -214,8 +213,7 @@ void SortBuffer::Flush() {
     DrawRecord(records[r]);
   }
 
-  grFogMode(2);
-  grFogTable(gFogTable);
+  RestoreFogMode();
   grDepthBufferFunction(3);
   SetAlphaTestFunction(2);
   SetAlphaTestReference(kAlphaReference);

@@ -931,10 +931,6 @@ TEST_F(GROLVANE_PROGRAM_SUITE, DrivesATrophyLeavesItThroughThePauseMenuAndQuits)
   QuitFromTheMenu();
 }
 
-// The OpenGL program only: the Glide program's event screen has lost its
-// backgrounds by then (black behind the fields), which this case's pixel
-// comparison would report until that is mended.
-#ifndef GROLVANE_PROGRAM_GLIDE
 // A trophy driven to its finish: the copy's courses keep their first gate
 // only, and the throttle held from the start carries the car through it.
 // From the results the replay is watched and saved from the replay bar; back
@@ -1026,6 +1022,5 @@ TEST_F(GROLVANE_PROGRAM_SUITE, FinishesATrophySavesAndWatchesItsReplayKeepsTheMe
   }
   QuitFromTheMenu();
 }
-#endif  // GROLVANE_PROGRAM_GLIDE
 
 }  // namespace

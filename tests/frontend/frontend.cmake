@@ -179,8 +179,7 @@ grolvane_add_test(grolvane_shipped_program_tests LABEL frontend DATA TIMEOUT 180
 target_compile_definitions(grolvane_shipped_program_tests PRIVATE
   GROLVANE_GAME_PROGRAM="$<TARGET_FILE:Grolvane_gl>")
 add_dependencies(grolvane_shipped_program_tests Grolvane_gl)
-# The Glide program the same way, its screenshot kept as
-# shipped-glide-menu.tga; the finished trophy runs on the OpenGL program only.
+# The Glide program the same way, its frames kept as shipped-glide-*.tga.
 grolvane_add_test(grolvane_shipped_glide_program_tests LABEL frontend DATA TIMEOUT 1800 COST 110
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShippedProgramTest.cpp
   LIBS grolvane_render_artifacts ${GROLVANE_GAME_LINK})

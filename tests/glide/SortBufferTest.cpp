@@ -174,7 +174,7 @@ TEST_F(GlideDrawing, EqualDepthsKeepTheirOrderAndSizesPickTheCall) {
   gRasteriser.DrawScreenPolygon(3, other.data(), 0);
   gRasteriser.SetSortGroup(0);
   gRasteriser.DrawScreenPolygon(5, c.data(), 0);
-  grFogMode(0);  // whatever the fog was, the flush turns it back on
+  grFogMode(0);  // whatever the fog was, the flush turns it back on while the game has it on
   gSortBuffer.Flush();
   EXPECT_EQ(rec::Texts("grFogMode").back(), "grFogMode(2)");
   EXPECT_EQ(DrawnNames(), (std::vector<int>{9, 1, 2, 3}));
@@ -184,6 +184,26 @@ TEST_F(GlideDrawing, EqualDepthsKeepTheirOrderAndSizesPickTheCall) {
   EXPECT_EQ(draws[2]->name, "grDrawPolygonVertexList");
   EXPECT_EQ(draws[2]->vertices.size(), 4u);
   EXPECT_EQ(draws[3]->vertices.size(), 5u);
+}
+
+// With the fog turned off by the game (the menu), a flush leaves it off,
+// also after the unfogged group: the table left by a race does not darken
+// the polygons drawn after it.
+TEST_F(GlideDrawing, AFlushLeavesTheFogOffWhileTheGameHasItOff) {
+  const bool fogOn = gFogOn;
+  gFogOn = false;
+  grFogMode(0);
+  for (int code : {6, 0}) {
+    gRasteriser.SetSortGroup(code);
+    const std::vector<RasterVertex> polygon = Polygon(3, 0.5f, float(code));
+    gRasteriser.DrawScreenPolygon(3, polygon.data(), 0);
+  }
+  gSortBuffer.Flush();
+  gFogOn = fogOn;
+  ASSERT_EQ(rec::Draws().size(), 2u);
+  for (const rec::Call* draw : rec::Draws()) EXPECT_EQ(draw->state.fogMode, 0);
+  EXPECT_EQ(rec::calls.back().state.fogMode, 0);
+  for (const std::string& text : rec::Texts("grFogMode")) EXPECT_EQ(text, "grFogMode(0)");
 }
 
 TEST_F(GlideDrawing, VerticesTakeTheTexturesScalesAndSnapToSixteenths) {

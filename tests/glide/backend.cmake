@@ -14,7 +14,8 @@ grolvane_add_test(grolvane_glide_terrain_textures_tests LABEL glide DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideTerrainTexturesDataTest.cpp
   LIBS ${GROLVANE_GLIDE_RECORDING_LINK})
 # The engine's loading bar over the sample race's load, in 5-6-5 through
-# the frame buffer.
+# the frame buffer; the menu's frames before and after the sample race.
 grolvane_add_test(grolvane_glide_loading_bar_tests LABEL glide DATA
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GlideLoadingBarDataTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/GlideMenuAfterRaceDataTest.cpp
   LIBS ${GROLVANE_GLIDE_RECORDING_LINK})

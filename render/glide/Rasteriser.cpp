@@ -70,6 +70,7 @@ struct GlideDevice {
   bool windowOpen = false;  // the last grSstWinOpen succeeded and nothing closed it since
   GrColor_t clearColour = 0;
   Overlay overlay;
+  bool screenshotAsked = false;  // taken by the next FlushAndSwap
   bool splashHadValue = false;  // FX_GLIDE_NO_SPLASH before Start
   std::string splashValue;
 };
@@ -231,6 +232,36 @@ std::unique_ptr<uint8_t[]> ScreenshotBytes(const uint16_t* frame, int width, int
   return bytes;
 }
 
+// The front buffer to the first unused "ts_NNNN.tga" through the save
+// helper; a failed save leaves no file and the counter as it was.
+void WriteScreenshot() {
+  const int width = ScreenWidth();
+  const int height = ScreenHeight();
+  if (width <= 0 || height <= 0) return;
+  std::unique_ptr<uint16_t[]> frame(new (std::nothrow) uint16_t[static_cast<size_t>(width) * height]());
+  if (frame == nullptr) return;
+  grLfbReadRegion(GR_BUFFER_FRONTBUFFER, 0, 0, width, height, width * 2, frame.get());
+  size_t size = 0;
+  std::unique_ptr<uint8_t[]> bytes = ScreenshotBytes(frame.get(), width, height, &size);
+  if (bytes == nullptr) return;
+  while (ScreenshotFileExists(ScreenshotName(gScreenshotCounter).c_str())) {
+    ++gScreenshotCounter;
+  }
+  const std::string name = ScreenshotName(gScreenshotCounter);
+  DataFile* file = TryOpenFile(name.c_str(), FILE_WRITE);
+  if (file == nullptr) {
+    LogPrint("Screenshot: %s cannot be created: %s\n", name.c_str(), std::strerror(errno));
+    return;
+  }
+  file->Write(bytes.get(), size);
+  if (!CloseFile(file)) {
+    LogPrint("Screenshot: %s not saved: %s\n", name.c_str(), std::strerror(errno));
+    return;
+  }
+  LogPrint("Screenshot: %s written\n", name.c_str());
+  ++gScreenshotCounter;
+}
+
 }  // namespace
 
 GlideAlphaTest gAlphaTest;
@@ -286,6 +317,7 @@ void Rasteriser::Kill(int how) {
   gDevice.windowOpen = false;
   gDevice.started = false;
   gDevice.overlay = Overlay{};
+  gDevice.screenshotAsked = false;
   grGlideShutdown();
   RestoreSplash();
 }
@@ -430,36 +462,18 @@ void Rasteriser::FlushAndSwap() {
   grBufferSwap(1);
   gSortBuffer.Empty();
   gTextureManagger.ForgetCurrent();
+  if (gDevice.screenshotAsked) {
+    gDevice.screenshotAsked = false;
+    WriteScreenshot();
+  }
 }
 
-// The front buffer to the first unused "ts_NNNN.tga" through the save
-// helper; a failed save leaves no file and the counter as it was.
+// Taken by the next buffer swap, from the front buffer it has just shown:
+// the file holds the frame the player sees after the key, not the one
+// before (on the menu's return from a race that was the loading picture,
+// when the key came before the menu's first frame).
 void Rasteriser::Screenshot() {
-  const int width = ScreenWidth();
-  const int height = ScreenHeight();
-  if (!Live() || width <= 0 || height <= 0) return;
-  std::unique_ptr<uint16_t[]> frame(new (std::nothrow) uint16_t[static_cast<size_t>(width) * height]());
-  if (frame == nullptr) return;
-  grLfbReadRegion(GR_BUFFER_FRONTBUFFER, 0, 0, width, height, width * 2, frame.get());
-  size_t size = 0;
-  std::unique_ptr<uint8_t[]> bytes = ScreenshotBytes(frame.get(), width, height, &size);
-  if (bytes == nullptr) return;
-  while (ScreenshotFileExists(ScreenshotName(gScreenshotCounter).c_str())) {
-    ++gScreenshotCounter;
-  }
-  const std::string name = ScreenshotName(gScreenshotCounter);
-  DataFile* file = TryOpenFile(name.c_str(), FILE_WRITE);
-  if (file == nullptr) {
-    LogPrint("Screenshot: %s cannot be created: %s\n", name.c_str(), std::strerror(errno));
-    return;
-  }
-  file->Write(bytes.get(), size);
-  if (!CloseFile(file)) {
-    LogPrint("Screenshot: %s not saved: %s\n", name.c_str(), std::strerror(errno));
-    return;
-  }
-  LogPrint("Screenshot: %s written\n", name.c_str());
-  ++gScreenshotCounter;
+  if (Live()) gDevice.screenshotAsked = true;
 }
 
 DisplaySettings::DisplaySettings() = default;

@@ -388,23 +388,35 @@ TEST_F(GlideRasteriserTest, ScreenshotNamesCarryFourDigitsOrTheWholeThousands) {
   for (const auto& c : cases) {
     gScreenshotCounter = c.counter;
     gRasteriser.Screenshot();
+    gRasteriser.FlushAndSwap();
     EXPECT_TRUE(std::filesystem::exists(c.name)) << c.name;
     EXPECT_EQ(gScreenshotCounter, c.counter + 1);
   }
 }
 
-TEST_F(GlideRasteriserTest, ScreenshotWritesTheFrontBufferBottomRowFirstToTheFirstUnusedName) {
+// The screenshot is the frame the next swap shows: a picture in both buffers
+// (the loading picture the engine's unload leaves) is not what the file
+// holds once the frame drawn after the key is shown.
+TEST_F(GlideRasteriserTest, ScreenshotWritesTheFrameTheNextSwapShowsBottomRowFirstToTheFirstUnusedName) {
   TempFolder folder("glide_screenshot", TempFolder::ENTER);
   WriteFile("ts_0000.tga", {1});
   WriteFile("TS_0001.TGA", {1});
   PlatformForgetDirectories();
   StartAt(640, 480);
-  // The front buffer: a green top row, red elsewhere.
+  const std::vector<uint16_t> picture(640 * 480, 0x001F);  // blue in both buffers
+  for (GrBuffer_t buffer : {GR_BUFFER_BACKBUFFER, GR_BUFFER_FRONTBUFFER}) {
+    grLfbWriteRegion(buffer, 0, 0, GR_LFB_SRC_FMT_565, 640, 480, 1280, picture.data());
+  }
+  gRasteriser.Screenshot();
+  EXPECT_FALSE(std::filesystem::exists("ts_0002.tga")) << "taken by the swap";
+  // The frame drawn after the key: a green top row, red elsewhere.
   std::vector<uint16_t> frame(640 * 480, 0xF800);
   for (int column = 0; column < 640; ++column) frame[column] = 0x07E0;
-  grLfbWriteRegion(GR_BUFFER_FRONTBUFFER, 0, 0, GR_LFB_SRC_FMT_565, 640, 480, 1280, frame.data());
-  gRasteriser.Screenshot();
+  grLfbWriteRegion(GR_BUFFER_BACKBUFFER, 0, 0, GR_LFB_SRC_FMT_565, 640, 480, 1280, frame.data());
+  gRasteriser.FlushAndSwap();
   EXPECT_EQ(gScreenshotCounter, 3);
+  gRasteriser.FlushAndSwap();
+  EXPECT_EQ(gScreenshotCounter, 3) << "one swap takes it";
   const std::vector<uint8_t> file = ReadBytes("ts_0002.tga");
   ASSERT_EQ(file.size(), 18u + 640u * 480u * 3u);
   EXPECT_EQ(file[2], 2);
@@ -424,6 +436,7 @@ TEST_F(GlideRasteriserTest, AFailedScreenshotLeavesNoFileAndTheCounter) {
   PlatformForgetDirectories();
   gScreenshotCounter = 5;
   gRasteriser.Screenshot();
+  gRasteriser.FlushAndSwap();
   EXPECT_EQ(gScreenshotCounter, 5);
 }
 

@@ -1,5 +1,7 @@
 // One frame of a loaded race.
 
+#include <algorithm>
+
 #include "car/CarManagger.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
@@ -61,11 +63,21 @@ void RenderCars(int count) {
 }
 
 // The race phase and the local car's screen, logged when they change (from
-// the first frame of each race on).
+// the first frame of each race on); in a network game the four scores too,
+// as this machine has them.
 void LogRaceState() {
   static int32_t loggedPhase = -1;
   static int32_t loggedScreen = -1;
-  if (gFrameCounter == 0) loggedPhase = loggedScreen = -1;
+  static int32_t loggedScores[4] = {-1, -1, -1, -1};
+  if (gFrameCounter == 0) {
+    loggedPhase = loggedScreen = -1;
+    for (int32_t& score : loggedScores) score = -1;
+  }
+  const int32_t* scores = gGameLogic.scores;
+  if (gMultiCar != 0 && !std::equal(scores, scores + 4, loggedScores)) {
+    std::copy(scores, scores + 4, loggedScores);
+    LogPrint("Race: scores %d %d %d %d\n", scores[0], scores[1], scores[2], scores[3]);
+  }
   if (gGameLogic.racePhase != loggedPhase) {
     loggedPhase = gGameLogic.racePhase;
     LogPrint("Race: phase %d\n", loggedPhase);

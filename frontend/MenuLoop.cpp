@@ -158,8 +158,13 @@ void FrontEnd::NavigationStep() {
   if (cursor != MENU_ITEM_NONE && screen->items[cursor].highlighted == 0) HighlightItem(cursor);
   if (cursor != old && cursor != MENU_ITEM_NONE) {
     const MenuItem& it = screen->items[cursor];
-    LogPrint("FrontEnd: screen %d cursor on item %d (target %d) \"%s\"\n", currentScreen, cursor,
-             it.target, it.caption);
+    // An arrow has no caption: the label of its field says what it steps.
+    const OptionField* field = it.optionField < screen->optionFields && it.optionField < OPTION_FIELD_CAPACITY
+                                   ? &screen->fields[it.optionField]
+                                   : nullptr;
+    const bool arrow = field != nullptr && (field->leftArrow == cursor || field->rightArrow == cursor);
+    LogPrint("FrontEnd: screen %d cursor on item %d (target %d) \"%s\"%s%s%s\n", currentScreen, cursor,
+             it.target, it.caption, arrow ? " field \"" : "", arrow ? field->label : "", arrow ? "\"" : "");
   }
 }
 
@@ -210,6 +215,9 @@ void FrontEnd::LobbyExchange() {
       gNetGameInfo = gNetLink.GetServerPacket();
       optionsDirty = 1;
       redraw = 1;
+      const ClientRequest* p = gNetGameInfo.players;
+      LogPrint("FrontEnd: lobby of %d, ready %d %d %d %d\n", gNetGameInfo.actualNumberOfPlayers, p[0].ready,
+               p[1].ready, p[2].ready, p[3].ready);
     }
     return;
   }

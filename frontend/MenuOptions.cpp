@@ -18,6 +18,7 @@
 #include "audio/MusicPlayer.h"
 #include "audio/SoundManager.h"
 #include "core/GameConfig.h"
+#include "core/Log.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MenuScreen.h"
 #include "platform/Mp3Library.h"
@@ -611,6 +612,7 @@ void StepField(FrontEnd& fe, OptionField& field, const MenuItem& item, int direc
     int32_t next = 0;
     if (!Stepped(fe, s, direction, &next)) return;
     s.Set(next);
+    LogPrint("FrontEnd: option %d set to %d\n", id, next);
     AfterChange(fe, id, item);
   }
 }

@@ -525,6 +525,8 @@ void Hud::BuildPlayerRows(int localSlot) {
     const GameConfigPlayer& player = gGameConfig.players[order[k]];
     CopyName(resultRows[k].name, sizeof resultRows[k].name, player.name, kStandingNameChars);
     resultRows[k].isPlayer = order[k] == localSlot ? 1 : 0;
+    LogPrint("Hud: result row %d slot %d score %d position %d\n", k, order[k],
+             gGameLogic.scores[order[k]], gGameLogic.racePositions[order[k]]);
   }
   playerRowCount = static_cast<uint8_t>(listed);
 }

@@ -187,6 +187,16 @@ target_compile_definitions(grolvane_shipped_glide_program_tests PRIVATE
   GROLVANE_GAME_PROGRAM="$<TARGET_FILE:Grolvane_glide>"
   GROLVANE_PROGRAM_SUITE=ShippedGlideProgram GROLVANE_PROGRAM_LABEL="glide" GROLVANE_PROGRAM_GLIDE)
 add_dependencies(grolvane_shipped_glide_program_tests Grolvane_glide)
+# A LAN game of two shipped programs, each on its own Xvfb, data copy and
+# loopback address, hosted and joined through the menus by keys and played
+# to the same results on both.
+grolvane_add_test(grolvane_shipped_lan_game_tests LABEL frontend DISPLAY DATA SOCKETS TIMEOUT 1800
+  PROCESSORS 2 COST 150
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShippedLanGameTest.cpp
+  LIBS grolvane_platform)
+target_compile_definitions(grolvane_shipped_lan_game_tests PRIVATE
+  GROLVANE_GAME_PROGRAM="$<TARGET_FILE:Grolvane_gl>")
+add_dependencies(grolvane_shipped_lan_game_tests Grolvane_gl)
 
 # Figure, look and outfit steps on the menu through the race set-up's bytes
 # to the figure folders and textures a two-seater fixture car loads, on an

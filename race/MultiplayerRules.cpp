@@ -640,13 +640,17 @@ void GameLogic::HostCommands(CarManagger* car) {
         if (own && gameMode == MODE_OFF_ROAD_RALLY) AdoptGatePass(player, value);
         break;
       case CMD_RESET_ME:
-        if (!own || value < 0 || value >= NET_PLAYERS) break;
-        if (resetWaiting[player] != 0 || player == PlayerOf(car)) break;
-        PlayRulesSound(FRAG_SOUND);
-        resetWaiting[player] = 1;
-        startChoice[player] = static_cast<uint8_t>(value);
+        if (!own || value < 0 || value >= NET_PLAYERS || player == PlayerOf(car)) break;
+        // The client scored this frag: it counts here and on every client
+        // even while the car's last reset is still pending (no ResetWaitingCars
+        // runs here once this car is out), only the reset is not repeated.
+        if (resetWaiting[player] == 0) {
+          PlayRulesSound(FRAG_SOUND);
+          resetWaiting[player] = 1;
+          startChoice[player] = static_cast<uint8_t>(value);
+        }
         ++scores[player];
-        SendCommand(CMD_RESET_CAR, player, value);
+        SendCommand(CMD_RESET_CAR, player, startChoice[player]);
         break;
       default:
         break;  // the host decides the rest itself
@@ -669,12 +673,15 @@ void GameLogic::ClientCommand(CarManagger* car, int id, int32_t player, int32_t 
   const bool validPlayer = ValidPlayer(player);
   switch (id) {
     case CMD_RESET_CAR:
-      if (!validPlayer || value < 0 || value >= NET_PLAYERS) return;
-      if (resetWaiting[player] != 0 || player == PlayerOf(car)) return;
+      if (!validPlayer || value < 0 || value >= NET_PLAYERS || player == PlayerOf(car)) return;
+      // Each one is a frag the host scored: a second one before the first
+      // reset ran here (two quick respawns, or this car out and its resets
+      // no longer run) still counts; only the reset is not repeated.
+      if (IsFragMode(gameMode)) ++scores[player];
+      if (resetWaiting[player] != 0) return;
       PlayRulesSound(FRAG_SOUND);
       startChoice[player] = static_cast<uint8_t>(value);
       resetWaiting[player] = 1;
-      if (IsFragMode(gameMode)) ++scores[player];
       return;
     case CMD_START_GAME:
       if (readyState < READY_STARTED) readyState = READY_STARTED;

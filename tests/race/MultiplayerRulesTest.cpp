@@ -402,6 +402,45 @@ TEST_P(MultiplayerRules, RespawnsAndGroundFragsScoreOncePerFragEverywhere) {
   }
 }
 
+// Two presses of the host's respawn key before a client reads either: the
+// second reset finds the first still pending there, yet both are frags.
+TEST_P(MultiplayerRules, TwoQuickRespawnsOfTheHostCountTwiceEverywhere) {
+  StartRace(MODE_KING_OF_THE_HILL, 2);
+  Settle();
+  MoveCar(0, 120.0f, 150.0f);
+  MoveCar(1, 125.0f, 150.0f);
+  On(Host(), [](Peer& p) { p.logic->Respawn(); });
+  On(Host(), [](Peer& p) { p.logic->Respawn(); });
+  Settle();
+  ExpectScoresEverywhere({2, 0, 0, 0});
+  EXPECT_EQ(CallsStartingWith("play 23").size(), 3u) << "the host's two presses, the client's one reset";
+  for (auto& peer : peers_) EXPECT_EQ(peer->logic->resetWaiting[0], 0) << "machine " << peer->slot;
+}
+
+// Once the host's car is out no reset runs on the host: a client's frag
+// reported while its last one is pending there still counts on every machine.
+TEST_P(MultiplayerRules, AClientsFragsCountOnTheHostAfterTheHostIsOut) {
+  StartRace(MODE_KING_OF_THE_HILL, 3, 2);
+  Settle();
+  for (int player = 0; player < 3; ++player) MoveCar(player, 120.0f + 5.0f * player, 150.0f);
+  for (int press = 0; press < 2; ++press) {
+    On(Host(), [](Peer& p) { p.logic->Respawn(); });
+    Settle();
+  }
+  ASSERT_EQ(Host().Own()->physics.frozen, 1) << "the host is out";
+  for (int row = 140; row <= 160; ++row) {
+    for (int column = 0; column < GROUND_GRID_SIZE; ++column) materials_[row * GROUND_GRID_SIZE + column] = 0;
+  }
+  for (int frag = 1; frag <= 2; ++frag) {
+    MoveCar(1, 130.0f, 150.0f, 0.0f);
+    Frame();
+    MoveCar(1, 130.0f, 150.0f);
+    Settle();
+    ExpectScoresEverywhere({2, frag, 0, 0});
+  }
+  EXPECT_EQ(Client(1).Own()->physics.frozen, 1) << "the client is out too";
+}
+
 TEST_P(MultiplayerRules, RespawnsScoreNothingWhereScoresArePoints) {
   for (int mode : {MODE_FIRST_TO_POINT, MODE_CATCHUP}) {
     SCOPED_TRACE(mode);

@@ -35,6 +35,7 @@ enum : int {
   HUD_RIVAL_NAME_CAPACITY = 20,
   HUD_RIVAL_NAME_SIZE = 32,
   HUD_RESULT_ROW_CAPACITY = 10,
+  HUD_MULTI_ROWS = 4,        // player rows of a multi-car results table
   HUD_ERROR_TEXT_COUNT = 5,
   HUD_BUTTON_TEXT_COUNT = 6,
   HUD_HEAD_TEXT_COUNT = 7,
@@ -138,6 +139,7 @@ class Hud {
   // The results of a multi-car race: the race's players (GameLogic
   // playerCount, at most 4) by race position, leading first (positions
   // outside 1..count after, in slot order); isPlayer marks localSlot.
+  // The scores it ranked are kept in rowScores.
   void BuildPlayerRows(int localSlot);
 
   // Drawing primitives. Places and sizes are HUD units; a sprite index
@@ -238,6 +240,10 @@ class Hud {
   uint8_t boxState = 0;     // 0 no box, 2 the question box is open (it owns the frame)
   uint8_t shownScreen = HUD_NO_ITEM;  // the screen the last frame drew (not the box); 255 none
   uint8_t playerRowCount = 0;         // rows of a multi-car results table
+  // The scores the multi-car rows were built from: while the results show,
+  // a score that changes (a frag of a player still racing, reported by the
+  // host) builds them again, so that every machine ends with the same table.
+  int32_t rowScores[HUD_MULTI_ROWS] = {};
   float pivotX = 0.0f;      // rotation pivot of turned sprites, HUD units
   float pivotY = 0.0f;
   // Which picture the shared slot holds; at most one is set.

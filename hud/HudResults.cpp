@@ -3,7 +3,10 @@
 // the results of the race with their table, built when the results are
 // first shown: the player among invented rivals, a championship race's
 // points folded into the front end's standings, or the players of a
-// multi-car race by race position. Both draw from the results picture.
+// multi-car race by race position or score (built again whenever a score
+// changes while they show: the others race on). Both draw from the results
+// picture.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -68,7 +71,7 @@ constexpr int kLeaveMessage = 3;  // Hud::errorTexts
 constexpr int kLeaveTitle = 1;    // Hud::headTexts
 constexpr float kRowTextDrop = 5.0f;
 constexpr float kMultiTextDrop = 4.0f;
-constexpr int kMultiPlayers = 4;
+constexpr int kMultiPlayers = HUD_MULTI_ROWS;
 
 enum : int {
   KEY_ESCAPE = 1,
@@ -304,8 +307,11 @@ void Hud::DrawResults(const CarPhysics& car) {
       ChampionshipTable* standings = championship ? CurrentStandings(&stage) : nullptr;
       BuildResultTable(standings, stage);
     }
-  } else if (resultPictureLoaded == 0) {
-    OpenResultPicture();
+  } else {
+    if (resultPictureLoaded == 0) OpenResultPicture();
+    if (multiCar && !std::equal(rowScores, rowScores + kMultiPlayers, gGameLogic.scores)) {
+      BuildPlayerRows(car.netId);
+    }
   }
   ReadScreenInput();
   const int r = resultBase;
@@ -529,4 +535,5 @@ void Hud::BuildPlayerRows(int localSlot) {
              gGameLogic.scores[order[k]], gGameLogic.racePositions[order[k]]);
   }
   playerRowCount = static_cast<uint8_t>(listed);
+  std::copy(gGameLogic.scores, gGameLogic.scores + kMultiPlayers, rowScores);
 }

@@ -991,6 +991,32 @@ TEST_F(HudResultsTest, MultiCarResultsOfTheScoredModesListThePlayersByScore) {
   }
 }
 
+// A King Of The Hill player out first sees its results while the others
+// race on: their frags arriving later rank the rows again, so the table ends
+// as the one of a machine whose car went out last.
+TEST_F(HudResultsTest, MultiCarRowsFollowTheScoresWhileTheResultsShow) {
+  gGameConfig.multiCar = 1;
+  gGameConfig.gameModeType = MODE_KING_OF_THE_HILL;
+  gGameLogic.gameMode = MODE_KING_OF_THE_HILL;
+  gGameLogic.playerCount = 2;
+  std::snprintf(gGameConfig.players[0].name, 25, "%s", "Host");
+  std::snprintf(gGameConfig.players[1].name, 25, "%s", "Second");
+  car_.netId = 0;
+  const int32_t before[4] = {10, 7, 0, 0};
+  std::copy(before, before + 4, gGameLogic.scores);
+  Item(HUD_SCREEN_RACE);
+  Run(HUD_SCREEN_RESULTS);
+  ASSERT_EQ(hud_->playerRowCount, 2);
+  EXPECT_STREQ(hud_->resultRows[0].name, "Second") << "fewer frags first";
+  gGameLogic.scores[1] = 10;
+  Item(HUD_SCREEN_RESULTS);
+  ASSERT_EQ(hud_->playerRowCount, 2);
+  EXPECT_STREQ(hud_->resultRows[0].name, "Host") << "equal frags keep the slot order";
+  EXPECT_EQ(hud_->resultRows[0].isPlayer, 1);
+  EXPECT_STREQ(hud_->resultRows[1].name, "Second");
+  EXPECT_EQ(hud_->resultRows[1].isPlayer, 0);
+}
+
 TEST_F(HudResultsTest, MultiCarResultsListThePlayersByRacePosition) {
   gGameConfig.multiCar = 1;
   gGameConfig.gameModeType = MODE_OFF_ROAD_RALLY;

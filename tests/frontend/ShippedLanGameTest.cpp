@@ -10,13 +10,14 @@
 // joins the game it finds and says it is ready; the host starts the race and
 // the load puts computer drivers in the two free slots. The mode ends by keys
 // alone: every press of the respawn key (Backspace) is a frag, and a person
-// whose frags reach the limit is out of the game and sees the results. The
-// order of the presses is fixed, each press waited for on both machines
-// (their "Race: scores" lines): the host's nine, then the client's ten (the
-// host puts it out), then the host's tenth. The results are ranked by frags,
-// fewest first, equal ones in slot order, and each machine builds its table
-// when its own car is out: so placed, both tables list the same slots in
-// the same order (the computer drivers, then the host, then the client).
+// whose frags reach the limit is out of the game and sees the results. One
+// case puts the host out first, the other the client: each player's ten
+// presses in turn, each waited for on its own machine only (its "Race:
+// scores" line, which for the client's frags comes back through the host).
+// The results are ranked by frags, fewest first, equal ones in slot order,
+// and follow the scores while they show: once both players are out, both
+// machines' last tables list the same slots in the same order (the computer
+// drivers, then the host, then the client), whoever went out first.
 // Both players then leave the results for the menu and the programs end on
 // SIGTERM there with exit code 0. Nothing is sent outside 127.0.0.0/8: the
 // two addresses are on the loopback and the host announces to the client's
@@ -27,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -43,6 +43,7 @@ namespace {
 constexpr int kCursorStepLimit = 70;  // Downs to reach an item: one round of any screen
 constexpr int kFragLimit = 10;        // the lowest the lobby allows
 constexpr int kResultItemLimit = 4;   // Downs to light an item of the results
+constexpr int kTableLimit = 4 * kFragLimit;  // tables built again as the scores change
 
 enum : int {
   SCREEN_MAIN = 0,
@@ -173,19 +174,27 @@ class Machine {
         .has_value();
   }
 
-  // The results table as built: the slot of each row, first place first.
-  // Read from the last key typed: the table may come before that key's
-  // release.
-  std::vector<int> ResultSlots() {
-    log_->Rewind(typed_);
-    std::vector<int> slots;
-    for (int row = 0; row < kPlayers; ++row) {
-      const std::string start = "Hud: result row " + std::to_string(row) + " slot ";
-      const std::optional<std::string> line = WaitForStart(start);
-      if (!line) break;
-      slots.push_back(std::atoi(line->c_str() + start.size()));
+  // The first results table logged after `mark` that ranks the people's
+  // final frags: the slot of each row, first place first; empty when none
+  // comes. A table is built again for every score that changes while it
+  // shows, so earlier ones may rank the scores of before.
+  std::vector<int> ResultSlotsWith(size_t mark, const std::vector<int>& people, int frags) {
+    log_->Rewind(mark);
+    for (int tables = 0; tables < kTableLimit; ++tables) {
+      std::vector<int> slots;
+      bool final = true;
+      for (int row = 0; row < kPlayers; ++row) {
+        const std::string start = "Hud: result row " + std::to_string(row) + " slot ";
+        const std::optional<std::string> line = WaitForStart(start);
+        int slot = -1, score = -1;
+        if (!line || std::sscanf(line->c_str() + start.size(), "%d score %d", &slot, &score) != 2) return {};
+        slots.push_back(slot);
+        for (int person : people) final = final && (slot != person || score == frags);
+      }
+      if (final) return slots;
     }
-    return slots;
+    ADD_FAILURE() << name_ << ": no table of the final frags";
+    return {};
   }
 
   // Down until the results light Leave, Enter: the race unloads and the
@@ -230,7 +239,8 @@ class Machine {
   size_t typed_ = 0;  // the log's mark when the last key was typed
 };
 
-class ShippedLanGame : public ::testing::Test {
+// The parameter: whether the host goes out first.
+class ShippedLanGame : public ::testing::TestWithParam<bool> {
  protected:
   SampleDataCopy hostData_{"lan_host"};
   SampleDataCopy clientData_{"lan_client"};
@@ -238,7 +248,7 @@ class ShippedLanGame : public ::testing::Test {
   Machine client_{"client"};
 };
 
-TEST_F(ShippedLanGame, KingOfTheHillThroughTheMenusEndsWithTheSameResultsOnBoth) {
+TEST_P(ShippedLanGame, KingOfTheHillThroughTheMenusEndsWithTheSameResultsOnBoth) {
   ASSERT_TRUE(host_.Start(hostData_.Path(),
                           {std::string("GROLVANE_NET_ADDRESS=") + kHostAddress,
                            std::string("GROLVANE_NET_ANNOUNCE=") + kClientAddress}));
@@ -278,20 +288,22 @@ TEST_F(ShippedLanGame, KingOfTheHillThroughTheMenusEndsWithTheSameResultsOnBoth)
     ASSERT_TRUE(m->Log().WaitForLine("Race: phase " + std::to_string(kPhaseRunning)));
   }
 
-  // The host's frags short of the limit, each seen on both machines.
-  for (int frags = 1; frags < kFragLimit; ++frags) {
-    ASSERT_TRUE(host_.Respawn(0, frags));
-    ASSERT_TRUE(client_.SeesFrags(0, frags));
+  // Each player's ten presses, one player after the other: the first goes
+  // out and shows its results while the other races on, then the second.
+  const size_t hostRace = host_.Log().Mark(), clientRace = client_.Log().Mark();
+  const bool hostFirst = GetParam();
+  for (const int player : {hostFirst ? 0 : 1, hostFirst ? 1 : 0}) {
+    Machine& machine = player == 0 ? host_ : client_;
+    for (int frags = 1; frags <= kFragLimit; ++frags) ASSERT_TRUE(machine.Respawn(player, frags));
   }
-  // The client's ten: the host puts it out and it shows its results.
-  for (int frags = 1; frags <= kFragLimit; ++frags) {
-    ASSERT_TRUE(client_.Respawn(1, frags));
-    ASSERT_TRUE(host_.SeesFrags(1, frags));
-  }
-  const std::vector<int> clientResults = client_.ResultSlots();
-  // The host's tenth: it is out too.
-  ASSERT_TRUE(host_.Respawn(0, kFragLimit));
-  const std::vector<int> hostResults = host_.ResultSlots();
+  // Both machines see both players out (each log read again from the
+  // race's start: the presses' waits went past these lines).
+  host_.Log().Rewind(hostRace);
+  ASSERT_TRUE(host_.SeesFrags(1, kFragLimit));
+  client_.Log().Rewind(clientRace);
+  ASSERT_TRUE(client_.SeesFrags(0, kFragLimit));
+  const std::vector<int> hostResults = host_.ResultSlotsWith(hostRace, {0, 1}, kFragLimit);
+  const std::vector<int> clientResults = client_.ResultSlotsWith(clientRace, {0, 1}, kFragLimit);
 
   ASSERT_EQ(hostResults.size(), size_t(kPlayers));
   EXPECT_EQ(clientResults, hostResults);
@@ -303,5 +315,10 @@ TEST_F(ShippedLanGame, KingOfTheHillThroughTheMenusEndsWithTheSameResultsOnBoth)
   client_.Quits();
   host_.Quits();
 }
+
+INSTANTIATE_TEST_SUITE_P(OutFirst, ShippedLanGame, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Host" : "Client");
+                         });
 
 }  // namespace

@@ -189,7 +189,8 @@ target_compile_definitions(grolvane_shipped_glide_program_tests PRIVATE
 add_dependencies(grolvane_shipped_glide_program_tests Grolvane_glide)
 # A LAN game of two shipped programs, each on its own Xvfb, data copy and
 # loopback address, hosted and joined through the menus by keys and played
-# to the same results on both.
+# to the same results on both, once with the host out first and once with
+# the client.
 grolvane_add_test(grolvane_shipped_lan_game_tests LABEL frontend DISPLAY DATA SOCKETS TIMEOUT 1800
   PROCESSORS 2 COST 150
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ShippedLanGameTest.cpp

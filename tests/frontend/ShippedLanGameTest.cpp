@@ -67,10 +67,6 @@ constexpr char kHostAddress[] = "127.0.0.21";
 constexpr char kClientAddress[] = "127.0.0.22";
 constexpr char kGameName[] = "Trailscout";  // the network game's default name
 
-bool StartsWith(const std::string& line, const std::string& start) {
-  return line.compare(0, start.size(), start) == 0;
-}
-
 // The four scores of a "Race: scores" line.
 std::optional<std::vector<int>> ScoresOf(const std::string& line) {
   std::vector<int> s(kPlayers);
@@ -130,7 +126,7 @@ class Machine {
     return log_->WaitForLine("Input: keys released");
   }
   std::optional<std::string> WaitForStart(const std::string& start) {
-    return log_->WaitFor(start + "...", [&start](const std::string& l) { return StartsWith(l, start); });
+    return log_->WaitForStart(start);
   }
 
   // Downs until the screen's cursor is on the item that `wanted` takes (the

@@ -83,10 +83,6 @@ constexpr int kScreenWatchReplay = 32;
 constexpr int kPhaseStart = 2;       // the countdown's phase, the race's first
 constexpr float kReplayDriveUnits = 3.0f;  // world units the replay's car moves at least
 
-bool StartsWith(const std::string& line, const std::string& start) {
-  return line.compare(0, start.size(), start) == 0;
-}
-
 // A rectangle of a screenshot: menu pixels from its top left corner.
 struct ShotRect {
   size_t left, top, width, height;
@@ -320,7 +316,7 @@ class ShippedProgram : public ::testing::Test {
     return Type(key) && WaitForLineStarting(start) && SeenReleased();
   }
   std::optional<std::string> WaitForLineStarting(const std::string& start) {
-    return log_->WaitFor(start + "...", [&start](const std::string& l) { return StartsWith(l, start); });
+    return log_->WaitForStart(start);
   }
   // Types `key` until the line it causes (the next one starting with
   // `start`) is `wanted`, or one that `done` takes.

@@ -184,6 +184,10 @@ std::optional<std::string> RunTool(const std::vector<std::string>& argv,
   return text;
 }
 
+bool StartsWith(const std::string& line, const std::string& start) {
+  return line.compare(0, start.size(), start) == 0;
+}
+
 // The lines the game logged, read as they come.
 class GameLog {
  public:
@@ -224,6 +228,9 @@ class GameLog {
   }
   bool WaitForLine(const std::string& line) {
     return WaitFor(line, [&line](const std::string& l) { return l == line; }).has_value();
+  }
+  std::optional<std::string> WaitForStart(const std::string& start) {
+    return WaitFor(start + "...", [&start](const std::string& l) { return StartsWith(l, start); });
   }
 
  private:

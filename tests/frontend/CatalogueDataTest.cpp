@@ -185,8 +185,9 @@ TEST(CatalogueData, TheSampleCatalogueReadsWhole) {
   EXPECT_STREQ(frontEnd->keyNames[51], ",");
   EXPECT_STREQ(frontEnd->keyNames[257], "Joy1 X+");
   EXPECT_STREQ(frontEnd->keyNames[291], "Joy1 Button 12");
-  EXPECT_EQ(frontEnd->messageCount, 11);
+  EXPECT_EQ(frontEnd->messageCount, 12);
   EXPECT_STREQ(frontEnd->messages[10], "The replay could not be read.");
+  EXPECT_NE(std::strstr(frontEnd->messages[11], "host"), nullptr) << frontEnd->messages[11];
   // The join shows message 0 when the host refuses and 5 when it is silent.
   EXPECT_NE(std::strstr(frontEnd->messages[0], "refused"), nullptr) << frontEnd->messages[0];
   EXPECT_NE(std::strstr(frontEnd->messages[5], "did not answer"), nullptr) << frontEnd->messages[5];

@@ -112,6 +112,26 @@ double LowBandRms(const Stereo& mix, size_t first, size_t count) {
   return x.empty() ? 0.0 : std::sqrt(sum / double(x.size()));
 }
 
+double HighBandRms(const Stereo& mix, size_t first, size_t count) {
+  std::vector<double> x;
+  for (size_t f = first; f < first + count && f * 2 + 1 < mix.size(); ++f) {
+    x.push_back((mix[f * 2] + mix[f * 2 + 1]) / 65536.0);
+  }
+  // Two passes of a one-pole high-pass at 1200 Hz on the full-rate signal.
+  const double a = std::exp(-2.0 * M_PI * 1200.0 / kLoopbackRate);
+  for (int pass = 0; pass < 2; ++pass) {
+    double in = 0.0, out = 0.0;
+    for (double& v : x) {
+      out = a * (out + v - in);
+      in = v;
+      v = out;
+    }
+  }
+  double sum = 0.0;
+  for (double v : x) sum += v * v;
+  return x.empty() ? 0.0 : std::sqrt(sum / double(x.size()));
+}
+
 bool KeepWav(const std::string& name, const Stereo& mix) {
   const char* folder = std::getenv("GROLVANE_TEST_ARTIFACTS");
   if (folder == nullptr || folder[0] == '\0') return false;

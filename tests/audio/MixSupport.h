@@ -29,6 +29,9 @@ double ToneHz(const Stereo& mix, size_t first, size_t count);
 double PitchHz(const Stereo& mix, size_t first, size_t count, double low, double high);
 // Root mean square of both channels below about 200 Hz over the frames.
 double LowBandRms(const Stereo& mix, size_t first, size_t count);
+// Root mean square of both channels above about 1200 Hz over the frames
+// (the tyres' squeal over the engine's low note).
+double HighBandRms(const Stereo& mix, size_t first, size_t count);
 
 // Writes the mix as "<GROLVANE_TEST_ARTIFACTS>/<name>" (RIFF WAVE, PCM);
 // false when the variable is not set or the file could not be written.

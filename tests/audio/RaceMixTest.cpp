@@ -1,9 +1,9 @@
 // A scripted drive of the sample car on the sample ground with the real race
 // sound set, mixed on the loopback device frame by frame as the main loop
 // would: the car idles, accelerates through its gears, brakes into a skid
-// and is dropped onto its wheels. The mix goes to "race-mix.wav" among the
-// test artifacts; the test measures the engine's pitch against its speed
-// and finds the touchdown in it.
+// on both brakes and is dropped onto its wheels. The mix goes to "race-mix.wav" among the
+// test artifacts; the test measures the engine's pitch against its speed,
+// hears the skid and finds the touchdown in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@ constexpr float kPlainCellZ = 82.0f;
 constexpr char kSoundFolder[] = "car\\Desert_Fox/single\\Engines\\2.5P_4L\\Sounds\\";
 constexpr int kStartSounds[] = {0, 1, 2, 3, 7, 11, 21, 12};  // what a race starts with
 constexpr int kTouchdownSound = 8;
+constexpr int32_t kHandbrakeBit = 2;  // of the step's control bits
 constexpr float kDrawUnitsPerWorldUnit = 24.0f;
 constexpr float kDrawOriginOffset = 384.0f;
 
@@ -67,18 +68,18 @@ class RaceMix : public samplecar::SampleCarTest {
   }
 
   // One frame of the main loop around one physics step, then its sound.
-  void Frame(CarPhysics& car, int32_t steer, int32_t throttle, int32_t brake) {
+  void Frame(CarPhysics& car, int32_t steer, int32_t throttle, int32_t brake, int32_t bits = 0) {
     gSoundManager.ReapVoices();
     FollowCar(car);
-    Step(car, steer, throttle, brake);
+    Step(car, steer, throttle, brake, bits);
     gSoundManager.CommitVoices();
     marks_.push_back({mix_.size() / 2, car.engine.rpm});
     // 14 ms of sound per step, the frames spread evenly.
     const int64_t framesDue = int64_t(marks_.size()) * PHYSICS_STEP_MS * kLoopbackRate / 1000;
     mix::Render(static_cast<int>(framesDue - int64_t(mix_.size() / 2)), &mix_);
   }
-  void Frames(CarPhysics& car, int count, int32_t steer, int32_t throttle, int32_t brake) {
-    for (int i = 0; i < count; ++i) Frame(car, steer, throttle, brake);
+  void Frames(CarPhysics& car, int count, int32_t steer, int32_t throttle, int32_t brake, int32_t bits = 0) {
+    for (int i = 0; i < count; ++i) Frame(car, steer, throttle, brake, bits);
   }
   bool TouchdownPlaying() const {
     for (int i = 0; i < kVoiceCount; ++i) {
@@ -113,11 +114,15 @@ TEST_F(RaceMix, IdleAccelerateSkidAndDrop) {
   // Idle on the brake for three seconds.
   Frames(car, 214, 0, 0, CONTROL_MAX);
   const size_t idleEnd = marks_.size();
-  // Full throttle through the gears for nine seconds.
-  Frames(car, 643, 0, CONTROL_MAX, 0);
+  // Full throttle through the gears for five seconds, to about 120 on the
+  // HUD, still on the level plain (after nine seconds the car had run off
+  // it and rolled onto its side, and braking turning, it lay on its roof).
+  Frames(car, 360, 0, CONTROL_MAX, 0);
   const size_t accelerateEnd = marks_.size();
-  // Hard on the brakes, turning: the tyres skid.
-  Frames(car, 140, CONTROL_MAX, 0, CONTROL_MAX);
+  // Straight on, hard on the brakes with the handbrake pulled: the wheels
+  // lock and the tyres skid. (The footbrake alone slows the wheels with the
+  // car and never locks them.)
+  Frames(car, 140, 0, 0, CONTROL_MAX, kHandbrakeBit);
   // Lifted and dropped onto its wheels from a metre and a half, engine idling.
   Frames(car, 40, 0, 0, CONTROL_MAX);
   car.PlaceCar(kPlainCellX, kPlainCellZ, 1.5f, 0.0f);
@@ -159,6 +164,20 @@ TEST_F(RaceMix, IdleAccelerateSkidAndDrop) {
   std::printf("touchdown at %.2f s: low band %.1f dB over the idle\n",
               double(at) / kLoopbackRate, mix::Decibels(after, before));
   EXPECT_GT(mix::Decibels(after, before), 6.0);
+
+  // The skid is heard: half a second on the brakes, once the wheels have
+  // locked, the squeal band stands above the engine's own, flat out just
+  // before and idling at the start.
+  const size_t half = kLoopbackRate / 2;
+  const size_t brakeFrom = marks_[accelerateEnd].frame;
+  const double flatOut = mix::HighBandRms(mix_, brakeFrom - half, half);
+  const double idling = mix::HighBandRms(mix_, marks_[idleEnd].frame - half, half);
+  const double skidding = mix::HighBandRms(mix_, brakeFrom + half, half);
+  std::printf("skid: high band %.1f dB of full scale, %.1f dB over the engine flat out, %.1f dB over "
+              "the idle\n", mix::Decibels(skidding, 1.0), mix::Decibels(skidding, flatOut),
+              mix::Decibels(skidding, idling));
+  EXPECT_GT(mix::Decibels(skidding, flatOut), 3.0) << "the tyres squeal on locked wheels";
+  EXPECT_GT(mix::Decibels(skidding, idling), 3.0);
 
   // Nothing clips.
   const size_t clipped = static_cast<size_t>(std::count_if(

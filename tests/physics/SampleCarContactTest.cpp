@@ -178,7 +178,11 @@ TEST_F(SampleCarContact, ADeepOverlapPushesNoHarderThanTheClosingSpeed) {
   LevelTheGround();
   auto cars = MultiCarRace(2);
   const float closing = 0.1f;  // world units per step, about 40 km/h
-  for (const float apart : {0.5f, 0.3f, 0.15f, 0.05f}) {  // cells between the centres, side by side
+  // Cells between the centres, side by side, given for the car at its
+  // design size: from a slight overlap of the sides to nearly one car on
+  // the other. The car's size setting scales the gaps with the car.
+  for (const float designApart : {0.5f, 0.3f, 0.15f, 0.05f}) {
+    const float apart = designApart * cars[0]->carSize;
     SCOPED_TRACE(apart);
     for (int k = 0; k < 2; ++k) {
       CarPhysics& car = *cars[k];

@@ -147,7 +147,13 @@ TEST_F(SampleCarObjects, DrivenIntoAWallTheCarStopsAtItAndRestsAgainstIt) {
               fastest, step, deepest, nearestWheel);
   EXPECT_GT(fastest, 95.0f);
   EXPECT_LT(deepest, 1.0f) << "the hull's front corners during the impact";
-  EXPECT_GT(nearestWheel, 0.1f) << "the wheel faces stop the tyres";
+  // The wheel faces answer with a penalty too: the tread goes in by about
+  // as much whatever the tyre's size (the car's mass and speed set it), so
+  // the check is on the tread, not the centre.
+  const float radius = car.wheels[0].radius;
+  std::printf("tyre radius %.3f: the tread %.3f into the wall at most\n", radius, radius - nearestWheel);
+  EXPECT_GT(nearestWheel, 0.0f) << "the wheel centres stay before the wall";
+  EXPECT_LT(radius - nearestWheel, 0.3f) << "the wheel faces stop the tyres";
   float rebound = 0.0f;
   for (; step < 1500; ++step) {
     Step(car, 0, CONTROL_MAX, 0);

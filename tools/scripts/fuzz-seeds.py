@@ -100,6 +100,10 @@ def main():
     seed("carmodel", "desert_fox", parts(*(read(data, car + e) for e in
                                             ("vaz", "cvz", "tng", "box", "ker")), blb, tor,
                                           read(data, car + "utk")))
+    fox = "car/Desert_Fox/single/"
+    seed("carsetup", "desert_fox", b"\r\n".join(read(data, f) for f in (
+        fox + "carsetup.cfg", fox + "engines/2.5P_4L/enginesetup.cfg", "Cfg/kerekek.cfg",
+        "car/Settings/Single/kerekek.cfg", fox + "engines/2.5P_4L/engineautom.cfg")))
     mesh = "objects/fencepost/"
     mesh_files = [read(data, mesh + f) for f in ("verticle.dat", "faces.dat", "textures.dat",
                                                  "mapcoord.dat", "norms.dat", "fnorms.dat")]

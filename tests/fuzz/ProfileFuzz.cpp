@@ -4,37 +4,23 @@
 // An input whose first part is the single byte 'w' instead writes both files
 // of a fresh front end into the corpus folder named by
 // GROLVANE_FUZZ_SEED_FOLDER: the seeds.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 
 #include "frontend/FrontEnd.h"
-#include "frontend/ProfileFixtures.h"
+#include "fuzz/FuzzCatalogue.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
-
-// The catalogue, written once into a folder of its own.
-const TempFolder& Catalogue() {
-  static TempFolder folder("profile_fuzz");
-  static const bool written = [] {
-    profile_fixture::WriteTree(folder);
-    folder.Write("Saved/.keep", "");
-    return true;
-  }();
-  (void)written;
-  return folder;
-}
 
 void WriteSeeds(FrontEnd& frontEnd) {
   const char* target = std::getenv("GROLVANE_FUZZ_SEED_FOLDER");
   if (target == nullptr) return;
   frontEnd.SaveProfile("Saved\\Fuzz.sav");
   frontEnd.WriteRestartCfg("Cfg\\Restart.Cfg");
-  std::ifstream profile(Catalogue().Path() + "/Saved/Fuzz.sav", std::ios::binary);
-  std::ifstream restart(Catalogue().Path() + "/Cfg/Restart.Cfg", std::ios::binary);
+  std::ifstream profile(fuzz::Catalogue().Path() + "/Saved/Fuzz.sav", std::ios::binary);
+  std::ifstream restart(fuzz::Catalogue().Path() + "/Cfg/Restart.Cfg", std::ios::binary);
   const std::string a((std::istreambuf_iterator<char>(profile)), std::istreambuf_iterator<char>());
   const std::string b((std::istreambuf_iterator<char>(restart)), std::istreambuf_iterator<char>());
   std::ofstream out(std::string(target) + "/seed-defaults", std::ios::binary);
@@ -48,26 +34,22 @@ void WriteSeeds(FrontEnd& frontEnd) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> parts = FuzzParts(data, size, 2);
-  const TempFolder& catalogue = Catalogue();
+  const TempFolder& catalogue = fuzz::Catalogue();
   const bool writeSeeds = parts.size() == 1 && parts[0] == "w";
   if (!writeSeeds) {
     catalogue.Write("Saved/Fuzz.sav", parts.size() > 0 ? parts[0] : std::string());
     catalogue.Write("Cfg/Restart.Cfg", parts.size() > 1 ? parts[1] : std::string());
   }
-  char previous[4096];
-  if (getcwd(previous, sizeof previous) != nullptr && chdir(catalogue.Path().c_str()) == 0) {
-    {
-      auto frontEnd = std::make_unique<FrontEnd>();
-      if (writeSeeds) {
-        WriteSeeds(*frontEnd);
-      } else {
-        frontEnd->LoadProfile("Saved\\Fuzz.sav", 1);
-        frontEnd->ReadRestartCfg("Cfg\\Restart.Cfg", 1);
-        frontEnd->ProfileBytes();
-      }
+  fuzz::InCatalogue([writeSeeds] {
+    auto frontEnd = std::make_unique<FrontEnd>();
+    if (writeSeeds) {
+      WriteSeeds(*frontEnd);
+      return;
     }
-    if (chdir(previous) != 0) std::abort();
-  }
+    frontEnd->LoadProfile("Saved\\Fuzz.sav", 1);
+    frontEnd->ReadRestartCfg("Cfg\\Restart.Cfg", 1);
+    frontEnd->ProfileBytes();
+  });
   FuzzDone();
   return 0;
 }

@@ -35,10 +35,15 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # One target: libFuzzer's log in build/fuzz/logs/<target>.log.
 run() {
   local target=$1
-  mkdir -p "$build/corpus/$target" "$build/findings/$target" "$build/logs"
-  "$build/tests/grolvane_fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+  # The targets' scratch folders go to a folder of the run's own (libFuzzer
+  # may end a run without the exit handlers that remove them).
+  local scratch=$build/scratch/$target
+  rm -rf "$scratch"
+  mkdir -p "$build/corpus/$target" "$build/findings/$target" "$build/logs" "$scratch"
+  TMPDIR=$PWD/$scratch "$build/tests/grolvane_fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
     -timeout=25 -print_final_stats=1 -artifact_prefix="$build/findings/$target/" \
     "$build/corpus/$target" "tests/fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1 || true
+  rm -rf "$scratch"
 }
 running=0
 for target in "${targets[@]}"; do

@@ -179,7 +179,12 @@ bool ReadBodySetup(const CfgList& settings, const SetupPaths& paths, const GameC
   }
   if (!ReadMass(settings, paths, car)) return false;
   car->crossSection = settings.GetFloat("keresztmetszet", 1.0f);
-  car->fourWheelDrive = static_cast<uint8_t>(settings.GetFloat("fourwd", 0.0f));
+  // Truncated into a byte: a value the byte cannot hold has no meaning.
+  const float fourWheelDrive = settings.GetFloat("fourwd", 0.0f);
+  if (!(fourWheelDrive >= 0.0f && fourWheelDrive < 256.0f)) {
+    return Refuse(paths, "fourwd", "must be 0 to 255");
+  }
+  car->fourWheelDrive = static_cast<uint8_t>(fourWheelDrive);
   car->maxBrakeForce = settings.GetFloat("maxfekero", 1200.0f);
   car->frontBrakeShare = settings.GetFloat("feknyomelol", 0.7f);
   ReadDriverPoints(settings, car);

@@ -395,6 +395,9 @@ TEST_F(CarSetupTest, BadValuesAreFatalNamingTheFile) {
       {"carsetup.cfg", "", 5},
       {"carsetup.cfg", "", 2},
       {"enginesetup.cfg", "difimurendszer = 2\n", 4},
+      {"carsetup.cfg", "fourwd = 800\n", 4},
+      {"enginesetup.cfg", "fourwd = -1\n", 4},
+      {"carsetup.cfg", "fourwd = nan\n", 4},
   };
   for (const RefusedCase& c : cases) {
     const bool inEngine = std::strcmp(c.file, "enginesetup.cfg") == 0;

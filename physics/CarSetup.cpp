@@ -216,6 +216,11 @@ bool ReadGearSetup(const CfgList& settings, const SetupPaths& paths, Gearbox* ge
   if (!Positive(paths, "rukverc", reverse)) return false;
   gearbox->ratios[GEAR_REVERSE] = -(reverse * finalDrive);
   gearbox->lowRangeExtra = settings.GetFloat("terepvalto", 1.0f) - 1.0f;
+  // Truncated into an int32_t: a value outside its range has no meaning.
+  const float automatic = settings.GetFloat("automatavalto", 0.0f);
+  if (!(automatic > -2147483648.0f && automatic < 2147483648.0f)) {
+    return Refuse(paths, "automatavalto", "must be a number in the int32 range");
+  }
   ReadShiftPoints(settings, gearbox);
   return true;
 }

@@ -398,6 +398,8 @@ TEST_F(CarSetupTest, BadValuesAreFatalNamingTheFile) {
       {"carsetup.cfg", "fourwd = 800\n", 4},
       {"enginesetup.cfg", "fourwd = -1\n", 4},
       {"carsetup.cfg", "fourwd = nan\n", 4},
+      {"carsetup.cfg", "automatavalto = 1e30\n", 4},
+      {"enginesetup.cfg", "automatavalto = nan\n", 4},
   };
   for (const RefusedCase& c : cases) {
     const bool inEngine = std::strcmp(c.file, "enginesetup.cfg") == 0;

@@ -15,6 +15,7 @@
 #include "core/Main.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/MenuScreen.h"
+#include "platform/Platform.h"
 #include "race/GameLogic.h"
 #include "render/Rasteriser.h"
 
@@ -357,6 +358,10 @@ void FrontEnd::Run() {
       quitRequested = 1;
       break;
     }
+    // The menu draws on demand; a window whose picture the window system
+    // lost (the menu's window after a race, mapped late; uncovered) would
+    // keep whatever it showed before until the next key.
+    if (PlatformTakeWindowExposed()) redraw = 1;
     blink = static_cast<uint8_t>(~blink);
     keyCode = gInputManagger.PollKey();
     bool busy = keyCode != KEY_NONE;

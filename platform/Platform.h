@@ -107,6 +107,13 @@ void PlatformCatchQuitSignals();
 // True while the game window has the keyboard focus.
 bool PlatformWindowHasFocus();
 
+// True once after the window system lost a window's picture and wants it
+// drawn again (the window mapped late by a window manager, uncovered,
+// restored or resized): a loop that draws only on demand draws its frame
+// again. The pump notes it; taking it clears it.
+bool PlatformTakeWindowExposed();
+void PlatformNoteWindowExposed();
+
 // ---------------------------------------------------------------------------
 // Message boxes
 

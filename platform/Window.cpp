@@ -28,6 +28,8 @@ PlatformWindow* gFocusWindow = nullptr;                 // nullptr = none of our
 // Keys pressed during the last pump, by SDL scan code: a key pressed and
 // released between two frames still shows as held for one frame.
 bool gTappedKeys[SDL_NUM_SCANCODES] = {};
+// A window's picture was lost since the last PlatformTakeWindowExposed.
+bool gWindowExposed = false;
 
 // Set by the quit signals' handler; taken by the next pump.
 volatile sig_atomic_t gQuitSignalled = 0;
@@ -110,6 +112,12 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
       if (gFocusWindow == window) {
         SetFocusWindow(nullptr);
       }
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      PlatformNoteWindowExposed();
       break;
     case SDL_WINDOWEVENT_CLOSE:
       // Closed by the window manager: destroyed without the game announcing
@@ -304,6 +312,14 @@ bool PlatformWaitWindowEvent(uint32_t timeoutMs) {
 }
 
 bool PlatformWindowHasFocus() { return gFocusWindow != nullptr; }
+
+bool PlatformTakeWindowExposed() {
+  const bool exposed = gWindowExposed;
+  gWindowExposed = false;
+  return exposed;
+}
+
+void PlatformNoteWindowExposed() { gWindowExposed = true; }
 
 bool PlatformMouseCaptured() { return gVideo && SDL_GetRelativeMouseMode() == SDL_TRUE; }
 

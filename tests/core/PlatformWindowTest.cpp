@@ -115,6 +115,29 @@ TEST_F(PlatformWindowTest, CloseRequestDestroysTheWindowAndEndsTheWait) {
   }
 }
 
+// A window whose picture the window system lost (mapped again, uncovered,
+// restored, resized) is reported once, to the next reader.
+TEST_F(PlatformWindowTest, ALostPictureIsReportedOnceByThePump) {
+  WindowHandle window = PlatformCreateWindow("Grolvane", 640, 480);
+  ASSERT_NE(window, nullptr);
+  const uint32_t id = SDL_GetWindowID(static_cast<SDL_Window*>(PlatformNativeWindow(window)));
+  auto pumped = [id](uint8_t kind) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    event.window.windowID = id;
+    if (SDL_PushEvent(&event) != 1) return false;
+    PlatformPumpEvents();
+    return true;
+  };
+  for (const uint8_t kind : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED,
+                             SDL_WINDOWEVENT_SIZE_CHANGED}) {
+    ASSERT_TRUE(pumped(kind));
+    EXPECT_TRUE(PlatformTakeWindowExposed()) << int(kind);
+    EXPECT_FALSE(PlatformTakeWindowExposed()) << int(kind);
+  }
+}
+
 TEST_F(PlatformWindowTest, PumpingLeavesTheQueuedMessagesAlone) {
   PostMessage(nullptr, WM_USER + 2, 5, 6);
   PlatformPumpEvents();

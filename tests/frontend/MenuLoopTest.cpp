@@ -48,6 +48,7 @@ struct Pass {
   int left = -1;  // -1 unchanged, 0 up, 1 down
   int axis[2][2] = {{-1, 0}, {-1, 0}};  // per joystick: axis index (-1 none), value
   int button[2] = {-1, -1};             // per joystick: button held, -1 none
+  bool exposed = false;                  // the window system lost the window's picture
 };
 
 // What the loop had done when the next pass began.
@@ -61,6 +62,7 @@ class MenuLoopTest : public ::testing::Test {
   void SetUp() override {
     gFatalPending = false;
     PlatformResetMessages();
+    PlatformTakeWindowExposed();
     menu_doubles::Reset();
     profile_fixture::WriteTree(folder_);
     folder_.Write("Cfg/FFBEffects.cfg", "[Effect0]\r\n");
@@ -162,6 +164,7 @@ class MenuLoopTest : public ::testing::Test {
       return;
     }
     const Pass& pass = t->passes_[t->next_++];
+    if (pass.exposed) PlatformNoteWindowExposed();
     std::memset(t->source_.keyboard.state, 0, sizeof t->source_.keyboard.state);
     for (int key : pass.keys) t->source_.keyboard.state[key] = KEY_DOWN_BIT;
     t->source_.mouse.Move(pass.dx, pass.dy);
@@ -244,6 +247,21 @@ TEST_F(MenuLoopTest, AScreenWithoutSelectableItemsHasNoCursor) {
   ASSERT_EQ(after_.size(), 3u);
   EXPECT_EQ(after_[0].cursor, MENU_ITEM_NONE);
   EXPECT_EQ(after_[2].cursor, MENU_ITEM_NONE);
+}
+
+TEST_F(MenuLoopTest, WithoutInputTheMenuIsDrawnOnceOnEntry) {
+  Run({Pass(), Pass(), Pass(), Pass()});
+  EXPECT_EQ(menu_doubles::frames, 1);
+}
+
+// The menu's window after a race is mapped by the window manager after the
+// menu's first frame: the frame must come again, without a key.
+TEST_F(MenuLoopTest, AWindowThatLostItsPictureIsDrawnAgainWithoutInput) {
+  Pass exposed;
+  exposed.exposed = true;
+  Run({Pass(), Pass(), exposed, Pass(), Pass()});
+  EXPECT_EQ(menu_doubles::frames, 2);
+  EXPECT_FALSE(PlatformTakeWindowExposed()) << "the loop took the exposure";
 }
 
 TEST_F(MenuLoopTest, EscapeAsksTheQuitQuestionAndYesEndsTheLoopWritingTheFiles) {

@@ -50,6 +50,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/Artifacts.h"
@@ -66,6 +67,11 @@ namespace fs = std::filesystem;
 constexpr size_t kShotHeader = 18, kShotWidth = 640, kShotHeight = 480;
 constexpr size_t kShotPixels = kShotWidth * kShotHeight * 3;
 constexpr int kCursorStepLimit = 70;  // Downs to reach an item: one round of any screen
+// The menu's display and the loading picture it shows on the race's unload.
+constexpr size_t kMenuWidth = 640, kMenuHeight = 480, kMenuPixels = kMenuWidth * kMenuHeight;
+constexpr int kLoadingTolerance = 24;  // a colour byte this near the loading picture's is like it
+constexpr auto kMenuFrameLimit = std::chrono::seconds(30);
+constexpr auto kScreenPoll = std::chrono::milliseconds(250);
 
 enum : int { SCREEN_MAIN = 0, SCREEN_SINGLE_PLAYER = 2, SCREEN_EVENT = 4 };
 constexpr int kDriveTarget = 126;
@@ -410,20 +416,80 @@ class ShippedProgram : public ::testing::Test {
   // F12 writes no screenshot.
   void KeepScreen(const std::string& name) {
     if (artifacts::Folder().empty()) return;
+    unsigned width = 0, height = 0;
+    const std::vector<uint8_t> rgb = WindowPicture(&width, &height);
+    ASSERT_FALSE(rgb.empty()) << "the window's picture was not read";
+    artifacts::WriteTga(name, int(width), int(height), rgb);
+  }
+
+  // The window's picture as the X server shows it now (RGB, bottom row
+  // first), its size in *width and *height; empty when the window, its
+  // geometry or the server's screen was not found.
+  std::vector<uint8_t> WindowPicture(unsigned* width, unsigned* height) {
     // The race's display makes a window of its own.
     const std::optional<std::string> found = Tool({"search", "--name", "^Grolvane$"});
-    ASSERT_TRUE(found && !found->empty());
+    if (!found || found->empty()) return {};
     const std::optional<std::string> geometry =
         Tool({"getwindowgeometry", found->substr(0, found->find('\n'))});
-    unsigned left = 0, top = 0, width = 0, height = 0;
+    unsigned left = 0, top = 0;
     const size_t at = geometry ? geometry->find("Position: ") : std::string::npos;
     const bool read = at != std::string::npos &&
                       std::sscanf(geometry->c_str() + at, "Position: %u,%u (screen: %*d) Geometry: %ux%u",
-                                  &left, &top, &width, &height) == 4;
-    ASSERT_TRUE(read) << "no window geometry in " << geometry.value_or("");
-    const std::vector<uint8_t> rgb = server_.Screen(left, top, width, height);
-    ASSERT_FALSE(rgb.empty()) << "the X server's screen was not read";
-    artifacts::WriteTga(name, int(width), int(height), rgb);
+                                  &left, &top, width, height) == 4;
+    return read ? server_.Screen(left, top, *width, *height) : std::vector<uint8_t>{};
+  }
+
+  // Back on the menu after a race, without a key: the X server shows the
+  // menu, not the engine's loading picture, and shows it again after the
+  // window was unmapped and mapped (as a window manager maps the menu's
+  // new window, after the menu's first frame, and as a window uncovered).
+  void ExpectTheMenuShownWithoutInput() {
+    // The loading picture as the menu display shows it: 640 x 480, unzoomed.
+    std::ifstream in("Res/Start2_16.raw", std::ios::binary);
+    const std::vector<uint8_t> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(raw.size(), kMenuPixels * 3);
+    // A picture is the menu once most of its pixels are far from the
+    // loading picture's and it is the same on two reads in a row.
+    auto unlikeLoading = [&raw](const std::vector<uint8_t>& rgb) {
+      size_t far = 0;
+      for (size_t y = 0; y < kMenuHeight; ++y) {
+        for (size_t i = 0; i < kMenuWidth * 3; ++i) {
+          const int shown = rgb[((kMenuHeight - 1 - y) * kMenuWidth) * 3 + i];
+          far += std::abs(shown - int(raw[y * kMenuWidth * 3 + i])) > kLoadingTolerance;
+        }
+      }
+      return far > kMenuPixels * 3 / 2;
+    };
+    unsigned width = 0, height = 0;
+    std::vector<uint8_t> menu;
+    std::vector<uint8_t> shown;
+    const Clock::time_point until = Clock::now() + kMenuFrameLimit;
+    while (Clock::now() < until) {
+      shown = WindowPicture(&width, &height);
+      if (shown.size() == kMenuPixels * 3 && unlikeLoading(shown) && shown == menu) break;
+      menu = shown;
+      std::this_thread::sleep_for(kScreenPoll);
+    }
+    ASSERT_TRUE(shown.size() == kMenuPixels * 3 && shown == menu && unlikeLoading(menu))
+        << "the menu did not appear without input";
+    artifacts::WriteTga("shipped-" GROLVANE_PROGRAM_LABEL "-menu-after-the-race", int(width), int(height),
+                        menu);
+
+    // The race's display made a window of its own: the menu's is found again.
+    const std::optional<std::string> found = Tool({"search", "--name", "^Grolvane$"});
+    ASSERT_TRUE(found && !found->empty());
+    const std::string window = found->substr(0, found->find('\n'));
+    ASSERT_TRUE(Tool({"windowunmap", "--sync", window}).has_value());
+    ASSERT_TRUE(Tool({"windowmap", "--sync", window}).has_value());
+    const Clock::time_point again = Clock::now() + kMenuFrameLimit;
+    while (Clock::now() < again && (shown = WindowPicture(&width, &height)) != menu) {
+      std::this_thread::sleep_for(kScreenPoll);
+    }
+    artifacts::WriteTga("shipped-" GROLVANE_PROGRAM_LABEL "-menu-mapped-again", int(width), int(height),
+                        shown);
+    EXPECT_TRUE(shown == menu) << "the menu's window, mapped again, was not drawn again without input";
+    // Mapped again, the window takes the keyboard's focus again.
+    ASSERT_TRUE(FocusWindow());
   }
 
   // From bar item `lit`: Up to the bar's leave, then its question confirmed.
@@ -617,6 +683,7 @@ TEST_F(GROLVANE_PROGRAM_SUITE, DrivesATrophyLeavesItThroughThePauseMenuAndQuits)
   ASSERT_TRUE(TypeThen("Down", "Hud: item 0 lit"));
   ASSERT_NO_FATAL_FAILURE(ConfirmLeave());
   ASSERT_TRUE(log_->WaitForLine(ScreenLine(SCREEN_SINGLE_PLAYER)));
+  ASSERT_NO_FATAL_FAILURE(ExpectTheMenuShownWithoutInput());
 
   // The menu again: a screenshot, then the quit question answered yes.
   ASSERT_FALSE(TakeScreenshot("shipped-" GROLVANE_PROGRAM_LABEL "-menu").empty());

@@ -168,6 +168,9 @@ grolvane_add_test(grolvane_game_walk_tests LABEL frontend DISPLAY DATA
 # The shipped program under its own Xvfb in a scratch copy of the sample
 # data, keys typed by xdotool, from the title screen into a trophy race and
 # back to the quit; the menu's screenshot kept as shipped-program-menu.tga.
+# Back from the race the X server's screen shows the menu without a key, and
+# again after its window is unmapped and mapped: shipped-program-menu-after-
+# the-race.tga and -menu-mapped-again.tga.
 # A trophy driven to its finish on courses cut to their first gate, its
 # replay saved from the replay bar and played from the menu's chooser, the
 # event screen's texts compared before and after: shipped-program-event-before

@@ -16,7 +16,7 @@
 //   grolvane_lan_peer --address N [--players K] [--speed KMH] [--seed S]
 //                     [--loss PERCENT] [--results FILE] [--frames NAME]
 //                     [--camera CAR] [--limit SECONDS] [--trace 1]
-//                     [--moments FILE] [--pace 0|1]
+//                     [--moments FILE] [--pace 0|1] [--hold SECONDS]
 //
 // N = 1 hosts (announcing to 127.0.0.2 .. K), N = 2..4 join. K people race
 // (the host waits for K - 1 clients); the load adds the computer players to
@@ -34,6 +34,8 @@
 // stretches of frames as fast as the build runs them, stretches of slower
 // ones and now and then a stall, so no two machines keep step and a result
 // that depends on how fast a machine's frames are shows in any build.
+// --hold S keeps the car braked on the grid for the first S seconds of the
+// race: a person who sets off late, well behind the computer drivers.
 #include <signal.h>
 #include <sys/prctl.h>
 
@@ -90,6 +92,7 @@ struct Options {
   bool trace = false;       // a line a second of race time
   std::string moments;      // file of the frames' moments and the own car's track; none = not written
   bool pace = true;         // vary the frame pace (FramePace)
+  int holdSeconds = 0;      // race time braked on the grid after the start
 };
 
 bool ParseOptions(int argc, char** argv, Options* o) {
@@ -108,6 +111,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     else if (key == "--trace") o->trace = std::atoi(value) != 0;
     else if (key == "--moments") o->moments = value;
     else if (key == "--pace") o->pace = std::atoi(value) != 0;
+    else if (key == "--hold") o->holdSeconds = std::atoi(value);
     else return false;
   }
   return o->address >= 1 && o->address <= 4 && o->players >= 1 && o->players <= 4;
@@ -326,8 +330,11 @@ class Peer {
       const auto now = Clock::now();
       const float elapsedMs = std::chrono::duration<float, std::milli>(now - lastTick).count();
       lastTick = now;
-      Drive(elapsedMs);
       CarManagger* own = gCarList.cars[0];
+      const bool held = o_.holdSeconds > 0 &&
+                        (!started || TickDiff(static_cast<uint32_t>(own->physics.now),
+                                              static_cast<uint32_t>(startClock)) < o_.holdSeconds * 1000);
+      Drive(elapsedMs, held);
       // This frame's clock: the steps run up to the program's tick.
       const int32_t frameMs = TickDiff(GetTickCount(), static_cast<uint32_t>(startClock));
       const bool keep = !o_.frames.empty() && started && own->physics.frozen == 0 && frameMs >= nextMomentMs;
@@ -489,8 +496,9 @@ class Peer {
   }
 
   // The stick for the next frame: toward this player's lane of its next
-  // gate, the steering moved at most at a hand's rate.
-  void Drive(float elapsedMs) {
+  // gate, the steering moved at most at a hand's rate; `held`: braked where
+  // the car stands.
+  void Drive(float elapsedMs, bool held) {
     scripted::JoystickScript& stick = devices_.joysticks[0];
     CarManagger* own = gCarList.cars[0];
     const int p = own->physics.netId;
@@ -500,6 +508,11 @@ class Peer {
     if (o_.trace && own->GetRaceTime() / 1000 != tracedSecond_) Trace(*own, tracker);
     if (own->physics.frozen != 0 || tracker.GetCurrentGate(&a, &b, &gate) >= gCheckpointTable.count) {
       stick.state.axes[0] = stick.state.axes[1] = 0;
+      return;
+    }
+    if (held) {
+      stick.state.axes[0] = 0;
+      stick.state.axes[1] = 32767;  // the whole brake
       return;
     }
     // The players' lanes, in the grid's order, across the middle of every
@@ -664,7 +677,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr, "usage: %s --address 1..4 [--players 1..4] [--speed KMH] [--seed S] [--loss PERCENT]"
                  " [--results FILE] [--frames NAME] [--camera CAR] [--limit SECONDS] [--trace 1]"
-                  " [--moments FILE] [--pace 0|1]\n", argv[0]);
+                  " [--moments FILE] [--pace 0|1] [--hold SECONDS]\n", argv[0]);
     return 2;
   }
   char address[32];

@@ -78,6 +78,8 @@ struct Peer {
   float speedKmh;
   std::string frames;  // artifact prefix; empty = drawn nowhere
   int camera = -1;     // the car the camera follows; -1 = its own
+  bool trace = false;  // a line a second of race time in its output
+  int hold = 0;        // race seconds its person waits on the grid
   pid_t pid = -1;
   int status = -1;
   std::string Output(const TempFolder& folder) const { return folder.Path() + "/peer-" + std::to_string(address) + ".out"; }
@@ -118,12 +120,9 @@ class LanRace : public ::testing::Test {
       ADD_FAILURE() << "peer " << peer.address << " did not end in time";
     }
     for (const Peer& peer : *peers) {
-      std::ifstream in(peer.Output(folder_));
-      std::stringstream text;
-      text << in.rdbuf();
       const bool ok = WIFEXITED(peer.status) && WEXITSTATUS(peer.status) == 0;
       std::printf("---- peer 127.0.0.%d (%s), status %d\n%s", peer.address, ok ? "ran" : "FAILED", peer.status,
-                  ok ? "" : text.str().c_str());
+                  ok ? "" : OutputOf(peer).c_str());
       EXPECT_TRUE(ok) << "peer " << peer.address;
       results_[peer.address] = ReadResults(peer.Results(folder_));
       std::printf("%s", results_[peer.address].text.c_str());
@@ -155,6 +154,14 @@ class LanRace : public ::testing::Test {
     }
   }
 
+  // Everything the peer printed.
+  std::string OutputOf(const Peer& peer) const {
+    std::ifstream in(peer.Output(folder_));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
   TempFolder folder_{"lan_race"};
   std::map<int, PeerResults> results_;  // by address
 
@@ -172,6 +179,14 @@ class LanRace : public ::testing::Test {
       args.push_back(peer->frames);
       args.push_back("--moments");
       args.push_back(peer->Moments(folder_));
+    }
+    if (peer->hold > 0) {
+      args.push_back("--hold");
+      args.push_back(std::to_string(peer->hold));
+    }
+    if (peer->trace) {
+      args.push_back("--trace");
+      args.push_back("1");
     }
     if (peer->camera >= 0) {
       args.push_back("--camera");

@@ -114,6 +114,9 @@ class Dialog {
     fe_.redraw = 1;
     while (answer_ == Answer::NONE) {
       PlatformPumpEvents();
+      // Drawn on demand like the menu: a box whose window was uncovered or
+      // mapped again is drawn again without waiting for a key.
+      if (PlatformTakeWindowExposed()) fe_.redraw = 1;
       if (DialogMustEnd(window)) {
         answer_ = Answer::ESCAPE;
         break;

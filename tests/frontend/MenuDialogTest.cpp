@@ -87,6 +87,7 @@ struct Pass {
   int dx = 0;
   int dy = 0;
   int left = -1;  // -1 unchanged, 0 up, 1 down
+  bool exposed = false;  // the window system lost the window's picture
 };
 
 Pass Keys(std::initializer_list<int> keys) {
@@ -125,6 +126,7 @@ std::vector<Pass> ClickAt(int fromX, int fromY, int x, int y) {
 struct Snapshot {
   std::vector<SpriteQuad> quads;  // from the layout's end
   int pointer;                    // index in quads
+  bool drawn;                     // a frame was drawn since the pass before
 };
 
 class MenuDialogTest : public ::testing::Test {
@@ -185,6 +187,8 @@ class MenuDialogTest : public ::testing::Test {
     snapshots_.clear();
     closed_ = false;
     gHwnd = reinterpret_cast<WindowHandle>(&windowToken_);
+    PlatformTakeWindowExposed();
+    fe_->lastFrameTick = 0;
   }
 
   static void Pump() {
@@ -194,6 +198,8 @@ class MenuDialogTest : public ::testing::Test {
     Snapshot shot;
     shot.quads.assign(fe.quads + fe.layoutQuadCount, fe.quads + fe.quadCount);
     shot.pointer = gInputManagger.pointerQuad - fe.layoutQuadCount;
+    shot.drawn = fe.lastFrameTick != 0;
+    fe.lastFrameTick = 0;
     t->snapshots_.push_back(shot);
     std::memset(t->source_.keyboard.state, 0, sizeof t->source_.keyboard.state);
     if (t->next_ >= t->passes_.size()) {
@@ -202,6 +208,7 @@ class MenuDialogTest : public ::testing::Test {
       return;
     }
     const Pass& pass = t->passes_[t->next_++];
+    if (pass.exposed) PlatformNoteWindowExposed();
     for (int key : pass.keys) t->source_.keyboard.state[key] = KEY_DOWN_BIT;
     t->source_.mouse.Move(pass.dx, pass.dy);
     if (pass.left >= 0) t->source_.mouse.Left(pass.left != 0);
@@ -311,6 +318,22 @@ TEST_F(MenuDialogTest, TheMessageBoxLaysOutItsPartsAndAButtonAcknowledgesIt) {
   EXPECT_NE(FirstOf(snapshots_[1], 54), nullptr);
   EXPECT_NE(FirstOf(snapshots_[2], 55), nullptr);
   ExpectPointerBack(*fe_);
+}
+
+// A dialog draws on demand, like the menu: once when it opens, again when
+// the window system lost the window's picture (uncovered, mapped again).
+TEST_F(MenuDialogTest, ADialogWhoseWindowLostItsPictureIsDrawnAgainWithoutInput) {
+  Pass exposed;
+  exposed.exposed = true;
+  Script(std::vector<Pass>{Pass(), Pass(), exposed, Pass(), Pass()} + Taps({KEY_ESC}));
+  fe_->ShowMessage(1);
+  EXPECT_FALSE(closed_);
+  ASSERT_GE(snapshots_.size(), 5u);
+  const bool drawn[5] = {false, true, false, true, false};
+  for (int pass = 0; pass < 5; ++pass) {
+    EXPECT_EQ(snapshots_[pass].drawn, drawn[pass]) << "pass " << pass;
+  }
+  EXPECT_FALSE(PlatformTakeWindowExposed()) << "the dialog took the exposure";
 }
 
 TEST_F(MenuDialogTest, AMessageNumberOutsideTheLoadedOnesShowsAnEmptyText) {

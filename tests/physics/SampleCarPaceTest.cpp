@@ -1,7 +1,9 @@
 // The pace of every sample vehicle (the sample car and the second vehicle
 // with each of its engines, with the tyres of each race mode) at full throttle on a level dirt track as large as the map: the
 // HUD's speed against the body's own speed, the time to 100 on the HUD, the
-// top speed and the engine speed through the gears.
+// top speed and the engine speed through the gears; and what the time to
+// 100 follows (the grip, not the engine's torque; the torque only behind a
+// flywheel far heavier than the sample engines').
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "SampleCar.h"
+#include "physics/Curve.h"
 
 namespace {
 
@@ -76,12 +79,17 @@ class SampleCarPace : public samplecar::SampleCarTest {
     car.SetOwnerCar(&owner);
   }
 
-  // Full throttle from rest along the level dirt field, east to west.
-  void Run(const Vehicle& vehicle, PaceRun* run) {
+  // Full throttle from rest along the level dirt field, east to west. A
+  // torque scale other than 1 scales the engine's torque curve alone (the
+  // clutch keeps the capacity it was loaded with); an engine inertia above 0
+  // replaces the setup's.
+  void Run(const Vehicle& vehicle, PaceRun* run, float torqueScale = 1.0f, float engineInertia = 0.0f) {
     std::memset(gGroundHeights, 58, 256 * 256);
     std::memset(gGroundMaterials, 12, 256 * 256);  // dirt track
     CarPhysics car;
     ASSERT_NO_FATAL_FAILURE(LoadVehicle(car, vehicle));
+    car.torqueCurve->yMax *= torqueScale;
+    if (engineInertia > 0.0f) car.engine.engineInertia = engineInertia;
     car.PlaceCar(116.0f, 0.0f, 1.0f, 0.0f);  // at the east edge, facing west
     for (int32_t i = 0; i < 150; ++i) Step(car, 0, 0, CONTROL_MAX);
     GearSpan span{car.gearbox.gear, 0, car.engine.rpm, car.engine.rpm, 0.0f};
@@ -108,10 +116,11 @@ class SampleCarPace : public samplecar::SampleCarTest {
       if (gear >= 1 && gear <= car.gearbox.gearCount) run->topGear = std::max(run->topGear, gear);
     }
     run->gears.push_back(span);
-    std::printf("%s: 0-100 on the HUD %.1f s, top HUD %.1f (ground %.1f), HUD over ground at most %+.1f %%, "
-                "top gear %d, lowest up %.3f\n  gears (gear: s, rpm lowest -> out, shaft at the end):",
-                vehicle.Name().c_str(), run->secondsTo100, run->topHud, run->topGround,
-                100.0f * run->worstHudOver, run->topGear, run->lowestUp);
+    std::printf("%s (torque x%.2f, engine inertia %.1f): 0-100 on the HUD %.1f s, top HUD %.1f (ground %.1f), "
+                "HUD over ground at most %+.1f %%, top gear %d, lowest up %.3f\n"
+                "  gears (gear: s, rpm lowest -> out, shaft at the end):",
+                vehicle.Name().c_str(), torqueScale, car.engine.engineInertia, run->secondsTo100, run->topHud,
+                run->topGround, 100.0f * run->worstHudOver, run->topGear, run->lowestUp);
     for (const GearSpan& g : run->gears) {
       std::printf(" %d: %.1f s %.0f -> %.0f, %.0f;", g.gear, float(g.steps) / kStepsPerSecond, g.rpmLow, g.rpmOut,
                   g.shaftOut);
@@ -156,6 +165,49 @@ TEST_F(SampleCarPace, TheEngineNoteFollowsTheGears) {
       EXPECT_LT(next.rpmLow, g.rpmOut - 300.0f) << "and drops at the upshift";
     }
   }
+}
+
+// Why the time to 100 stays near 4.3 s for every vehicle. The tyre pushes
+// the body with up to its traction limit in proportion to how fast its
+// patch slides, and takes back from the wheel's spin only spin inertia /
+// (2 x radius) of that push: a drive torque of about 3 a wheel and sub-step
+// already pushes the body at the limit, while the sample engine gives 100 to
+// 300. The body's mass never reaches the wheels or the engine, so while the
+// clutch passes any torque the car gathers speed as fast as the grip allows.
+// The engine can hold it back only by its own speed: the engine rises by
+// twice its torque over its inertia a sub-step, and with the sample engines'
+// inertia (3 and 3.5) that is faster than the grip lets the shaft follow in
+// every gear.
+TEST_F(SampleCarPace, TheTimeTo100FollowsTheGripNotTheEngineTorque) {
+  const Vehicle& vehicle = kVehicles[0];
+  PaceRun weak, strong;
+  ASSERT_NO_FATAL_FAILURE(Run(vehicle, &weak, 0.3f));
+  ASSERT_NO_FATAL_FAILURE(Run(vehicle, &strong, 1.5f));
+  ASSERT_GT(weak.secondsTo100, 0.0f);
+  ASSERT_GT(strong.secondsTo100, 0.0f);
+  // Five times the torque gains less than half a second (4.5 s and 4.3 s).
+  EXPECT_NEAR(weak.secondsTo100, strong.secondsTo100, 0.5f);
+  EXPECT_LT(weak.worstHudOver, 0.05f) << "the tyres roll";
+  EXPECT_LT(strong.worstHudOver, 0.05f) << "the tyres roll";
+}
+
+// A flywheel fifteen times the sample engine's makes the engine's own rise
+// the limit: the time to 100 then follows the torque. It is no tuning for
+// the sample vehicles: at each upshift the flywheel, far ahead of the
+// shaft, passes the clutch's whole capacity to the wheels, which spin half
+// again as fast as the car goes (the HUD, which counts the front wheels,
+// runs 50-60 % over the car's speed), and the first gear takes most of the
+// time (6 s to 33 on the HUD at the sample torque).
+TEST_F(SampleCarPace, AHeavyFlywheelMakesTheTimeFollowTheTorqueAndSpinsTheTyresAtTheUpshifts) {
+  const Vehicle& vehicle = kVehicles[0];
+  constexpr float kHeavyFlywheel = 45.0f;
+  PaceRun weak, strong;
+  ASSERT_NO_FATAL_FAILURE(Run(vehicle, &weak, 0.3f, kHeavyFlywheel));
+  ASSERT_NO_FATAL_FAILURE(Run(vehicle, &strong, 1.5f, kHeavyFlywheel));
+  ASSERT_GT(weak.secondsTo100, 0.0f);
+  ASSERT_GT(strong.secondsTo100, 0.0f);
+  EXPECT_GT(weak.secondsTo100, 3.0f * strong.secondsTo100) << "30 s against 6.7 s";
+  EXPECT_GT(strong.worstHudOver, 0.3f) << "the tyres spin after the upshifts";
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 // a few frames of the race are read back and written there as raw RGB
 // ("frame_<n>.rgb", 640 x 480, bottom row first) to compare drawings; the
 // other frames then draw no triangles, and the times mean nothing. With
-// GROLVANE_BENCH_FRAME_LIMIT=<n> the race stops after n frames.
+// GROLVANE_BENCH_FRAME_LIMIT=<n> the race stops after n frames. The batcher's
+// counts per frame, medians: "gl_vertices", "gl_indices", "gl_draws",
+// "gl_inside_tris" and "gl_clipping_tris" (triangles in draws that need no
+// clipping and in those that may).
 // Needs a display; runs in the generated data folder of the test run, or the
 // one given:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./grolvane_bench_race_frame [data folder]
@@ -164,6 +167,26 @@ class KeptFramesSink : public PolygonSink {
   std::unique_ptr<PolygonSink> sink_;
 };
 
+// The batcher's counts of each frame raced.
+struct BatchSeries {
+  std::vector<double> vertices, indices, draws, inside, clipping;
+  void Clear() { *this = BatchSeries{}; }
+  void Add(const BatchCounters& frame) {
+    vertices.push_back(double(frame.vertices));
+    indices.push_back(double(frame.indices));
+    draws.push_back(double(frame.drawCalls));
+    inside.push_back(double(frame.insideTriangles));
+    clipping.push_back(double(frame.clippingTriangles));
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["gl_vertices"] = Percentile(vertices, 0.5);
+    state.counters["gl_indices"] = Percentile(indices, 0.5);
+    state.counters["gl_draws"] = Percentile(draws, 0.5);
+    state.counters["gl_inside_tris"] = Percentile(inside, 0.5);
+    state.counters["gl_clipping_tris"] = Percentile(clipping, 0.5);
+  }
+};
+
 bool Kept(int frame) {
   return std::find(std::begin(kKeptFrames), std::end(kKeptFrames), frame) != std::end(kKeptFrames);
 }
@@ -174,10 +197,12 @@ void BM_RaceFrame(benchmark::State& state) {
   const char* limit = std::getenv("GROLVANE_BENCH_FRAME_LIMIT");
   const int budget = limit != nullptr ? std::atoi(limit) : kFrameBudget;
   std::vector<double> wall, cpu;
+  BatchSeries batch;
   double loadMs = 0.0;
   for (auto _ : state) {
     wall.clear();
     cpu.clear();
+    batch.Clear();
     gTick = 1000000;
     const double loadStart = WallMs();
     if (!LoadRace(cars)) {
@@ -208,10 +233,12 @@ void BM_RaceFrame(benchmark::State& state) {
       }
       const double wallStart = WallMs();
       const double cpuStart = CpuMs();
+      gPolygonManager->counters = BatchCounters{};
       gEngine.Frame();
       glFinish();
       cpu.push_back(CpuMs() - cpuStart);
       wall.push_back(WallMs() - wallStart);
+      batch.Add(gPolygonManager->counters);
     }
     state.PauseTiming();
     if (keeping != nullptr) {
@@ -227,6 +254,7 @@ void BM_RaceFrame(benchmark::State& state) {
   state.counters["wall_p95"] = Percentile(wall, 0.95);
   state.counters["cpu_med"] = Percentile(cpu, 0.5);
   state.counters["cpu_p95"] = Percentile(cpu, 0.95);
+  batch.Report(state);
 }
 
 }  // namespace

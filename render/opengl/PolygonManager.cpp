@@ -223,6 +223,10 @@ void PolygonManager::DrawBucket(int bucket) {
   sink->BindTexture(bucket);
   sink->DrawTriangles(&positions[first * 3], &colours[first * 4], &texCoords[first * 2],
                       counts[bucket] * 3);
+  counters.vertices += counts[bucket] * 3;
+  counters.indices += counts[bucket] * 3;
+  counters.drawCalls += 1;
+  counters.clippingTriangles += counts[bucket];
   counts[bucket] = 0;
 }
 
@@ -265,6 +269,8 @@ void PolygonManager::DrawLines() {
   }
   sink->SetBlendFactors(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   sink->DrawLines(linePositions.get(), lineColours.get(), lineCount * 2);
+  counters.vertices += lineCount * 2;
+  counters.drawCalls += 1;
   lineCount = 0;
 }
 

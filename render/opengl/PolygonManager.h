@@ -26,6 +26,16 @@ struct BucketState {
   GLenum blendDest = GL_ONE_MINUS_SRC_ALPHA;
 };
 
+// What the batcher has sent to its sink since the counters were last zeroed
+// (whoever reads them zeroes them; nothing in the game does).
+struct BatchCounters {
+  int64_t vertices = 0;           // vertices of triangle and line draws
+  int64_t indices = 0;            // triangle corners drawn, 3 per triangle
+  int64_t drawCalls = 0;          // triangle and line draws
+  int64_t insideTriangles = 0;    // triangles sent in draws that need no clipping
+  int64_t clippingTriangles = 0;  // triangles sent in draws that may need clipping
+};
+
 // Where the batcher's drawing goes: OpenGL in the game, a recorder in tests.
 // Vertex arrays hold, per vertex, a position of 3 floats (camera space, or
 // pixels and depth in the 2D overlay), 4 colour bytes red, green, blue, alpha
@@ -140,6 +150,8 @@ class PolygonManager {
   void SetTextureAlphaInverted(int texture, bool inverted);
   void ClearTextureAlphaInverted();
   uint8_t alphaInverted[BUCKET_COUNT] = {};
+
+  BatchCounters counters;
 
  private:
   bool Accepts(int texture);

@@ -138,6 +138,10 @@ class KeptFramesSink : public PolygonSink {
                      int vertexCount) override {
     if (drawing) sink_->DrawTriangles(positions, colours, texCoords, vertexCount);
   }
+  void DrawIndexedTriangles(const BatchVertex* vertices, int vertexCount, const uint16_t* indices,
+                            int indexCount, TriangleStream stream) override {
+    if (drawing) sink_->DrawIndexedTriangles(vertices, vertexCount, indices, indexCount, stream);
+  }
   void DrawLines(const float* positions, const uint8_t* colours, int vertexCount) override {
     if (drawing) sink_->DrawLines(positions, colours, vertexCount);
   }

@@ -35,6 +35,18 @@ class OpenglSink : public PolygonSink {
     glDrawArrays(GL_TRIANGLES, 0, vertexCount);
   }
 
+  // Both streams go the same way: the driver finds for itself whether a draw
+  // needs clipping, and a draw without it skips that work.
+  void DrawIndexedTriangles(const BatchVertex* vertices, int /*vertexCount*/,
+                            const uint16_t* indices, int indexCount,
+                            TriangleStream /*stream*/) override {
+    constexpr GLsizei kStride = sizeof(BatchVertex);
+    glTexCoordPointer(2, GL_FLOAT, kStride, &vertices->s);
+    glVertexPointer(3, GL_FLOAT, kStride, &vertices->x);
+    glColorPointer(4, GL_UNSIGNED_BYTE, kStride, vertices->colour);
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices);
+  }
+
   void DrawLines(const float* positions, const uint8_t* colours, int vertexCount) override {
     glLineWidth(1.0f);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -1,5 +1,7 @@
 #include "render/opengl/PolygonManager.h"
 
+#include <cmath>
+#include <cstring>
 #include <new>
 
 #include "core/Log.h"
@@ -22,6 +24,11 @@ constexpr int kTextureIndexLimit = 100;
 constexpr int kMenuWidth = 640;
 constexpr int kMenuHeight = 480;
 constexpr double kSkyFarScale = 100.0;
+// Slots of a bucket's corner cache and the shift that turns a 64-bit hash
+// into a slot.
+constexpr int kCacheSlots = 256;
+constexpr int kCacheShift = 64 - 8;
+static_assert(kCornersPerBucket <= 65535, "a bucket's corners are numbered in 16 bits");
 
 // A colour channel 0..255 as a byte, truncated; out of range values are
 // clamped and NaN is 0.
@@ -45,6 +52,27 @@ void CopyPosition(const RasterVertex& vertex, float* out) {
   out[2] = vertex.z;
 }
 
+// The slot of a corner in its bucket's cache: a multiplicative hash of all
+// 24 bytes.
+int CacheSlot(const BatchVertex& corner) {
+  uint64_t words[3];
+  std::memcpy(words, &corner, sizeof words);
+  const uint64_t hash = words[0] * 0x9E3779B97F4A7C15ull ^ words[1] * 0xC2B2AE3D27D4EB4Full ^
+                        words[2] * 0x165667B19E3779F9ull;
+  return static_cast<int>(hash >> kCacheShift);
+}
+
+BatchVertex MakeCorner(const RasterVertex& vertex) {
+  BatchVertex corner;
+  corner.x = vertex.x;
+  corner.y = vertex.y;
+  corner.z = vertex.z;
+  CopyColour(vertex, corner.colour);
+  corner.s = vertex.u;
+  corner.t = 1.0f - vertex.v;
+  return corner;
+}
+
 template <class T>
 std::unique_ptr<T[]> Allocate(int count) {
   return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
@@ -61,6 +89,26 @@ BucketState MenuModeState() {
 }
 
 }  // namespace
+
+void PolygonSink::DrawIndexedTriangles(const BatchVertex* corners, int /*vertexCount*/,
+                                       const uint16_t* order, int indexCount,
+                                       TriangleStream /*stream*/) {
+  writtenPositions.resize(static_cast<size_t>(indexCount) * 3);
+  writtenColours.resize(static_cast<size_t>(indexCount) * 4);
+  writtenTexCoords.resize(static_cast<size_t>(indexCount) * 2);
+  for (int i = 0; i < indexCount; ++i) {
+    const BatchVertex& corner = corners[order[i]];
+    float* position = &writtenPositions[static_cast<size_t>(i) * 3];
+    position[0] = corner.x;
+    position[1] = corner.y;
+    position[2] = corner.z;
+    std::memcpy(&writtenColours[static_cast<size_t>(i) * 4], corner.colour, 4);
+    writtenTexCoords[static_cast<size_t>(i) * 2] = corner.s;
+    writtenTexCoords[static_cast<size_t>(i) * 2 + 1] = corner.t;
+  }
+  DrawTriangles(writtenPositions.data(), writtenColours.data(), writtenTexCoords.data(),
+                indexCount);
+}
 
 BucketState RaceModeState(int mode) {
   BucketState state;
@@ -94,15 +142,19 @@ bool PolygonManager::Init() {
   if (sink == nullptr) {
     return false;
   }
-  positions = Allocate<float>(kCorners * 3);
-  colours = Allocate<uint8_t>(kCorners * 4);
-  texCoords = Allocate<float>(kCorners * 2);
+  vertices = Allocate<BatchVertex>(kCorners);
+  indices = Allocate<uint16_t>(kCorners);
+  mayClip = Allocate<uint8_t>(BUCKET_COUNT * BUCKET_TRIANGLES);
+  cornerCache = Allocate<uint16_t>(BUCKET_COUNT * kCacheSlots);
+  cornerDraws = Allocate<uint16_t>(kCornersPerBucket);
   linePositions = Allocate<float>(LINE_CAPACITY * 2 * 3);
   lineColours = Allocate<uint8_t>(LINE_CAPACITY * 2 * 4);
-  if (!positions || !colours || !texCoords || !linePositions || !lineColours) {
+  if (!vertices || !indices || !mayClip || !cornerCache || !cornerDraws ||
+      !linePositions || !lineColours) {
     Free();
     return false;
   }
+  std::memset(cornerCache.get(), 0, sizeof(uint16_t) * BUCKET_COUNT * kCacheSlots);
   Reset();
   return true;
 }
@@ -113,6 +165,8 @@ void PolygonManager::Reset() {
   translucentCount = 0;
   for (int bucket = 0; bucket < BUCKET_COUNT; ++bucket) {
     counts[bucket] = 0;
+    vertexCounts[bucket] = 0;
+    clippingCounts[bucket] = 0;
     buckets[bucket] = BucketState{};
   }
 }
@@ -127,9 +181,11 @@ void PolygonManager::ClearTextureAlphaInverted() {
 
 void PolygonManager::Free() {
   Reset();
-  positions.reset();
-  colours.reset();
-  texCoords.reset();
+  vertices.reset();
+  indices.reset();
+  mayClip.reset();
+  cornerCache.reset();
+  cornerDraws.reset();
   linePositions.reset();
   lineColours.reset();
 }
@@ -143,22 +199,48 @@ bool PolygonManager::Accepts(int texture) {
                BUCKET_COUNT - 1);
     }
   }
-  return positions != nullptr && texture >= 0 && texture < BUCKET_COUNT;
+  return vertices != nullptr && texture >= 0 && texture < BUCKET_COUNT;
 }
 
-void PolygonManager::CopyCorner(int vertex, const RasterVertex* corner) {
-  CopyPosition(*corner, &positions[vertex * 3]);
-  CopyColour(*corner, &colours[vertex * 4]);
-  texCoords[vertex * 2] = corner->u;
-  texCoords[vertex * 2 + 1] = 1.0f - corner->v;
+// Inside the volume the driver clips against in the current mode: the
+// overlay's screen and depth range, or the view's near, far and side planes
+// (those of the vertex clip codes; the sky's far plane lies further). A
+// corner judged wrongly costs time, never the picture: the driver still
+// clips what needs it.
+bool PolygonManager::InsideView(const BatchVertex& corner) const {
+  const bool overlay = menuMode != 0 ? renderMode == 2 : renderMode == 10;
+  if (overlay) {
+    return std::fabs(corner.x) <= width * 0.5f && std::fabs(corner.y) <= height * 0.5f &&
+           std::fabs(corner.z) <= gFarPlane * 0.5f;
+  }
+  const float farPlane = menuMode == 0 && renderMode == 0 ? gFarPlane * float(kSkyFarScale)
+                                                          : gFarPlane;
+  return corner.z >= gNearPlane && corner.z <= farPlane && std::fabs(corner.x) <= corner.z &&
+         std::fabs(corner.y) <= corner.z;
+}
+
+uint16_t PolygonManager::AddCorner(int bucket, const BatchVertex& corner) {
+  BatchVertex* pool = &vertices[bucket * kCornersPerBucket];
+  uint16_t& slot = cornerCache[bucket * kCacheSlots + CacheSlot(corner)];
+  if (slot < vertexCounts[bucket] && std::memcmp(&pool[slot], &corner, sizeof corner) == 0) {
+    return slot;
+  }
+  slot = static_cast<uint16_t>(vertexCounts[bucket]++);
+  pool[slot] = corner;
+  return slot;
 }
 
 void PolygonManager::Append(int texture, const RasterVertex* a, const RasterVertex* b,
                             const RasterVertex* c) {
-  const int first = texture * kCornersPerBucket + counts[texture] * 3;
-  CopyCorner(first, a);
-  CopyCorner(first + 1, b);
-  CopyCorner(first + 2, c);
+  const BatchVertex corners[3] = {MakeCorner(*a), MakeCorner(*b), MakeCorner(*c)};
+  uint16_t* triangle = &indices[texture * kCornersPerBucket + counts[texture] * 3];
+  bool inside = true;
+  for (int k = 0; k < 3; ++k) {
+    triangle[k] = AddCorner(texture, corners[k]);
+    inside = inside && InsideView(corners[k]);
+  }
+  mayClip[texture * BUCKET_TRIANGLES + counts[texture]] = inside ? 0 : 1;
+  clippingCounts[texture] += inside ? 0 : 1;
   ++counts[texture];
 }
 
@@ -218,16 +300,69 @@ int PolygonManager::AddLine(const RasterVertex* a, const RasterVertex* b) {
   return ++lineCount;
 }
 
-void PolygonManager::DrawBucket(int bucket) {
-  const int first = bucket * kCornersPerBucket;
-  sink->BindTexture(bucket);
-  sink->DrawTriangles(&positions[first * 3], &colours[first * 4], &texCoords[first * 2],
-                      counts[bucket] * 3);
-  counters.vertices += counts[bucket] * 3;
-  counters.indices += counts[bucket] * 3;
+void PolygonManager::DrawIndexed(const BatchVertex* pool, int vertexCount, const uint16_t* order,
+                                 int indexCount, int verticesUsed, TriangleStream stream) {
+  sink->DrawIndexedTriangles(pool, vertexCount, order, indexCount, stream);
+  counters.vertices += verticesUsed;
+  counters.indices += indexCount;
   counters.drawCalls += 1;
-  counters.clippingTriangles += counts[bucket];
+  (stream == STREAM_INSIDE ? counters.insideTriangles : counters.clippingTriangles) +=
+      indexCount / 3;
+}
+
+// Triangles first to end - 1 of a bucket in one draw; draw number `draw`
+// (from 1) of the bucket marks the corners it counts as sent.
+void PolygonManager::DrawRun(int bucket, int first, int end, int draw, TriangleStream stream) {
+  const uint16_t* order = &indices[bucket * kCornersPerBucket + first * 3];
+  const int indexCount = (end - first) * 3;
+  uint16_t* drawOfCorner = cornerDraws.get();
+  int distinct = 0;
+  for (int i = 0; i < indexCount; ++i) {
+    distinct += drawOfCorner[order[i]] != draw ? 1 : 0;
+    drawOfCorner[order[i]] = static_cast<uint16_t>(draw);
+  }
+  DrawIndexed(&vertices[bucket * kCornersPerBucket], vertexCounts[bucket], order, indexCount,
+              distinct, stream);
+}
+
+// The triangles in the order they came (the picture depends on it where
+// triangles of one texture meet at equal depth), cut into draws where a run
+// of INSIDE_RUN triangles inside the view begins or ends: such runs are drawn
+// apart, everything between them in draws that may need clipping.
+void PolygonManager::DrawBucket(int bucket) {
+  const int triangles = counts[bucket];
+  const int clipping = clippingCounts[bucket];
+  const int vertexCount = vertexCounts[bucket];
+  sink->BindTexture(bucket);
+  if (clipping == 0 || clipping == triangles) {
+    DrawIndexed(&vertices[bucket * kCornersPerBucket], vertexCount,
+                &indices[bucket * kCornersPerBucket], triangles * 3, vertexCount,
+                clipping == 0 ? STREAM_INSIDE : STREAM_CLIPPING);
+  } else {
+    const uint8_t* marks = &mayClip[bucket * BUCKET_TRIANGLES];
+    std::memset(cornerDraws.get(), 0, sizeof(uint16_t) * static_cast<size_t>(vertexCount));
+    int draws = 0;
+    int pending = 0;  // first triangle not drawn yet
+    int t = 0;
+    while (t < triangles) {
+      if (marks[t] != 0) {
+        ++t;
+        continue;
+      }
+      int runEnd = t;
+      while (runEnd < triangles && marks[runEnd] == 0) ++runEnd;
+      if (runEnd - t >= INSIDE_RUN) {
+        if (pending < t) DrawRun(bucket, pending, t, ++draws, STREAM_CLIPPING);
+        DrawRun(bucket, t, runEnd, ++draws, STREAM_INSIDE);
+        pending = runEnd;
+      }
+      t = runEnd;
+    }
+    if (pending < triangles) DrawRun(bucket, pending, triangles, ++draws, STREAM_CLIPPING);
+  }
   counts[bucket] = 0;
+  vertexCounts[bucket] = 0;
+  clippingCounts[bucket] = 0;
 }
 
 bool PolygonManager::BeginSkyPass() {

@@ -1,19 +1,25 @@
 // The OpenGL back end's triangle batcher (the log's "polygon manager"): one
-// bucket per texture index, each drawn with one array call when the caller
-// flushes; opaque and translucent buckets in separate passes; a buffer of
-// coloured lines; and the render modes of the Rasteriser interface.
+// bucket per texture index, each drawn with indexed calls (corners that
+// triangles share sent once) when the caller flushes, long runs of triangles
+// that need no clipping in draws of their own; opaque and translucent buckets
+// in separate passes; a buffer of coloured lines; and the render modes of the
+// Rasteriser interface.
 #pragma once
 
 #include <GL/gl.h>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct RasterVertex;
 
 constexpr int BUCKET_COUNT = 70;         // texture indices 0..69 are drawn, others are not
 constexpr int BUCKET_TRIANGLES = 1000;   // triangles one bucket holds
 constexpr int LINE_CAPACITY = 1000;      // lines the line buffer holds
+// Consecutive triangles of a bucket inside the view that are drawn apart from
+// the bucket's triangles that may need clipping (shorter runs go with them).
+constexpr int INSIDE_RUN = 32;
 
 // How the triangles of a bucket are drawn. The kind and state of the last
 // triangle added to a bucket decide for all of its triangles.
@@ -36,6 +42,22 @@ struct BatchCounters {
   int64_t clippingTriangles = 0;  // triangles sent in draws that may need clipping
 };
 
+// One corner as a bucket keeps it and OpenGL reads it, 24 bytes with no
+// padding (corners are compared bit for bit).
+struct BatchVertex {
+  float x, y, z;       // camera space, or pixels and depth in the 2D overlay
+  uint8_t colour[4];   // red, green, blue, alpha
+  float s, t;          // texture coordinates, t = 1 - v
+};
+static_assert(sizeof(BatchVertex) == 24, "BatchVertex is compared bit for bit");
+
+// The two draws of a bucket: triangles wholly inside the view volume, which
+// the driver need not clip, and those that may cross one of its planes.
+enum TriangleStream : uint8_t {
+  STREAM_INSIDE = 0,
+  STREAM_CLIPPING = 1,
+};
+
 // Where the batcher's drawing goes: OpenGL in the game, a recorder in tests.
 // Vertex arrays hold, per vertex, a position of 3 floats (camera space, or
 // pixels and depth in the 2D overlay), 4 colour bytes red, green, blue, alpha
@@ -47,6 +69,12 @@ class PolygonSink {
   virtual void BindTexture(int index) = 0;
   virtual void DrawTriangles(const float* positions, const uint8_t* colours,
                              const float* texCoords, int vertexCount) = 0;
+  // Triangles given as indices (3 each, in drawing order) into the vertices.
+  // Unless a sink draws them itself, they reach DrawTriangles written out
+  // corner by corner.
+  virtual void DrawIndexedTriangles(const BatchVertex* vertices, int vertexCount,
+                                    const uint16_t* indices, int indexCount,
+                                    TriangleStream stream);
   // Lines one pixel wide, coloured, without texture.
   virtual void DrawLines(const float* positions, const uint8_t* colours, int vertexCount) = 0;
   virtual void SetBlending(bool on) = 0;
@@ -73,6 +101,12 @@ class PolygonSink {
   // is below INVERTED_ALPHA_REFERENCE, whatever the display's own test;
   // false puts the display's test back.
   virtual void SetInvertedAlphaTest(bool /*inverted*/) {}
+
+ private:
+  // The corners written out for DrawTriangles.
+  std::vector<float> writtenPositions;
+  std::vector<uint8_t> writtenColours;
+  std::vector<float> writtenTexCoords;
 };
 
 // The alpha (0..1) below which an inverted-alpha texel is drawn opaque: a
@@ -142,6 +176,8 @@ class PolygonManager {
   int translucentCount = 0;  // triangles batched into translucent buckets since their pass
   BucketState buckets[BUCKET_COUNT];
   int counts[BUCKET_COUNT] = {};  // triangles in each bucket, at most BUCKET_TRIANGLES
+  int vertexCounts[BUCKET_COUNT] = {};    // distinct corners in each bucket
+  int clippingCounts[BUCKET_COUNT] = {};  // triangles of each bucket that may need clipping
   int lineCount = 0;
 
   // Textures whose alpha is inverted (alpha masks): the opaque pass tests
@@ -156,8 +192,14 @@ class PolygonManager {
  private:
   bool Accepts(int texture);
   void Append(int texture, const RasterVertex* a, const RasterVertex* b, const RasterVertex* c);
-  void CopyCorner(int vertex, const RasterVertex* corner);
+  uint16_t AddCorner(int bucket, const BatchVertex& corner);
+  bool InsideView(const BatchVertex& corner) const;
   void DrawBucket(int bucket);
+  // One draw of a bucket's corners; verticesUsed, the distinct corners its
+  // indices name, is what it counts as sent.
+  void DrawIndexed(const BatchVertex* pool, int vertexCount, const uint16_t* order,
+                   int indexCount, int verticesUsed, TriangleStream stream);
+  void DrawRun(int bucket, int first, int end, int draw, TriangleStream stream);
   void DrawTranslucentBuckets(bool drawLast);
   void DrawLines();
   void LeaveMode();
@@ -165,10 +207,17 @@ class PolygonManager {
   void EnterOverlay();
 
   std::unique_ptr<PolygonSink> sink;
-  // Bucket b's triangles start at triangle b x BUCKET_TRIANGLES; 3 corners each.
-  std::unique_ptr<float[]> positions;    // x, y, z per corner
-  std::unique_ptr<uint8_t[]> colours;    // red, green, blue, alpha per corner
-  std::unique_ptr<float[]> texCoords;    // s, t per corner
+  // Bucket b's corners and indices start at b x 3 x BUCKET_TRIANGLES, its
+  // triangles' clipping marks at b x BUCKET_TRIANGLES. A corner equal in
+  // every bit to one already in the bucket is not stored again: the bucket's
+  // corner cache (its own slots, keyed by a hash of the corner) remembers
+  // where recent corners went.
+  std::unique_ptr<BatchVertex[]> vertices;
+  std::unique_ptr<uint16_t[]> indices;      // 3 per triangle, in the order added
+  std::unique_ptr<uint8_t[]> mayClip;       // 1 per triangle that may need clipping
+  std::unique_ptr<uint16_t[]> cornerCache;  // a corner's index; stale entries fail the compare
+  // While a bucket is drawn: the number of its last draw that used each corner.
+  std::unique_ptr<uint16_t[]> cornerDraws;
   std::unique_ptr<float[]> linePositions;  // two end points per line
   std::unique_ptr<uint8_t[]> lineColours;
 };

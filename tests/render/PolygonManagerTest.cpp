@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,14 @@ class Recorder : public PolygonSink {
     draws.push_back({{positions, positions + vertexCount * 3},
                      {colours, colours + vertexCount * 4},
                      {texCoords, texCoords + vertexCount * 2}});
+  }
+  // Kept as given, then written out through DrawTriangles as any sink does.
+  void DrawIndexedTriangles(const BatchVertex* vertices, int vertexCount,
+                            const uint16_t* indices, int indexCount,
+                            TriangleStream stream) override {
+    indexed.push_back(
+        {{vertices, vertices + vertexCount}, {indices, indices + indexCount}, stream});
+    PolygonSink::DrawIndexedTriangles(vertices, vertexCount, indices, indexCount, stream);
   }
   void DrawLines(const float*, const uint8_t*, int vertexCount) override {
     Add("Lines " + std::to_string(vertexCount));
@@ -85,6 +94,12 @@ class Recorder : public PolygonSink {
 
   std::vector<std::string> calls;
   std::vector<TriangleDraw> draws;
+  struct IndexedDraw {
+    std::vector<BatchVertex> vertices;
+    std::vector<uint16_t> indices;
+    TriangleStream stream;
+  };
+  std::vector<IndexedDraw> indexed;
   std::vector<float> overlayScale;
 
  private:
@@ -454,6 +469,191 @@ TEST_F(PolygonManagerTest, AFreedManagerAddsNothing) {
   EXPECT_EQ(manager->AddLine(&a, &b), 0);
   manager->Flush(1);
   EXPECT_TRUE(recorder->Only({"Triangles", "Lines"}).empty());
+}
+
+// The corner a vertex should become: its bytes as the batcher keeps them.
+BatchVertex Expected(const RasterVertex& vertex) {
+  BatchVertex corner;
+  corner.x = vertex.x;
+  corner.y = vertex.y;
+  corner.z = vertex.z;
+  corner.colour[0] = static_cast<uint8_t>(vertex.r);
+  corner.colour[1] = static_cast<uint8_t>(vertex.g);
+  corner.colour[2] = static_cast<uint8_t>(vertex.b);
+  corner.colour[3] = static_cast<uint8_t>(vertex.a);
+  corner.s = vertex.u;
+  corner.t = 1.0f - vertex.v;
+  return corner;
+}
+
+// The corners a draw's indices name, in order; an index beyond the vertices
+// fails the test.
+std::vector<BatchVertex> Corners(const Recorder::IndexedDraw& draw) {
+  std::vector<BatchVertex> corners;
+  for (const uint16_t index : draw.indices) {
+    EXPECT_LT(index, draw.vertices.size());
+    if (index < draw.vertices.size()) corners.push_back(draw.vertices[index]);
+  }
+  return corners;
+}
+
+// Equal in every bit, the corners in the same order.
+void ExpectSameCorners(const std::vector<BatchVertex>& drawn,
+                       const std::vector<RasterVertex>& added) {
+  ASSERT_EQ(drawn.size(), added.size());
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const BatchVertex expected = Expected(added[i]);
+    EXPECT_EQ(std::memcmp(&drawn[i], &expected, sizeof expected), 0) << "corner " << i;
+  }
+}
+
+RasterVertex GridCorner(int column, int row) {
+  RasterVertex vertex;
+  vertex.Set(float(column - 2), float(row - 2), 10.0f, column * 0.25f, row * 0.25f,
+             float(column * 10), float(row * 10), 7.0f, 255.0f);
+  return vertex;
+}
+
+TEST_F(PolygonManagerTest, ACellGridIsDrawnIndexedWithItsSharedCornersStoredOnce) {
+  Race(1);
+  std::vector<RasterVertex> added;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      const RasterVertex v0 = GridCorner(column, row), v1 = GridCorner(column, row + 1),
+                         v2 = GridCorner(column + 1, row + 1), v3 = GridCorner(column + 1, row);
+      manager->AddTriangle(&v0, &v1, &v2, 3);
+      manager->AddTriangle(&v0, &v3, &v2, 3);
+      added.insert(added.end(), {v0, v1, v2, v0, v3, v2});
+    }
+  }
+  manager->FlushOpaque();
+  ASSERT_EQ(recorder->indexed.size(), 1u);
+  // 25 distinct corners; the cache may lose one now and then and store it again.
+  const size_t stored = recorder->indexed[0].vertices.size();
+  EXPECT_GE(stored, 25u);
+  EXPECT_LE(stored, 30u);
+  EXPECT_EQ(recorder->indexed[0].stream, STREAM_INSIDE);
+  ExpectSameCorners(Corners(recorder->indexed[0]), added);
+  EXPECT_EQ(recorder->Only({"Bind", "Triangles"}), (Calls{"Bind 3", "Triangles 96"}));
+  EXPECT_EQ(manager->counters.vertices, int64_t(stored));
+  EXPECT_EQ(manager->counters.indices, 96);
+  EXPECT_EQ(manager->counters.drawCalls, 1);
+  EXPECT_EQ(manager->counters.insideTriangles, 32);
+  EXPECT_EQ(manager->counters.clippingTriangles, 0);
+}
+
+TEST_F(PolygonManagerTest, CornersDifferingInAnyBitAreStoredApart) {
+  Race(1);
+  RasterVertex zero = Corner(0.0f, 2, 3);
+  RasterVertex variants[5] = {zero, zero, zero, zero, zero};
+  variants[0].x = -0.0f;
+  variants[1].r = 11.0f;
+  variants[2].a = 254.0f;
+  variants[3].u = std::nextafter(zero.u, 1.0f);
+  variants[4].z = std::nextafter(zero.z, 4.0f);
+  std::vector<RasterVertex> added = {zero, b, c};
+  manager->AddTriangle(&zero, &b, &c, 2);
+  for (const RasterVertex& variant : variants) {
+    manager->AddTriangle(&variant, &b, &c, 2);
+    added.insert(added.end(), {variant, b, c});
+  }
+  manager->FlushOpaque();
+  ASSERT_EQ(recorder->indexed.size(), 1u);
+  EXPECT_EQ(recorder->indexed[0].vertices.size(), 3u + std::size(variants));
+  ExpectSameCorners(Corners(recorder->indexed[0]), added);
+}
+
+TEST_F(PolygonManagerTest, AFullBucketOfCornersRepeatedAtRandomComesBackExactly) {
+  Race(1);
+  std::vector<RasterVertex> pool;
+  for (int i = 0; i < 700; ++i) {
+    pool.push_back(Corner(float(i % 7), float(i % 11), 20.0f + float(i % 13)));
+    pool.back().r = float(i % 256);
+  }
+  uint32_t seed = 12345;
+  const auto pick = [&]() -> const RasterVertex& {
+    seed = seed * 1664525u + 1013904223u;
+    return pool[(seed >> 8) % pool.size()];
+  };
+  std::vector<RasterVertex> added;
+  for (int t = 0; t < BUCKET_TRIANGLES; ++t) {
+    const RasterVertex &p = pick(), &q = pick(), &r = pick();
+    manager->AddTriangle(&p, &q, &r, 9);
+    added.insert(added.end(), {p, q, r});
+  }
+  manager->FlushOpaque();
+  ASSERT_EQ(recorder->indexed.size(), 1u);
+  EXPECT_LT(recorder->indexed[0].vertices.size(), 3u * BUCKET_TRIANGLES);
+  ExpectSameCorners(Corners(recorder->indexed[0]), added);
+}
+
+TEST_F(PolygonManagerTest, LongRunsInsideTheViewAreDrawnApartAndEveryTriangleKeepsItsPlace) {
+  const RasterVertex nearCorner = Corner(0, 0, 0.5f);  // before the near plane
+  const RasterVertex sideCorner = Corner(4, 0, 3);     // right of the view
+  const RasterVertex farCorner = Corner(0, 0, 2500);   // beyond the far plane
+  const RasterVertex in0 = Corner(0, 0, 5), in1 = Corner(1, -1, 5), in2 = Corner(-1, 1, 6);
+  const std::vector<const RasterVertex*> inside = {&in0, &in1, &in2};
+  const std::vector<const RasterVertex*> crossing[3] = {
+      {&in0, &nearCorner, &in2}, {&sideCorner, &in1, &in2}, {&in0, &in1, &farCorner}};
+  // Runs of triangles: a long run inside, a short one between two that may
+  // be clipped, another long one, and one more that may be clipped.
+  std::vector<std::vector<const RasterVertex*>> triangles;
+  const auto insideRun = [&](int count) { triangles.insert(triangles.end(), count, inside); };
+  insideRun(INSIDE_RUN + 8);
+  triangles.push_back(crossing[0]);
+  insideRun(INSIDE_RUN - 1);
+  triangles.push_back(crossing[1]);
+  insideRun(INSIDE_RUN);
+  triangles.push_back(crossing[2]);
+  // Triangles per draw and its stream.
+  const std::vector<std::pair<int, TriangleStream>> expected = {
+      {INSIDE_RUN + 8, STREAM_INSIDE},
+      {INSIDE_RUN + 1, STREAM_CLIPPING},
+      {INSIDE_RUN, STREAM_INSIDE},
+      {1, STREAM_CLIPPING}};
+  for (const bool translucent : {false, true}) {
+    Race(3);
+    recorder->indexed.clear();
+    manager->counters = BatchCounters{};
+    for (const auto& triangle : triangles) {
+      if (translucent) {
+        manager->AddTranslucentTriangle(triangle[0], triangle[1], triangle[2], 6);
+      } else {
+        manager->AddTriangle(triangle[0], triangle[1], triangle[2], 6);
+      }
+    }
+    manager->SetMode(10);
+    ASSERT_EQ(recorder->indexed.size(), expected.size()) << "translucent " << translucent;
+    size_t next = 0;
+    for (size_t draw = 0; draw < expected.size(); ++draw) {
+      EXPECT_EQ(recorder->indexed[draw].stream, expected[draw].second) << "draw " << draw;
+      std::vector<RasterVertex> added;
+      for (int t = 0; t < expected[draw].first; ++t, ++next) {
+        for (const RasterVertex* corner : triangles[next]) added.push_back(*corner);
+      }
+      ExpectSameCorners(Corners(recorder->indexed[draw]), added);
+    }
+    EXPECT_EQ(recorder->Only({"Bind"}), (Calls{"Bind 6"}));
+    EXPECT_EQ(manager->counters.drawCalls, 4);
+    EXPECT_EQ(manager->counters.insideTriangles, 2 * INSIDE_RUN + 8);
+    EXPECT_EQ(manager->counters.clippingTriangles, INSIDE_RUN + 2);
+    EXPECT_EQ(manager->counters.indices, 3 * (3 * INSIDE_RUN + 10));
+    // in0, in1, in2 in each inside draw; the near and side corners with them
+    // in the first draw that may clip, the far corner with in0 and in1 in the last.
+    EXPECT_EQ(manager->counters.vertices, 3 + 5 + 3 + 3);
+  }
+}
+
+TEST_F(PolygonManagerTest, TheOverlaySendsWhatLeavesTheScreenToTheClippingStream) {
+  Race(10);
+  const RasterVertex p = Corner(-320, -240, 0), q = Corner(320, 240, 10), r = Corner(0, 0, 5);
+  const RasterVertex off = Corner(321, 0, 5);
+  manager->AddTriangle(&p, &q, &r, 1);
+  manager->AddTriangle(&p, &off, &r, 2);
+  manager->FlushOpaque();
+  ASSERT_EQ(recorder->indexed.size(), 2u);
+  EXPECT_EQ(recorder->indexed[0].stream, STREAM_INSIDE);
+  EXPECT_EQ(recorder->indexed[1].stream, STREAM_CLIPPING);
 }
 
 TEST(PolygonManagerInitTest, WithoutASinkInitFails) {

@@ -14,6 +14,7 @@ namespace {
 constexpr int kDepthChoices[] = {32, 24, 16};
 
 int gRequestedColourBits = 16;
+int gRequestedStencilBits = 0;
 // Colour bits of the format the newest window was made with; 0 = not ours.
 int gNewestWindowColourBits = 0;
 // Depth bits the display offers, found once per colour depth; 0 = not yet.
@@ -56,7 +57,7 @@ int ProbeDepthBits() {
 void ApplyGLAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, gRequestedStencilBits);
   SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, 0);
@@ -105,6 +106,8 @@ void PlatformSetGLAttributes(int colourBits) {
   gRequestedColourBits = FormatBits(colourBits);
   PlatformSetBeforeWindowHook(ApplyGLAttributes);
 }
+
+void PlatformSetGLStencilBits(int bits) { gRequestedStencilBits = bits > 0 ? bits : 0; }
 
 bool PlatformWindowHasGLFormat(int colourBits) {
   return gNewestWindowColourBits == FormatBits(colourBits);

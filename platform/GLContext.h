@@ -19,6 +19,10 @@ void PlatformSetGLAttributes(int colourBits);
 // True when the newest game window was made with the format of these colour
 // bits (a window made before PlatformSetGLAttributes never is).
 bool PlatformWindowHasGLFormat(int colourBits);
+// Stencil bits the windows created from now on ask for: 0 (the game draws
+// without a stencil buffer) unless a measuring tool asks, for example the
+// race-frame benchmark counting the fragments each pixel receives.
+void PlatformSetGLStencilBits(int bits);
 
 // What the current context's frame buffer really has.
 struct GLPixelFormat {

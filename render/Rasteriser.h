@@ -27,6 +27,10 @@ class Rasteriser {
   void SetRenderMode(int mode);
   void Flush(int tag);
   void FlushAndSwap();
+  // OpenGL build only: 1 while the race's sky (render mode 0) is drawn after
+  // the ground, so that it is shaded only where the ground left it visible;
+  // 0 (the start) while it is drawn first, under everything.
+  void SetSkyAfterGround(int on);
   // Glide build only; empty in the OpenGL build.
   void SetSortGroup(int code);
   void SetDepthTest(int on);

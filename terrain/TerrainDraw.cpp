@@ -300,26 +300,51 @@ HeadlightLight AddHeadlights(RasterVertex* vertex, float x, float y, float z) {
   return light;
 }
 
-void TerrainManagger::Draw(const Camera& camera) {
+namespace {
+
+// The dome turns with the view but never moves with the viewer.
+void DrawSky(TerrainManagger* t, const Camera& camera) {
   gRasteriser.SetRenderMode(0);
-  // The dome turns with the view but never moves with the viewer.
   Camera aroundViewer = camera;
   aroundViewer.drawPosition = {0.0f, 0.0f, 0.0f};
   gRasteriser.SetSortGroup(6);
   gRasteriser.SetDepthTest(0);
-  skyDome.tint[0] = skyDome.tint[1] = skyDome.tint[2] = 1.0f;
-  skyDome.DrawFaces(aroundViewer, nullptr);
+  Mesh& dome = t->skyDome;
+  dome.tint[0] = dome.tint[1] = dome.tint[2] = 1.0f;
+  dome.DrawFaces(aroundViewer, nullptr);
   gRasteriser.Flush(0);
   gRasteriser.SetDepthTest(1);
   gRasteriser.SetSortGroup(0);
-  ++gTerrainFrame;
-  DriftClouds(this);
+}
+
+}  // namespace
+
+void TerrainManagger::Draw(const Camera& camera) {
+  // The Glide build draws the sky first, under everything. The OpenGL build
+  // draws it after the ground, where the ground left the cleared depth: the
+  // same picture without shading the sky under the ground.
+  const bool skyAfterGround = !gGlideBuild;
+  if (!skyAfterGround) {
+    DrawSky(this, camera);
+    ++gTerrainFrame;
+    DriftClouds(this);
+  } else {
+    ++gTerrainFrame;
+  }
   gRasteriser.SetRenderMode(1);
   gTerrainViewPosition = camera.drawPosition;
   gTerrainViewMatrix = camera.matrix;
   // A camera that is not a number would put every box in view.
   if (nodes && vertices && cells && Finite(camera)) WalkQuadtree(0);
   gRasteriser.Flush(1);
+  if (skyAfterGround) {
+    gRasteriser.SetSkyAfterGround(1);
+    DrawSky(this, camera);
+    gRasteriser.SetRenderMode(1);
+    gRasteriser.SetSkyAfterGround(0);
+    // The clouds drift after the dome is drawn, as in the Glide build.
+    DriftClouds(this);
+  }
 }
 
 void TerrainManagger::DrawCells(int colBegin, int rowBegin) {

@@ -348,6 +348,7 @@ void Rasteriser::UnloadHook() {}
 // Glide draws opaque polygons at once and sorts the translucent ones itself.
 void Rasteriser::SetRenderMode(int mode) {}
 void Rasteriser::Flush(int tag) {}
+void Rasteriser::SetSkyAfterGround(int on) {}
 void Rasteriser::BeginTranslucent(int n) {}
 void Rasteriser::SetDrawFlag(int on) {}
 

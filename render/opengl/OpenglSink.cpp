@@ -79,6 +79,8 @@ class OpenglSink : public PolygonSink {
   void SetDepthTest(bool on) override { SetCapability(GL_DEPTH_TEST, on); }
   void SetDepthWrite(bool on) override { glDepthMask(on ? GL_TRUE : GL_FALSE); }
   void ClearDepth() override { glClear(GL_DEPTH_BUFFER_BIT); }
+  // The depth function stays less or equal: the far depth equals the cleared one.
+  void SetFarDepth(bool on) override { glDepthRange(on ? 1.0 : 0.0, 1.0); }
 
   void SetFarScale(double factor) override {
     if (gOpengl != nullptr) {

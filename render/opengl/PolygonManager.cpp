@@ -369,6 +369,7 @@ bool PolygonManager::BeginSkyPass() {
   const bool sky = menuMode == 0 && renderMode == 0;
   if (sky) {
     sink->SetFarScale(kSkyFarScale);
+    if (skyAfterGround != 0) sink->SetFarDepth(true);
   }
   return sky;
 }
@@ -376,6 +377,7 @@ bool PolygonManager::BeginSkyPass() {
 void PolygonManager::EndSkyPass(bool sky) {
   if (sky) {
     sink->SetFarScale(1.0);
+    if (skyAfterGround != 0) sink->SetFarDepth(false);
   }
 }
 
@@ -466,10 +468,11 @@ void PolygonManager::LeaveMode() {
     return;
   }
   if (renderMode == 0) {
-    // The sky never hides what follows.
+    // The sky never hides what follows: drawn first, its depth is cleared;
+    // drawn after the ground, it only ever wrote the cleared depth.
     sink->SetDepthTest(true);
     sink->SetDepthWrite(true);
-    sink->ClearDepth();
+    if (skyAfterGround == 0) sink->ClearDepth();
   } else if (renderMode == 10) {
     sink->PopOverlay();
   }
@@ -503,6 +506,8 @@ void PolygonManager::SetMode(int mode) {
     return;
   }
   current = RaceModeState(mode);
+  // The sun drawn after the ground is tested against it like the dome.
+  if (mode == 0 && skyAfterGround != 0) current.depthTest = 1;
   if (mode == 10) {
     EnterOverlay();
   }

@@ -101,6 +101,10 @@ class PolygonSink {
   // is below INVERTED_ALPHA_REFERENCE, whatever the display's own test;
   // false puts the display's test back.
   virtual void SetInvertedAlphaTest(bool /*inverted*/) {}
+  // True: what follows lies at the far end of the depth range (the depth
+  // the buffer is cleared to), so that with the depth test it lands only
+  // where nothing nearer has been drawn; false: the whole range again.
+  virtual void SetFarDepth(bool /*on*/) {}
 
  private:
   // The corners written out for DrawTriangles.
@@ -171,6 +175,10 @@ class PolygonManager {
   float height = 480.0f;
   uint8_t menuMode = 1;   // 1 in the menu display, 0 in the race display
   int renderMode = -1;
+  // 1 while the race's sky (render mode 0) is drawn after the ground: at the
+  // far depth with the depth test, so it covers only what the ground left
+  // uncovered, and leaving the mode keeps the ground's depth.
+  uint8_t skyAfterGround = 0;
   BucketState current;    // translucent state of the current render mode
   int opaqueCount = 0;       // triangles batched into opaque buckets since their pass
   int translucentCount = 0;  // triangles batched into translucent buckets since their pass

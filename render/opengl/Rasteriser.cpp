@@ -289,6 +289,12 @@ void Rasteriser::Flush(int tag) {
   }
 }
 
+void Rasteriser::SetSkyAfterGround(int on) {
+  if (Running()) {
+    gPolygonManager->skyAfterGround = on != 0 ? 1 : 0;
+  }
+}
+
 void Rasteriser::FlushAndSwap() {
   if (Running()) {
     gPolygonManager->FlushAndSwap();

@@ -120,6 +120,7 @@ void Rasteriser::SetClearColour(uint32_t) {}
 void Rasteriser::SetFog(int on, uint32_t) { Record("Rasteriser::SetFog(" + std::to_string(on) + ")"); }
 void Rasteriser::SetRenderMode(int) {}
 void Rasteriser::Flush(int tag) { Record("Rasteriser::Flush(" + std::to_string(tag) + ")"); }
+void Rasteriser::SetSkyAfterGround(int) {}
 void Rasteriser::FlushAndSwap() { Record("Rasteriser::FlushAndSwap"); }
 void Rasteriser::SetSortGroup(int code) {
   Record("Rasteriser::SetSortGroup(" + std::to_string(code) + ")");

@@ -65,6 +65,7 @@ class Recorder : public PolygonSink {
   void SetDepthWrite(bool on) override { Add(std::string("DepthWrite ") + (on ? "on" : "off")); }
   void ClearDepth() override { Add("ClearDepth"); }
   void SetFarScale(double factor) override { Add("FarScale " + std::to_string(int(factor))); }
+  void SetFarDepth(bool on) override { Add(std::string("FarDepth ") + (on ? "on" : "off")); }
   void PushModelView() override { Add("Push"); }
   void PopModelView() override { Add("Pop"); }
   void PushOverlay(float x, float y, float z) override {
@@ -395,6 +396,33 @@ TEST_F(PolygonManagerTest, LeavingTheSkyTurnsDepthBackOnAndClearsIt) {
   Race(0);
   manager->SetMode(1);
   EXPECT_EQ(recorder->calls, (Calls{"DepthTest on", "DepthWrite on", "ClearDepth"}));
+}
+
+// Drawn after the ground, the sky lies at the far depth and is depth tested,
+// the sun as well, and leaving it keeps the ground's depth.
+TEST_F(PolygonManagerTest, ASkyAfterTheGroundIsDrawnAtTheFarDepthBehindIt) {
+  Race(1);
+  manager->skyAfterGround = 1;
+  manager->SetMode(0);
+  Opaque(1);
+  Translucent(2);
+  recorder->calls.clear();
+  manager->Flush(0);
+  EXPECT_EQ(recorder->Only({"FarScale", "FarDepth", "Bind", "DepthTest", "ClearDepth"}),
+            (Calls{"FarScale 100", "FarDepth on", "Bind 1", "FarScale 1", "FarDepth off",
+                   "FarScale 100", "FarDepth on", "DepthTest on", "Bind 2", "DepthTest on",
+                   "FarScale 1", "FarDepth off"}));
+  recorder->calls.clear();
+  manager->SetMode(1);
+  EXPECT_EQ(recorder->calls, (Calls{"DepthTest on", "DepthWrite on"}));
+
+  // Drawn first again, the sky is as before: no far depth, the sun untested.
+  manager->skyAfterGround = 0;
+  manager->SetMode(0);
+  Translucent(2);
+  recorder->calls.clear();
+  manager->Flush(0);
+  EXPECT_EQ(recorder->Only({"FarDepth", "DepthTest"}), (Calls{"DepthTest off", "DepthTest on"}));
 }
 
 TEST_F(PolygonManagerTest, TheHudModeDrawsEverythingPendingThenOpensThe2DOverlay) {

@@ -25,6 +25,7 @@ void Rasteriser::SetClearColour(uint32_t) {}
 void Rasteriser::SetFog(int, uint32_t) {}
 void Rasteriser::SetRenderMode(int) {}
 void Rasteriser::Flush(int) {}
+void Rasteriser::SetSkyAfterGround(int) {}
 void Rasteriser::FlushAndSwap() {}
 void Rasteriser::SetDepthTest(int) {}
 void Rasteriser::SetBlend(int) {}

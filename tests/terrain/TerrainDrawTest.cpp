@@ -3,6 +3,7 @@
 // they cause, back faces, the sky dome around the viewer and the cloud drift.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -351,6 +352,32 @@ TEST_F(TerrainFrameTest, TheSkyDomeTurnsWithTheViewButStaysAroundTheViewer) {
     EXPECT_EQ(sky[0].corner[k].z, skyMoved[0].corner[k].z);
   }
   EXPECT_NE(sky[0].corner[0].z, skyTurned[0].corner[0].z);
+}
+
+// The OpenGL build draws the ground first and the sky after it, behind it;
+// the dome is drawn with the clouds where the frame found them.
+TEST_F(TerrainFrameTest, TheGroundIsDrawnBeforeTheSkyBehindIt) {
+  AddDome(&terrain_->skyDome);
+  gCloudSpeed = 3;
+  gFrameTimeFactor = 2.0f;
+  const Vec3 forward = {0.0f, -0.2f, 0.98f};
+  Vec3 unit;
+  forward.NormalizedTo(&unit);
+  terrain_->Draw(LookAlong({0.0f, kGround * 5.25f + 50.0f, -8000.0f}, unit));
+  const auto drawn = rasteriser_.Take();
+  gCloudSpeed = 1;
+  gFrameTimeFactor = 0.0f;
+  ASSERT_FALSE(drawn.empty());
+  const auto firstSky = std::find_if(drawn.begin(), drawn.end(),
+                                     [](const RecordedTriangle& t) { return t.texture == 7; });
+  ASSERT_NE(firstSky, drawn.end());
+  EXPECT_GT(firstSky - drawn.begin(), 0) << "the ground comes first";
+  for (auto t = firstSky; t != drawn.end(); ++t) {
+    EXPECT_TRUE(t->texture == 7 || t->texture == 8) << "nothing of the ground after the sky";
+  }
+  EXPECT_FLOAT_EQ(firstSky->corner[1].s, 0.5f) << "the clouds drift after the dome is drawn";
+  EXPECT_EQ(gPolygonManager->skyAfterGround, 0) << "only while the sky is drawn";
+  EXPECT_EQ(gPolygonManager->renderMode, 1) << "the ground's mode again";
 }
 
 TEST_F(TerrainFrameTest, CloudsDriftWithTheFrameTimeButTheSunStays) {

@@ -150,6 +150,43 @@ int16_t BoxPointClipCode(TerrainManagger* t, int32_t k) {
   return code;
 }
 
+constexpr int kSiblings = 4;
+
+// Squared distance from the viewer to the centre of a node's box, the mean
+// of its eight corners.
+float ViewerDistance(const TerrainManagger& t, const QuadNode& box) {
+  Vec3 centre = {0.0f, 0.0f, 0.0f};
+  for (int32_t k : box.corner) centre.Add(t.boxPoints[k]);
+  centre.ScaleInPlace(1.0f / 8.0f);
+  Vec3 d;
+  centre.Minus(&d, gTerrainViewPosition);
+  return d.LengthSquared();
+}
+
+// The siblings of the chain that starts at first, the box nearest the viewer
+// first: opaque ground drawn front to back leaves less behind it to shade,
+// and the depth test keeps the picture. 0 for a chain of another length,
+// walked in its own order.
+int NearFirst(const TerrainManagger& t, int first, int order[kSiblings]) {
+  int count = 0;
+  float distance[kSiblings];
+  for (int n = first; n != -1; n = t.nodes[n].next) {
+    if (count == kSiblings) return 0;
+    order[count] = n;
+    distance[count] = ViewerDistance(t, t.nodes[n]);
+    ++count;
+  }
+  if (count != kSiblings) return 0;
+  // Four entries: an insertion sort, stable for equal distances.
+  for (int i = 1; i < count; ++i) {
+    for (int j = i; j > 0 && distance[j] < distance[j - 1]; --j) {
+      std::swap(distance[j], distance[j - 1]);
+      std::swap(order[j], order[j - 1]);
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 int TerrainManagger::BuildQuadtree(int depth, int colBegin, int colEnd, int rowBegin, int rowEnd) {
@@ -198,7 +235,7 @@ int TerrainManagger::AddBoxPoint(int column, int height, int row) {
 }
 
 void TerrainManagger::WalkQuadtree(int node) {
-  for (int n = node; n != -1; n = nodes[n].next) {
+  const auto walk = [this](int n) {
     const QuadNode& box = nodes[n];
     int anyCode = 0;
     int allCodes = ~0;
@@ -207,10 +244,10 @@ void TerrainManagger::WalkQuadtree(int node) {
       anyCode |= code;
       allCodes &= code;
     }
-    if (allCodes != 0) continue;  // wholly outside one plane
+    if (allCodes != 0) return;  // wholly outside one plane
     if (anyCode != 0 && box.firstChild != -1) {
       WalkQuadtree(box.firstChild);
-      continue;
+      return;
     }
     // Cells of column and row 255 would join the last vertex to the first:
     // the drawn surface has 255 x 255 cells.
@@ -224,5 +261,11 @@ void TerrainManagger::WalkQuadtree(int node) {
     } else {
       DrawCells(box.colBegin, box.rowBegin);
     }
+  };
+  int order[kSiblings];
+  if (NearFirst(*this, node, order) == kSiblings) {
+    for (int n : order) walk(n);
+    return;
   }
+  for (int n = node; n != -1; n = nodes[n].next) walk(n);
 }

@@ -273,6 +273,27 @@ TEST_F(QuadtreeWalkTest, ANarrowViewDrawsOnlyTheCellsNearItsLine) {
   EXPECT_EQ(drawn.size(), size_t(4 * 16 * 2));
 }
 
+// Siblings are walked nearest first, so the ground is drawn roughly front to
+// back: from above the middle of the fourth quarter of the grid (high columns
+// and rows), that quarter comes first and the diagonally opposite one last.
+TEST_F(QuadtreeWalkTest, TheNearerOfFourSiblingsIsDrawnFirst) {
+  const Vec3 eye = {static_cast<float>(terrain_->columnX[192]), 60000.0f,
+                    static_cast<float>(terrain_->rowZ[192])};
+  const auto drawn = DrawFrom(LookAlong(eye, {0, -1, 0}, {0, 0, 1}));
+  ASSERT_EQ(drawn.size(), size_t(255 * 255 * 2));
+  // The mean distance from the eye of each quarter of the triangles drawn.
+  double mean[4] = {};
+  const size_t quarter = drawn.size() / 4;
+  for (size_t i = 0; i < quarter * 4; ++i) {
+    const auto& c = drawn[i].corner[0];
+    mean[i / quarter] += std::sqrt(double(c.x) * c.x + double(c.y) * c.y + double(c.z) * c.z);
+  }
+  EXPECT_LT(mean[0], mean[1]);
+  EXPECT_LT(mean[0], mean[2]);
+  EXPECT_GT(mean[3], mean[1]);
+  EXPECT_GT(mean[3], mean[2]);
+}
+
 TEST_F(QuadtreeWalkTest, ACameraThatIsNotANumberDrawsNoTerrain) {
   Camera camera = LookAlong({0, 60000, 0}, {0, -1, 0}, {0, 0, 1});
   camera.drawPosition.x = NAN;

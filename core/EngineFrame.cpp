@@ -7,6 +7,7 @@
 #include "core/Engine.h"
 #include "core/FrameClock.h"
 #include "core/Log.h"
+#include "platform/Platform.h"
 #include "race/GameLogic.h"
 #include "render/Camera.h"
 #include "render/Rasteriser.h"
@@ -89,6 +90,25 @@ void LogRaceState() {
   }
 }
 
+// Race frames between two lines of the frame rate in the debug log.
+constexpr uint32_t kSwapRateFrames = 100;
+
+// The race's frame rate as the player sees it, counted at the buffer swap:
+// every kSwapRateFrames swaps the debug log gets the swaps per second of
+// wall time since the previous line, the first counted from the race's first
+// swap. Called after each race frame's swap, before the frame is counted.
+void LogSwapRate() {
+  static uint32_t intervalStart = 0;
+  if (gFrameCounter % kSwapRateFrames != 0) return;
+  const uint32_t now = GetTickCount();
+  const int32_t elapsed = TickDiff(now, intervalStart);
+  if (gFrameCounter != 0 && elapsed > 0) {
+    LogPrint("Engine: %.2f frames per second (%u swaps in %d ms)\n",
+             kSwapRateFrames * 1000.0 / elapsed, kSwapRateFrames, elapsed);
+  }
+  intervalStart = now;
+}
+
 }  // namespace
 
 void Engine::Frame() {
@@ -121,6 +141,7 @@ void Engine::Frame() {
   // Glide draws its translucent polygons in FlushAndSwap alone.
   if (!gGlideBuild) gRasteriser.Flush(900);
   gRasteriser.FlushAndSwap();
+  LogSwapRate();
   LogRaceState();
   ++gFrameCounter;
 }

@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""The shipped game's frame rate in a practice race at 640 x 480, driving.
+
+Runs a game program (Grolvane_gl or Grolvane_glide) in a scratch copy of a
+data folder, on an X display of the caller's, plays it with keys typed by
+xdotool as a player would (Single player, Practice, Drive), holds the
+throttle and reads the frame rate the game writes to its debug log
+(GROLVANE_LOG=1) every 100 buffer swaps of the race. The race's screen is
+640 x 480: the copy's option list offers 640 x 480 first, which a new
+profile takes. The first line of the race (the start) is left out; the
+script prints the others and their median, then ends the game.
+
+    DISPLAY=:83 LP_NUM_THREADS=2 tools/scripts/race-fps.py \\
+        build/release/Grolvane_gl build/release/data --seconds 60
+
+To compare two builds, run both in one session on the same display, one
+after the other, with the same llvmpipe settings (LP_NUM_THREADS unset for
+its default threads).
+"""
+import argparse
+import os
+import queue
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+RATE = re.compile(r"Engine: ([0-9.]+) frames per second")
+STEP_LIMIT = 60.0  # seconds a menu step may take
+CURSOR_LIMIT = 20  # Down presses to find an item
+
+
+class Game:
+    def __init__(self, program, folder):
+        env = dict(os.environ, GROLVANE_LOG="1")
+        self.process = subprocess.Popen([program], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.PIPE, text=True, errors="replace")
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stderr:
+            self.lines.put(line.rstrip("\n"))
+        self.lines.put(None)
+
+    def wait_for(self, test, limit=STEP_LIMIT):
+        """The first line from now on for which test is true; exits on time-out or end."""
+        until = time.monotonic() + limit
+        while True:
+            left = until - time.monotonic()
+            if left <= 0:
+                sys.exit("race-fps: timed out waiting in the game's log")
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                continue
+            if line is None:
+                sys.exit("race-fps: the game ended")
+            if test(line):
+                return line
+
+    def drain(self):
+        while True:
+            try:
+                self.lines.get_nowait()
+            except queue.Empty:
+                return
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True).stdout
+
+
+def focus():
+    """Focuses the game's newest window and returns its size, "WxH"."""
+    found = xdotool("search", "--sync", "--name", "^Grolvane$").split()
+    xdotool("windowfocus", "--sync", found[-1])
+    match = re.search(r"Geometry: (\d+x\d+)", xdotool("getwindowgeometry", found[-1]))
+    return match.group(1) if match else "?"
+
+
+def type_key(key):
+    xdotool("keydown", key)
+    time.sleep(0.1)
+    xdotool("keyup", key)
+
+
+def take(game, screen, item):
+    """Downs until the screen's cursor is on the item, then Enter. The item is
+    a caption ("Practice") or a target number (126, the event's Drive)."""
+    prefix = "FrontEnd: screen %d cursor on item " % screen
+    wanted = '"%s"' % item if isinstance(item, str) else "(target %d)" % item
+    for _ in range(CURSOR_LIMIT):
+        game.drain()
+        type_key("Down")
+        if wanted in game.wait_for(lambda l: l.startswith(prefix)):
+            type_key("Return")
+            return
+    sys.exit("race-fps: no item %s on screen %d" % (item, screen))
+
+
+def scratch_copy(data, into):
+    folder = os.path.join(into, "data")
+    shutil.copytree(data, folder, symlinks=True)
+    options = os.path.join(folder, "Cfg", "Options.cfg")
+    with open(options, "rb") as f:
+        text = f.read().decode("latin-1")
+    match = re.search(r"^Resolution=([^\r\n]*)", text, re.M)
+    if match is None or "640x480" not in match.group(1).split(","):
+        sys.exit("race-fps: the option list offers no 640x480")
+    sizes = [s for s in match.group(1).split(",") if s != "640x480"]
+    text = text[:match.start(1)] + ",".join(["640x480"] + sizes) + text[match.end(1):]
+    with open(options, "wb") as f:
+        f.write(text.encode("latin-1"))
+    return folder
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("program", help="Grolvane_gl or Grolvane_glide")
+    parser.add_argument("data", help="the generated data folder")
+    parser.add_argument("--seconds", type=float, default=60.0, help="time driven (60)")
+    args = parser.parse_args()
+    if "DISPLAY" not in os.environ:
+        sys.exit("race-fps: needs DISPLAY")
+    program = os.path.abspath(args.program)
+    with tempfile.TemporaryDirectory(prefix="race-fps-") as scratch:
+        game = Game(program, scratch_copy(args.data, scratch))
+        try:
+            game.wait_for(lambda l: l.startswith("FrontEnd: screen 0"))
+            focus()
+            take(game, 0, "Single player")
+            game.wait_for(lambda l: l.startswith("FrontEnd: screen 2"))
+            take(game, 2, "Practice")
+            game.wait_for(lambda l: l.startswith("FrontEnd: screen 4"))
+            take(game, 4, 126)  # Drive
+            game.wait_for(lambda l: l == "Engine: start the game", 300.0)
+            # The race's display is a window of its own.
+            size = focus()
+            if size != "640x480":
+                sys.exit("race-fps: the race's window is %s, not 640x480" % size)
+            xdotool("keydown", "Up")
+            rates = []
+            until = time.monotonic() + args.seconds
+            while time.monotonic() < until:
+                try:
+                    line = game.lines.get(timeout=max(0.0, until - time.monotonic()))
+                except queue.Empty:
+                    break
+                if line is None:
+                    sys.exit("race-fps: the game ended")
+                match = RATE.search(line)
+                if match:
+                    rates.append(float(match.group(1)))
+                    print(line, flush=True)
+            xdotool("keyup", "Up")
+        finally:
+            game.end()
+    rates = rates[1:]  # the start: the countdown and the first frames
+    if not rates:
+        sys.exit("race-fps: no frame rate in the log; drive longer")
+    print("median %.2f frames per second over %d lines" % (statistics.median(rates), len(rates)))
+
+
+if __name__ == "__main__":
+    main()

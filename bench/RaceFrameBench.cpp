@@ -28,7 +28,9 @@
 // fragment shader invocations llvmpipe counts
 // (GL_FRAGMENT_SHADER_INVOCATIONS_ARB, 0 where the driver has no such
 // query), each per screen pixel, averaged over those frames; each frame's
-// figures go to stderr. With GROLVANE_BENCH_FRAMES=<folder>
+// figures go to stderr. GROLVANE_BENCH_OVERDRAW=textures adds to them each
+// texture index's share of the fragments (the stencil read back around
+// every draw: slow). With GROLVANE_BENCH_FRAMES=<folder>
 // a few frames of the race are read back and written there as raw RGB
 // ("frame_<n>.rgb", 640 x 480, bottom row first) to compare drawings; the
 // other frames then draw no triangles, and the times mean nothing. With
@@ -52,6 +54,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,10 +242,15 @@ class MeasuredSink : public PolygonSink {
   double glMs = 0.0;  // summed over the calls since the caller last cleared it
   bool countFragments = false;  // this frame: read the counts back before its swap
 
-  void BindTexture(int index) override { Timed([&] { sink_->BindTexture(index); }); }
+  void BindTexture(int index) override {
+    bound_ = index;
+    Timed([&] { sink_->BindTexture(index); });
+  }
   void DrawTriangles(const float* positions, const uint8_t* colours, const float* texCoords,
                      int vertexCount) override {
+    const double before = byTexture ? StencilSum() : 0.0;
     Timed([&] { sink_->DrawTriangles(positions, colours, texCoords, vertexCount); });
+    if (byTexture) texturePixels_[bound_] += StencilSum() - before;
   }
   void DrawIndexedTriangles(const BatchVertex* vertices, int vertexCount, const uint16_t* indices,
                             int indexCount, TriangleStream stream) override {
@@ -285,6 +293,10 @@ class MeasuredSink : public PolygonSink {
   // Per screen pixel, averaged over the frames counted; each frame to stderr.
   double rasterised = 0.0, passed = 0.0, shaded = 0.0;
   int framesCounted = 0;
+  // GROLVANE_BENCH_OVERDRAW=textures: the fragments of each texture's draws
+  // as well, per screen pixel, read back around every draw of the frames
+  // counted (slow).
+  bool byTexture = false;
 
  private:
   template <class Call>
@@ -294,8 +306,12 @@ class MeasuredSink : public PolygonSink {
     glMs += ThreadCpuMs() - start;
   }
   void ReadFragmentCounts();
+  // The stencil's fragments so far in a counted frame, else 0.
+  double StencilSum();
 
   std::unique_ptr<PolygonSink> sink_;
+  int bound_ = -1;
+  std::map<int, double> texturePixels_;
   GLuint queries_[2] = {0, 0};
   bool shadedQuery_ = false;
 };
@@ -322,15 +338,21 @@ bool MeasuredSink::BeginFragmentCount() {
   return true;
 }
 
-void MeasuredSink::ReadFragmentCounts() {
-  countFragments = false;
-  glEndQuery(GL_SAMPLES_PASSED);
-  if (shadedQuery_) glEndQuery(kShadedQuery);
+double MeasuredSink::StencilSum() {
+  if (!countFragments) return 0.0;
   std::vector<unsigned char> stencil(kWidth * kHeight);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, kWidth, kHeight, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
   double sum = 0.0;
   for (unsigned char count : stencil) sum += count;
+  return sum;
+}
+
+void MeasuredSink::ReadFragmentCounts() {
+  glEndQuery(GL_SAMPLES_PASSED);
+  if (shadedQuery_) glEndQuery(kShadedQuery);
+  const double sum = StencilSum();
+  countFragments = false;
   GLuint passedCount = 0, shadedCount = 0;
   glGetQueryObjectuiv(queries_[0], GL_QUERY_RESULT, &passedCount);
   if (shadedQuery_) glGetQueryObjectuiv(queries_[1], GL_QUERY_RESULT, &shadedCount);
@@ -338,6 +360,10 @@ void MeasuredSink::ReadFragmentCounts() {
   const double pixels = kWidth * kHeight;
   std::fprintf(stderr, "fragments per pixel: rasterised %.2f, passed %.2f, shaded %.2f\n",
                sum / pixels, passedCount / pixels, shadedCount / pixels);
+  for (const auto& [texture, count] : texturePixels_) {
+    std::fprintf(stderr, "  texture %d: %.3f\n", texture, count / pixels);
+  }
+  texturePixels_.clear();
   rasterised += sum / pixels;
   passed += passedCount / pixels;
   shaded += shadedCount / pixels;
@@ -385,6 +411,7 @@ void BM_RaceFrame(benchmark::State& state) {
       drawing.reset(keeping);
     }
     MeasuredSink* measured = new MeasuredSink(std::move(drawing));
+    measured->byTexture = countFragments && std::strcmp(std::getenv("GROLVANE_BENCH_OVERDRAW"), "textures") == 0;
     PolygonManager* display = gPolygonManager;
     gPolygonManager = new PolygonManager(std::unique_ptr<PolygonSink>(measured));
     gPolygonManager->Init();

@@ -192,6 +192,7 @@ class KeptFramesSink : public PolygonSink {
   void SetBlendFactors(GLenum source, GLenum dest) override { sink_->SetBlendFactors(source, dest); }
   void SetAlphaTest(bool on) override { sink_->SetAlphaTest(on); }
   void SetInvertedAlphaTest(bool inverted) override { sink_->SetInvertedAlphaTest(inverted); }
+  void SetFarDepth(bool on) override { sink_->SetFarDepth(on); }
   void SetDepthTest(bool on) override { sink_->SetDepthTest(on); }
   void SetDepthWrite(bool on) override { sink_->SetDepthWrite(on); }
   void ClearDepth() override { sink_->ClearDepth(); }
@@ -269,6 +270,7 @@ class MeasuredSink : public PolygonSink {
   void SetInvertedAlphaTest(bool inverted) override {
     Timed([&] { sink_->SetInvertedAlphaTest(inverted); });
   }
+  void SetFarDepth(bool on) override { Timed([&] { sink_->SetFarDepth(on); }); }
   void SetDepthTest(bool on) override { Timed([&] { sink_->SetDepthTest(on); }); }
   void SetDepthWrite(bool on) override { Timed([&] { sink_->SetDepthWrite(on); }); }
   void ClearDepth() override { Timed([&] { sink_->ClearDepth(); }); }
@@ -380,9 +382,8 @@ void BM_RaceFrame(benchmark::State& state) {
   const char* limit = std::getenv("GROLVANE_BENCH_FRAME_LIMIT");
   const bool countFragments = std::getenv("GROLVANE_BENCH_OVERDRAW") != nullptr;
   const int budget = limit != nullptr ? std::atoi(limit) : kFrameBudget;
-  std::vector<double> wall, cpu;
-  BatchSeries batch;
   std::vector<double> wall, cpu, main, mainGl, mainGame;
+  BatchSeries batch;
   double loadMs = 0.0;
   int carsLoaded = 0;
   for (auto _ : state) {

@@ -101,17 +101,20 @@ void main() {
 }
 )";
 
+// The fragment shader is built once per combination of fog on or off, the
+// alpha compare code and the colour combine, each chosen by the #defines put
+// before it (FOG, ALPHA_COMPARE, COLOUR_ADD): the software rasteriser runs
+// both sides of a branch on a uniform, so a single shader would pay for the
+// fog lookup and every alpha compare on every fragment.
+//
 // Fog entry i stands for w_i = 2^(3 + i/4) / (8 - i mod 4): four entries per
 // octave of w at 1, 8/7, 4/3 and 8/5 of its start.
-const char* const kFragmentShader = R"(#version 130
+const char* const kFragmentShader = R"(
 noperspective in vec4 vColour;
 noperspective in float vOow;
 in vec2 vTexture;
 uniform sampler2D uTexture;
-uniform int uColourAdd;     // 0 texture x vertex, 1 texture + vertex
-uniform int uAlphaCompare;  // Glide compare code
 uniform float uAlphaReference;
-uniform int uFog;
 uniform float uFogTable[64];
 uniform vec3 uFogColour;
 out vec4 fragColour;
@@ -127,23 +130,40 @@ float FogAt(float w) {
   return mix(uFogTable[i], uFogTable[i + 1], t);
 }
 bool Passes(float a) {
-  if (uAlphaCompare == 0) return false;
-  if (uAlphaCompare == 1) return a < uAlphaReference;
-  if (uAlphaCompare == 2) return a == uAlphaReference;
-  if (uAlphaCompare == 3) return a <= uAlphaReference;
-  if (uAlphaCompare == 4) return a > uAlphaReference;
-  if (uAlphaCompare == 5) return a != uAlphaReference;
-  if (uAlphaCompare == 6) return a >= uAlphaReference;
+#if ALPHA_COMPARE == 0
+  return false;
+#elif ALPHA_COMPARE == 1
+  return a < uAlphaReference;
+#elif ALPHA_COMPARE == 2
+  return a == uAlphaReference;
+#elif ALPHA_COMPARE == 3
+  return a <= uAlphaReference;
+#elif ALPHA_COMPARE == 4
+  return a > uAlphaReference;
+#elif ALPHA_COMPARE == 5
+  return a != uAlphaReference;
+#elif ALPHA_COMPARE == 6
+  return a >= uAlphaReference;
+#else
   return true;
+#endif
 }
 void main() {
   vec4 texel = texture(uTexture, vTexture);
   vec4 colour;
-  colour.rgb = uColourAdd == 1 ? min(texel.rgb + vColour.rgb, 1.0) : texel.rgb * vColour.rgb;
+#if COLOUR_ADD
+  colour.rgb = min(texel.rgb + vColour.rgb, 1.0);
+#else
+  colour.rgb = texel.rgb * vColour.rgb;
+#endif
   colour.a = texel.a * vColour.a;
+#if ALPHA_COMPARE != 7
   if (!Passes(floor(colour.a * 255.0 + 0.5))) discard;
+#endif
   float w = 1.0 / vOow;
-  if (uFog == 1) colour.rgb = mix(colour.rgb, uFogColour, FogAt(w) / 255.0);
+#if FOG
+  colour.rgb = mix(colour.rgb, uFogColour, FogAt(w) / 255.0);
+#endif
   fragColour = colour;
   // The W-buffer: log2 w from 2^-8 to 2^20 over the 24-bit range.
   gl_FragDepth = clamp((log2(w) + 8.0) / 28.0, 0.0, 1.0);
@@ -160,17 +180,28 @@ struct ShaderVertex {
 };
 
 struct Uniforms {
-  GLint screen = -1, texRange = -1, texture = -1, colourAdd = -1, alphaCompare = -1,
-        alphaReference = -1, fog = -1, fogTable = -1, fogColour = -1;
+  GLint screen = -1, texRange = -1, texture = -1, alphaReference = -1, fogTable = -1,
+        fogColour = -1;
 };
+
+// One build of the fragment shader (see kFragmentShader), made when a draw
+// first needs it.
+struct Program {
+  GLuint id = 0;
+  Uniforms uniforms;
+  int fogVersion = -1;  // GlideState::fogVersion its fog uniforms hold
+};
+
+// Fog on or off x the eight alpha compare codes x the two colour combines.
+constexpr int kProgramCount = 2 * 8 * 2;
 
 struct GlideState {
   SDL_GLContext context = nullptr;
   SDL_Window* window = nullptr;  // the context's window
   bool open = false;
   int width = 0, height = 0;
-  GLuint program = 0, vertexBuffer = 0;
-  Uniforms uniforms;
+  Program programs[kProgramCount];
+  GLuint vertexBuffer = 0;
   GLuint colour[2] = {0, 0};       // textures; [front], [back] by frontIndex
   GLuint framebuffer[2] = {0, 0};
   GLuint depth = 0;
@@ -186,7 +217,7 @@ struct GlideState {
   int fogMode = 0;
   GrFog_t fogTable[GR_FOG_TABLE_SIZE] = {};
   GrColor_t fogColour = 0;
-  bool fogDirty = true;  // table or colour changed since the shader last took them
+  int fogVersion = 0;  // counts the changes of the fog table or colour
   GlideSampling sampling;
   int frameBufferMb = 4;
   int textureMb = 24;
@@ -202,9 +233,11 @@ constexpr int kBatchVertices = 3 * 4096;
 ShaderVertex gBatch[kBatchVertices];
 int gBatchCount = 0;
 
-GLuint CompileShader(GLenum kind, const char* source) {
+// The shader of `header` followed by `source`.
+GLuint CompileShader(GLenum kind, const char* header, const char* source) {
   const GLuint shader = gl.glCreateShader(kind);
-  gl.glShaderSource(shader, 1, &source, nullptr);
+  const char* const parts[2] = {header, source};
+  gl.glShaderSource(shader, 2, parts, nullptr);
   gl.glCompileShader(shader);
   GLint ok = 0;
   gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -218,42 +251,66 @@ GLuint CompileShader(GLenum kind, const char* source) {
   return shader;
 }
 
-bool BuildProgram() {
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+int ProgramIndex(bool fog, int alphaCompare, bool colourAdd) {
+  return (fog ? 16 : 0) + (alphaCompare & 7) * 2 + (colourAdd ? 1 : 0);
+}
+
+// Builds programs[index]; false (with the reason on stderr) when the
+// display cannot.
+bool BuildProgram(int index) {
+  char header[128];
+  std::snprintf(header, sizeof header,
+                "#version 130\n#define FOG %d\n#define ALPHA_COMPARE %d\n#define COLOUR_ADD %d\n",
+                index / 16, (index / 2) & 7, index & 1);
+  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, "", kVertexShader);
+  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, header, kFragmentShader);
   if (vertex == 0 || fragment == 0) return false;
-  GlideState& g = gGlide;
-  g.program = gl.glCreateProgram();
-  gl.glAttachShader(g.program, vertex);
-  gl.glAttachShader(g.program, fragment);
-  gl.glBindAttribLocation(g.program, ATTR_POSITION, "aPosition");
-  gl.glBindAttribLocation(g.program, ATTR_OOW, "aOow");
-  gl.glBindAttribLocation(g.program, ATTR_COLOUR, "aColour");
-  gl.glBindAttribLocation(g.program, ATTR_TEXTURE, "aTexture");
-  gl.glBindFragDataLocation(g.program, 0, "fragColour");
-  gl.glLinkProgram(g.program);
+  Program& program = gGlide.programs[index];
+  const GLuint id = gl.glCreateProgram();
+  program.id = id;
+  gl.glAttachShader(id, vertex);
+  gl.glAttachShader(id, fragment);
+  gl.glBindAttribLocation(id, ATTR_POSITION, "aPosition");
+  gl.glBindAttribLocation(id, ATTR_OOW, "aOow");
+  gl.glBindAttribLocation(id, ATTR_COLOUR, "aColour");
+  gl.glBindAttribLocation(id, ATTR_TEXTURE, "aTexture");
+  gl.glBindFragDataLocation(id, 0, "fragColour");
+  gl.glLinkProgram(id);
   gl.glDeleteShader(vertex);
   gl.glDeleteShader(fragment);
   GLint ok = 0;
-  gl.glGetProgramiv(g.program, GL_LINK_STATUS, &ok);
+  gl.glGetProgramiv(id, GL_LINK_STATUS, &ok);
   if (ok == 0) {
     char log[1024] = {};
-    gl.glGetProgramInfoLog(g.program, sizeof log, nullptr, log);
+    gl.glGetProgramInfoLog(id, sizeof log, nullptr, log);
     std::fprintf(stderr, "Glide: program: %s\n", log);
+    gl.glDeleteProgram(id);
+    program.id = 0;
     return false;
   }
-  Uniforms& u = g.uniforms;
-  u.screen = gl.glGetUniformLocation(g.program, "uScreen");
-  u.texRange = gl.glGetUniformLocation(g.program, "uTexRange");
-  u.texture = gl.glGetUniformLocation(g.program, "uTexture");
-  u.colourAdd = gl.glGetUniformLocation(g.program, "uColourAdd");
-  u.alphaCompare = gl.glGetUniformLocation(g.program, "uAlphaCompare");
-  u.alphaReference = gl.glGetUniformLocation(g.program, "uAlphaReference");
-  u.fog = gl.glGetUniformLocation(g.program, "uFog");
-  u.fogTable = gl.glGetUniformLocation(g.program, "uFogTable");
-  u.fogColour = gl.glGetUniformLocation(g.program, "uFogColour");
-  gl.glGenBuffers(1, &g.vertexBuffer);
+  Uniforms& u = program.uniforms;
+  u.screen = gl.glGetUniformLocation(id, "uScreen");
+  u.texRange = gl.glGetUniformLocation(id, "uTexRange");
+  u.texture = gl.glGetUniformLocation(id, "uTexture");
+  u.alphaReference = gl.glGetUniformLocation(id, "uAlphaReference");
+  u.fogTable = gl.glGetUniformLocation(id, "uFogTable");
+  u.fogColour = gl.glGetUniformLocation(id, "uFogColour");
+  program.fogVersion = -1;
   return true;
+}
+
+// The program of the state a fresh context starts in, and the vertex buffer.
+bool BuildFirstProgram() {
+  if (!BuildProgram(ProgramIndex(false, gGlide.alphaCompare, gGlide.colourAdd))) return false;
+  gl.glGenBuffers(1, &gGlide.vertexBuffer);
+  return true;
+}
+
+void DeletePrograms() {
+  for (Program& program : gGlide.programs) {
+    if (program.id != 0) gl.glDeleteProgram(program.id);
+    program = Program{};
+  }
 }
 
 int ContextMajorVersion() {
@@ -351,27 +408,32 @@ void ApplyDepthState() {
 
 float Channel(GrColor_t colour, int shift) { return float((colour >> shift) & 0xFF) / 255.0f; }
 
-// The per-draw state the shader takes; cheap enough to set at every draw.
-void ApplyShaderState() {
+// Puts the program of the current state in use with the per-draw state it
+// takes (cheap enough to set at every draw); false when it cannot be built.
+bool ApplyShaderState() {
   GlideState& g = gGlide;
-  const Uniforms& u = g.uniforms;
-  gl.glUseProgram(g.program);
+  const int index = ProgramIndex(g.fogMode == 2, g.alphaCompare, g.colourAdd);
+  Program& program = g.programs[index];
+  if (program.id == 0 && !BuildProgram(index)) {
+    GlideLogOnce("a shader could not be built: nothing drawn with it");
+    return false;
+  }
+  const Uniforms& u = program.uniforms;
+  gl.glUseProgram(program.id);
   float sRange = 256, tRange = 256;
   GlideTmuBindSource(g.sampling, &sRange, &tRange);
   gl.glUniform2f(u.screen, float(g.width), float(g.height));
   gl.glUniform2f(u.texRange, sRange, tRange);
   gl.glUniform1i(u.texture, 0);
-  gl.glUniform1i(u.colourAdd, g.colourAdd ? 1 : 0);
-  gl.glUniform1i(u.alphaCompare, g.alphaCompare & 7);
   gl.glUniform1f(u.alphaReference, float(g.alphaReference));
-  gl.glUniform1i(u.fog, g.fogMode == 2 ? 1 : 0);
-  if (g.fogDirty) {
+  if (program.fogVersion != g.fogVersion) {
     float table[GR_FOG_TABLE_SIZE];
     for (int i = 0; i < GR_FOG_TABLE_SIZE; ++i) table[i] = g.fogTable[i];
     gl.glUniform1fv(u.fogTable, GR_FOG_TABLE_SIZE, table);
     gl.glUniform3f(u.fogColour, Channel(g.fogColour, 0), Channel(g.fogColour, 8), Channel(g.fogColour, 16));
-    g.fogDirty = false;
+    program.fogVersion = g.fogVersion;
   }
+  return true;
 }
 
 ShaderVertex Converted(const GrVertex& v, float pixelOffset) {
@@ -381,7 +443,7 @@ ShaderVertex Converted(const GrVertex& v, float pixelOffset) {
 
 // Draws the vertices as the primitive under the current state.
 void DrawArrays(GLenum primitive, const ShaderVertex* vertices, int count) {
-  ApplyShaderState();
+  if (!ApplyShaderState()) return;
   gl.glBindBuffer(GL_ARRAY_BUFFER, gGlide.vertexBuffer);
   gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * sizeof(ShaderVertex)), vertices,
                   GL_STREAM_DRAW);
@@ -468,9 +530,10 @@ void grGlideInit() {
     std::fprintf(stderr, "Glide: no OpenGL context: %s\n", SDL_GetError());
     return;
   }
-  if (ContextMajorVersion() < 3 || !LoadEntries() || !BuildProgram()) {
+  if (ContextMajorVersion() < 3 || !LoadEntries() || !BuildFirstProgram()) {
     std::fprintf(stderr, "Glide: OpenGL 3.0 or later needed, the display gives %s\n",
                  GlideContextVersion());
+    DeletePrograms();
     SDL_GL_DeleteContext(g.context);
     g.context = nullptr;
   }
@@ -526,7 +589,7 @@ void grGlideShutdown() {
   grSstWinClose();
   GlideTmuReset();
   gl.glDeleteBuffers(1, &g.vertexBuffer);
-  gl.glDeleteProgram(g.program);
+  DeletePrograms();
   SDL_GL_MakeCurrent(g.window, nullptr);
   SDL_GL_DeleteContext(g.context);
   // The test settings outlive the context.
@@ -652,14 +715,14 @@ void grFogColorValue(GrColor_t colour) {
   if (colour == gGlide.fogColour) return;
   DrawBatch();
   gGlide.fogColour = colour;
-  gGlide.fogDirty = true;
+  ++gGlide.fogVersion;
 }
 
 void grFogTable(const GrFog_t table[GR_FOG_TABLE_SIZE]) {
   if (std::memcmp(gGlide.fogTable, table, sizeof gGlide.fogTable) == 0) return;
   DrawBatch();
   std::memcpy(gGlide.fogTable, table, sizeof gGlide.fogTable);
-  gGlide.fogDirty = true;
+  ++gGlide.fogVersion;
 }
 
 void grDrawTriangle(const GrVertex* a, const GrVertex* b, const GrVertex* c) {
@@ -692,6 +755,12 @@ void grBufferSwap(int) {
   GlideState& g = gGlide;
   if (!g.open) return;
   DrawBatch();
+  { static int dumpFrame = 0; const char* dumpDir = std::getenv("TMP_GLIDE_DUMP"); ++dumpFrame;
+    if (dumpDir != nullptr && dumpFrame % 50 == 0) { std::vector<uint8_t> px(size_t(g.width) * g.height * 4);
+      gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, g.framebuffer[BufferIndex(GR_BUFFER_BACKBUFFER)]);
+      glReadPixels(0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+      char path[512]; std::snprintf(path, sizeof path, "%s/f%04d.rgba", dumpDir, dumpFrame);
+      if (FILE* f = std::fopen(path, "wb")) { std::fwrite(px.data(), 1, px.size(), f); std::fclose(f); } } }
   g.frontIndex = 1 - g.frontIndex;
   Present();
 }

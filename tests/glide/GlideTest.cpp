@@ -2,6 +2,7 @@
 // buffers are read back as 5-6-5 pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -205,6 +206,34 @@ TEST_F(GlideSuite, FogTableAndDrawnFogFollowTheExp2Law) {
   grFogMode(0);
   DrawRect(100, 100, 200, 200, 1 / 1000.0f, kWhite);
   EXPECT_TRUE(Near565(ReadPixel(1, 150, 150), 0xFFFF));
+}
+
+// Each combination of fog, alpha compare and colour combine draws with a
+// shader of its own: a fog table set while one is in use reaches the others.
+TEST_F(GlideSuite, FogTableReachesEveryCombineAndAlphaTest) {
+  GrFog_t clear[GR_FOG_TABLE_SIZE] = {}, full[GR_FOG_TABLE_SIZE];
+  std::fill(full, full + GR_FOG_TABLE_SIZE, GrFog_t(255));
+  grFogMode(2);
+  grFogColorValue(kBluePacked);
+  grFogTable(clear);
+  grColorCombine(4, 8, 0, 1, 0);  // texture + vertex colour
+  DrawRect(100, 100, 200, 200, 1 / 100.0f, kWhite);
+  EXPECT_EQ(ReadPixel(1, 150, 150), 0xFFFF);
+  grColorCombine(3, 1, 0, 1, 0);  // texture x vertex colour
+  grFogTable(full);
+  DrawRect(100, 100, 200, 200, 1 / 100.0f, kWhite);
+  EXPECT_EQ(ReadPixel(1, 150, 150), Pixel565(kBlue));
+  grBufferClear(kBlackPacked, 0, 0xFFFF);
+  grColorCombine(4, 8, 0, 1, 0);
+  DrawRect(100, 100, 200, 200, 1 / 100.0f, kWhite);
+  EXPECT_EQ(ReadPixel(1, 150, 150), Pixel565(kBlue)) << "texture + vertex colour";
+  grBufferClear(kBlackPacked, 0, 0xFFFF);
+  grColorCombine(3, 1, 0, 1, 0);
+  grAlphaTestFunction(6);  // alpha >= 0 passes
+  DrawRect(100, 100, 200, 200, 1 / 100.0f, kWhite);
+  EXPECT_EQ(ReadPixel(1, 150, 150), Pixel565(kBlue)) << "alpha test";
+  grAlphaTestFunction(7);
+  grFogMode(0);
 }
 
 TEST_F(GlideSuite, BothBuffersKeepTheirContentsAcrossSwaps) {

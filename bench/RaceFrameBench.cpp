@@ -60,6 +60,7 @@
 #include <vector>
 
 #include "bench/BenchDisplay.h"
+#include "bench/FrameHitches.h"
 #include "car/CarManagger.h"
 #include "core/Controls.h"
 #include "core/Engine.h"
@@ -386,7 +387,9 @@ void BM_RaceFrame(benchmark::State& state) {
   BatchSeries batch;
   double loadMs = 0.0;
   int carsLoaded = 0;
+  bench::FrameHitches hitches;
   for (auto _ : state) {
+    hitches.Clear();
     wall.clear();
     cpu.clear();
     batch.Clear();
@@ -436,10 +439,12 @@ void BM_RaceFrame(benchmark::State& state) {
       const double wallStart = WallMs();
       const double cpuStart = CpuMs();
       gPolygonManager->counters = BatchCounters{};
+      hitches.Begin(car->physics.physicsClock);
       const double mainStart = ThreadCpuMs();
       gEngine.Frame();
       glFinish();
       const double mainMs = ThreadCpuMs() - mainStart;
+      hitches.End(car->physics.physicsClock, PHYSICS_STEP_MS);
       cpu.push_back(CpuMs() - cpuStart);
       wall.push_back(WallMs() - wallStart);
       batch.Add(gPolygonManager->counters);
@@ -471,6 +476,7 @@ void BM_RaceFrame(benchmark::State& state) {
   state.counters["main_p95"] = Percentile(main, 0.95);
   state.counters["main_gl_med"] = Percentile(mainGl, 0.5);
   state.counters["main_game_med"] = Percentile(mainGame, 0.5);
+  hitches.Report(state);
 }
 
 }  // namespace

@@ -195,11 +195,14 @@ void LightDrawObject(TerrainObjectManagger* m, TerrainDrawObject* object, int32_
 void TerrainObjectManagger::Load(const char* cfgPath, uint8_t weather, uint8_t timeOfDay) {
   Unload();
   gObjectShadowMap = new float[TERRAIN_GRID_POINTS]();
-  visibleList = new int32_t[VISIBLE_LIMIT]();
-  drawLists = new IndexList*[TERRAIN_LIST_LIMIT]();
-  eventDrawLists = new IndexList*[EVENT_LIST_LIMIT]();
-  collisionLists = new IndexList*[TERRAIN_LIST_LIMIT]();
-  eventCollisionLists = new IndexList*[EVENT_LIST_LIMIT]();
+  // Left unset: only the entries below their counts are ever read. Zeroing
+  // them would touch every page of the 2.5 MB lists (a long part of the
+  // race load) where a file fills a few thousand slots.
+  visibleList = new int32_t[VISIBLE_LIMIT];
+  drawLists = new IndexList*[TERRAIN_LIST_LIMIT];
+  eventDrawLists = new IndexList*[EVENT_LIST_LIMIT];
+  collisionLists = new IndexList*[TERRAIN_LIST_LIMIT];
+  eventCollisionLists = new IndexList*[EVENT_LIST_LIMIT];
   gObjectTextureBase = gRasteriser.GetTextureCount();
 
   CfgList cfg;

@@ -305,21 +305,22 @@ class TerrainObjectManagger {
   CollisionTreeNode* collisionTree = nullptr;
   DrawTreeNode* eventDrawTree = nullptr;
   CollisionTreeNode* eventCollisionTree = nullptr;
-  IndexList** drawLists = nullptr;       // owned, TERRAIN_LIST_LIMIT slots
-  IndexList** eventDrawLists = nullptr;  // owned, EVENT_LIST_LIMIT slots
+  // The list arrays and visibleList: owned; the slots from their counts on are unset.
+  IndexList** drawLists = nullptr;       // TERRAIN_LIST_LIMIT slots
+  IndexList** eventDrawLists = nullptr;  // EVENT_LIST_LIMIT slots
   int32_t drawListCount = 0;
   int32_t drawObjectCount = 0;
   int32_t eventDrawListCount = 0;
   int32_t eventDrawObjectCount = 0;
-  IndexList** collisionLists = nullptr;       // owned, TERRAIN_LIST_LIMIT slots
-  IndexList** eventCollisionLists = nullptr;  // owned, EVENT_LIST_LIMIT slots
+  IndexList** collisionLists = nullptr;       // TERRAIN_LIST_LIMIT slots
+  IndexList** eventCollisionLists = nullptr;  // EVENT_LIST_LIMIT slots
   int32_t collisionListCount = 0;
   int32_t physObjectCount = 0;
   int32_t eventCollisionListCount = 0;
   int32_t eventPhysObjectCount = 0;
   int32_t visibleCount = 0;        // entries the walk put into visibleList this frame
   IndexList** walkLists = nullptr; // the lists the draw walk resolves leaves against
-  int32_t* visibleList = nullptr;  // owned, VISIBLE_LIMIT entries; bit 31 = partly in view
+  int32_t* visibleList = nullptr;  // VISIBLE_LIMIT entries; bit 31 = partly in view
   uint16_t textureCount = 0;       // object textures ("TextNum")
 
   TerrainDrawObject* drawObjects[TERRAIN_OBJECT_LIMIT] = {};

@@ -11,6 +11,7 @@
 #include "race/GameLogic.h"
 #include "render/Camera.h"
 #include "render/Mesh.h"
+#include "render/MeshLighting.h"
 #include "render/opengl/MeshRenderer.h"
 #include "terrain/TerrainManagger.h"
 
@@ -268,6 +269,51 @@ TEST_F(MeshRendererTest, SubmittedCornersAreCopiesMovedIntoCameraSpace) {
   EXPECT_FLOAT_EQ(first.corners[1].u, 0.81f);
   EXPECT_FLOAT_EQ(first.corners[1].v, 0.51f);
   EXPECT_EQ(cube.vertices[0].z, -0.5f) << "the mesh keeps its model-space positions";
+}
+
+// Every corner of every face submitted, lit or not, is its own vertex moved
+// with the draw's camera, exactly as MeshToCamera moves it.
+void ExpectCornersAtTheirVertices(const Mesh& mesh, const Camera& camera,
+                                  const std::vector<Submission>& calls) {
+  for (const Submission& call : calls) {
+    if (call.kind == "begin") continue;
+    const MeshFace& face = mesh.faces[call.texture & ~MESH_TEXTURE_TRANSLUCENT];
+    for (int k = 0; k < 3; ++k) {
+      const RasterVertex& v = mesh.vertices[face.vertex[k]];
+      const Vec3 p = MeshToCamera(Vec3{v.x, v.y, v.z}, camera);
+      EXPECT_EQ(call.corners[k].x, p.x) << "face " << call.texture << " corner " << k;
+      EXPECT_EQ(call.corners[k].y, p.y);
+      EXPECT_EQ(call.corners[k].z, p.z);
+    }
+  }
+}
+
+TEST_F(MeshRendererTest, EachDrawMovesTheVerticesWithItsOwnCameraAndMesh) {
+  // Two draws of the cube from different eyes, then a smaller cube with the
+  // same vertex numbers: no draw may keep positions of the one before.
+  Mesh small;
+  BuildCube(&small);
+  for (int i = 0; i < small.vertexCount; ++i) small.vertices[i].x *= 0.5f;
+  struct Step {
+    Mesh* mesh;
+    Vec3 eye;
+    float turn;  // degrees about y
+    bool lit;
+  } const steps[] = {{&cube, {2, -3, -6}, 0.0f, true},   {&cube, {1, 2, -5}, 20.0f, true},
+                     {&small, {1, 2, -5}, 20.0f, true},  {&cube, {0, 0, -6}, 0.0f, false},
+                     {&small, {0, 1, -7}, 10.0f, false}, {&cube, {0, 1, -7}, 10.0f, true}};
+  for (const Step& step : steps) {
+    recorder.calls.clear();
+    Eye(step.eye.x, step.eye.y, step.eye.z);
+    camera.matrix.SetRotationY(step.turn);
+    if (step.lit) {
+      Draw(*step.mesh);
+    } else {
+      DrawMeshFaces(*step.mesh, camera, recorder);
+    }
+    ASSERT_FALSE(recorder.calls.empty());
+    ExpectCornersAtTheirVertices(*step.mesh, camera, recorder.calls);
+  }
 }
 
 TEST_F(MeshRendererTest, TranslucentFacesAreDrawnFromBehindWithHalfAlphaAndTheirWordUnflagged) {

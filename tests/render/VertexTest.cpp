@@ -6,6 +6,7 @@
 
 #include "render/Camera.h"
 #include "render/RasterVertex.h"
+#include "render/VertexCache.h"
 
 namespace {
 
@@ -163,6 +164,30 @@ TEST_F(VertexTest, SetWritesNineFloatsAndKeepsCodeScreenPositionAndDepth) {
   const float actual[] = {vertex.x, vertex.y, vertex.z, vertex.u, vertex.v,
                           vertex.r, vertex.g, vertex.b, vertex.a};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(actual[i], expected[i]) << "float " << i;
+}
+
+TEST(VertexCache, AnEntryIsMissingOncePerDrawAndEveryDrawStartsEmpty) {
+  VertexCache<int> cache;
+  bool missing = false;
+  for (int draw = 1; draw <= 3; ++draw) {
+    cache.Begin(4);
+    bool seen[4] = {};
+    for (int i : {2, 0, 2, 3, 0, 2}) {
+      int& entry = cache.Entry(i, &missing);
+      EXPECT_EQ(missing, !seen[i]) << "draw " << draw << " entry " << i;
+      if (missing) entry = 100 * draw + i;
+      seen[i] = true;
+      EXPECT_EQ(entry, 100 * draw + i) << "draw " << draw << " entry " << i;
+    }
+  }
+  // A larger draw grows the arrays and starts empty too.
+  cache.Begin(9);
+  cache.Entry(2, &missing);
+  EXPECT_TRUE(missing);
+  cache.Entry(8, &missing);
+  EXPECT_TRUE(missing);
+  cache.Entry(8, &missing);
+  EXPECT_FALSE(missing);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "render/Camera.h"
 #include "render/RasterVertex.h"
 #include "render/Rasteriser.h"
+#include "render/VertexCache.h"
 #include "render/ViewClip.h"
 #include "terrain/TerrainManagger.h"
 #include "terrain/TerrainObjectManagger.h"
@@ -248,17 +249,15 @@ void ApplyTint(int32_t tint, RasterVertex* corner) {
   }
 }
 
-// Bushes sway: each corner moves on the sine table by the three phases,
-// offset by the bits of its own colour so neighbouring corners differ.
-void Wobble(const TerrainObjectManagger& m, RasterVertex corner[3]) {
-  for (int k = 0; k < 3; ++k) {
-    uint32_t bits;
-    std::memcpy(&bits, &corner[k].r, sizeof bits);
-    const int32_t p = static_cast<int32_t>(bits & 0xffffu);
-    corner[k].x += m.sineTable[(p + m.animCounters[0]) & 511];
-    corner[k].y += m.sineTable[(p + m.animCounters[1]) & 511];
-    corner[k].z += m.sineTable[(p + m.animCounters[2]) & 511];
-  }
+// Bushes sway: a corner moves on the sine table by the three phases, offset
+// by the bits of its own colour so neighbouring corners differ.
+void Wobble(const TerrainObjectManagger& m, RasterVertex* corner) {
+  uint32_t bits;
+  std::memcpy(&bits, &corner->r, sizeof bits);
+  const int32_t p = static_cast<int32_t>(bits & 0xffffu);
+  corner->x += m.sineTable[(p + m.animCounters[0]) & 511];
+  corner->y += m.sineTable[(p + m.animCounters[1]) & 511];
+  corner->z += m.sineTable[(p + m.animCounters[2]) & 511];
 }
 
 void MoveToCamera(RasterVertex* corner) {
@@ -305,45 +304,88 @@ void DrawClippedFace(const RasterVertex corner[3], bool water, int texture) {
   }
 }
 
-// One face of the transformed object in scratchBlock; `clipped`: the Glide
-// build clips it (box partly in view, or the object awake).
-void DrawFace(const TerrainObjectManagger& m, const TerrainDrawObject& object,
-              const ObjectFace& face, bool clipped) {
-  const ObjectBlock& scratch = *m.scratchBlock;
-  const bool picture = object.type == OBJECT_DRAW_PICTURE || object.type == OBJECT_DRAW_SIGN;
-  RasterVertex corner[3];
-  for (int k = 0; k < 3; ++k) {
-    const int vertex = face.vertex[k];
-    const Vec3& p = scratch.vertices[vertex];
-    const float light = 255.0f * object.vertexLight[vertex].light;
-    corner[k].Set(p.x, p.y, p.z, face.u[2 - k], face.v[2 - k], light, light, light, 255.0f);
-    ApplyTint(m.tint, &corner[k]);
-    if (picture) {
-      HeadlightVertexCamera(&corner[k]);
-    } else {
-      HeadlightVertex(&corner[k]);
-    }
+// Corner k of a face at its vertex: the vertex light, tint and headlights.
+void LightCorner(const TerrainObjectManagger& m, const TerrainDrawObject& object, int vertex,
+                 bool picture, float u, float v, RasterVertex* corner) {
+  const Vec3& p = m.scratchBlock->vertices[vertex];
+  const float light = 255.0f * object.vertexLight[vertex].light;
+  corner->Set(p.x, p.y, p.z, u, v, light, light, light, 255.0f);
+  ApplyTint(m.tint, corner);
+  if (picture) {
+    HeadlightVertexCamera(corner);
+  } else {
+    HeadlightVertex(corner);
   }
-  const bool water = object.type == OBJECT_DRAW_WATER;
-  if (object.type == OBJECT_DRAW_WOBBLE) Wobble(m, corner);
-  if (water) WaterVertices(corner);
-  if (!picture) {
-    for (RasterVertex& c : corner) MoveToCamera(&c);
+}
+
+// The object's corners by vertex, lit, swayed and in camera space, all but
+// their texture coordinates, which are the face's: a vertex shared by several
+// faces is done once. Water, whose colour and texture drift together, and
+// pictures take the face-by-face path.
+VertexCache<RasterVertex> gObjectCorners;
+
+const RasterVertex& FinishedCorner(const TerrainObjectManagger& m, const TerrainDrawObject& object,
+                                   int vertex) {
+  bool missing = false;
+  RasterVertex& corner = gObjectCorners.Entry(vertex, &missing);
+  if (missing) {
+    LightCorner(m, object, vertex, false, 0.0f, 0.0f, &corner);
+    if (object.type == OBJECT_DRAW_WOBBLE) Wobble(m, &corner);
+    MoveToCamera(&corner);
   }
+  return corner;
+}
+
+bool CornersShared(const TerrainDrawObject& object) {
+  return object.type != OBJECT_DRAW_WATER && object.type != OBJECT_DRAW_PICTURE &&
+         object.type != OBJECT_DRAW_SIGN;
+}
+
+// A face's camera-space corners to the rasteriser; `clipped`: the Glide build
+// clips it (box partly in view, or the object awake).
+void SubmitFace(RasterVertex corner[3], bool water, bool clipped, int texture) {
   if (gGlideBuild && clipped) {
-    DrawClippedFace(corner, water, face.texture);
+    DrawClippedFace(corner, water, texture);
     return;
   }
   if (gGlideBuild) {
-    for (RasterVertex& c : corner) c.Project();
+    for (int k = 0; k < 3; ++k) corner[k].Project();
   }
   if (water) {
     gRasteriser.BeginTranslucent(kWaterTranslucency);
     gRasteriser.SetSortGroup(kWaterSortGroup);
-    gRasteriser.DrawTranslucentTriangle(&corner[0], &corner[1], &corner[2], face.texture);
+    gRasteriser.DrawTranslucentTriangle(&corner[0], &corner[1], &corner[2], texture);
   } else {
-    gRasteriser.DrawTriangle(&corner[0], &corner[1], &corner[2], face.texture);
+    gRasteriser.DrawTriangle(&corner[0], &corner[1], &corner[2], texture);
   }
+}
+
+// One face of the transformed object in scratchBlock.
+void DrawFace(const TerrainObjectManagger& m, const TerrainDrawObject& object,
+              const ObjectFace& face, bool clipped) {
+  if (CornersShared(object)) {
+    // Copied straight from the finished corners: no cleared array first.
+    RasterVertex corner[3] = {FinishedCorner(m, object, face.vertex[0]),
+                              FinishedCorner(m, object, face.vertex[1]),
+                              FinishedCorner(m, object, face.vertex[2])};
+    for (int k = 0; k < 3; ++k) {
+      corner[k].u = face.u[2 - k];
+      corner[k].v = face.v[2 - k];
+    }
+    SubmitFace(corner, false, clipped, face.texture);
+    return;
+  }
+  const bool picture = object.type == OBJECT_DRAW_PICTURE || object.type == OBJECT_DRAW_SIGN;
+  const bool water = object.type == OBJECT_DRAW_WATER;
+  RasterVertex corner[3];
+  for (int k = 0; k < 3; ++k) {
+    LightCorner(m, object, face.vertex[k], picture, face.u[2 - k], face.v[2 - k], &corner[k]);
+  }
+  if (water) WaterVertices(corner);
+  if (!picture) {
+    for (RasterVertex& c : corner) MoveToCamera(&c);
+  }
+  SubmitFace(corner, water, clipped, face.texture);
 }
 
 // One entry of the visible list.
@@ -358,6 +400,7 @@ void DrawEntry(TerrainObjectManagger& m, int32_t entry) {
   const bool clipped = (entry & VISIBLE_PARTLY) != 0 || (partner != nullptr && partner->active != 0);
   m.TransformObject(object);
   const ObjectBlock& scratch = *m.scratchBlock;
+  gObjectCorners.Begin(scratch.vertexCount);
   for (int32_t f = 0; f < scratch.faceCount; ++f) {
     const ObjectFace& face = scratch.faces[f];
     if (IsFaceVisible(*object, scratch, face)) DrawFace(m, *object, face, clipped);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <new>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/Random.h"
@@ -567,6 +568,46 @@ TEST_F(ObjectDrawTest, CornersCarryTheirVertexLightAndTextureCoordinates) {
     EXPECT_FLOAT_EQ(c.s, uv[k][0]);
     EXPECT_FLOAT_EQ(c.t, 1.0f - uv[k][1]);
   }
+}
+
+TEST_F(ObjectDrawTest, FacesSharingVerticesKeepTheirOwnTextureCoordinatesPerObject) {
+  // A quad of two faces sharing vertices 1 and 2, their corners with other
+  // texture coordinates in each face; two objects of it, lit differently.
+  const int32_t block = AddBlock({{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {100, 100, 0}},
+                                 {Face({0, 0.1f, 0.2f}, {1, 0.3f, 0.4f}, {2, 0.5f, 0.6f}, 4),
+                                  Face({1, 0.7f, 0.8f}, {3, 0.9f, 0.25f}, {2, 0.35f, 0.45f}, 5)});
+  const Vec3 origins[2] = {{0, 0, 0}, {300, -50, 20}};
+  const float lights[2][4] = {{0.2f, 0.4f, 0.6f, 0.8f}, {1.0f, 0.2f, 0.6f, 0.4f}};
+  for (int o = 0; o < 2; ++o) {
+    const int32_t object = AddObject({OBJECT_DRAW_LIT, OBJECT_PHYS_SOLID, block, origins[o]});
+    for (int v = 0; v < 4; ++v) m.drawObjects[object]->vertexLight[v].light = lights[o][v];
+  }
+  const Vec3 position[4] = {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {100, 100, 0}};
+  const std::vector<RecordedTriangle> drawn = Frame();
+  ASSERT_EQ(drawn.size(), 4u);
+  // The batch orders triangles by texture: each is told by its texture (the
+  // face) and its first corner's place (the object).
+  std::set<int> seen;
+  for (const RecordedTriangle& triangle : drawn) {
+    const int f = triangle.texture - 4;
+    ASSERT_TRUE(f == 0 || f == 1) << triangle.texture;
+    const ObjectFace& face = m.blocks[block]->faces[f];
+    const int o = std::fabs(triangle.corner[0].x - position[face.vertex[0]].x) < 1.0f ? 0 : 1;
+    seen.insert(2 * o + f);
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE("object " + std::to_string(o) + " face " + std::to_string(f) + " corner " +
+                   std::to_string(k));
+      const int v = face.vertex[k];
+      const RecordedCorner& c = triangle.corner[k];
+      EXPECT_NEAR(c.x, origins[o].x + position[v].x, 1e-3);
+      EXPECT_NEAR(c.y, origins[o].y + position[v].y, 1e-3);
+      EXPECT_NEAR(c.z, origins[o].z + position[v].z + 1000, 1e-3);
+      EXPECT_EQ(c.r, uint8_t(255.0f * lights[o][v]));
+      EXPECT_FLOAT_EQ(c.s, face.u[2 - k]);
+      EXPECT_FLOAT_EQ(c.t, 1.0f - face.v[2 - k]);
+    }
+  }
+  EXPECT_EQ(seen.size(), 4u) << "each face of each object once";
 }
 
 // ---------------------------------------------------------------------------

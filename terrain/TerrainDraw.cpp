@@ -11,6 +11,7 @@
 #include "race/GameLogic.h"
 #include "render/Camera.h"
 #include "render/Rasteriser.h"
+#include "render/VertexCache.h"
 #include "render/ViewClip.h"
 #include "terrain/TerrainManagger.h"
 
@@ -125,6 +126,10 @@ void PrepareVertex(TerrainManagger* t, int k, CellPass pass) {
   t->clipNeedsProjection[k] = !inside;
 }
 
+// Camera-space positions of the grid vertices of one cell range (CELLS_CAMERA),
+// by grid index: a vertex shared by up to six triangles is moved once.
+VertexCache<Vec3> gCameraGrid;
+
 // Corner k of an unsplit cell triangle, its grid vertex's raster already in
 // the slot. The Glide build caches the corner's clip code and projection in
 // the grid vertex for the frame: a wholly visible node reuses the projection
@@ -133,10 +138,21 @@ void PrepareVertex(TerrainManagger* t, int k, CellPass pass) {
 void PrepareCorner(TerrainManagger* t, int k, int gridIndex, CellPass pass) {
   TerrainVertex& grid = t->vertices[gridIndex];
   RasterVertex& slot = t->clipPolygon[k];
+  if (pass == CELLS_CAMERA) {
+    bool missing = false;
+    Vec3& p = gCameraGrid.Entry(gridIndex, &missing);
+    if (missing) {
+      p = {slot.x, slot.y, slot.z};
+      p.TransformToFrame(gTerrainViewMatrix, gTerrainViewPosition);
+    }
+    slot.x = p.x;
+    slot.y = p.y;
+    slot.z = p.z;
+    return;
+  }
   const bool cached = grid.frameStamp == gTerrainFrame;
-  if (pass == CELLS_CAMERA || !cached || (pass == CELLS_PROJECTED && grid.raster.clipCode != 0)) {
+  if (!cached || (pass == CELLS_PROJECTED && grid.raster.clipCode != 0)) {
     PrepareVertex(t, k, pass);
-    if (pass == CELLS_CAMERA) return;
     grid.frameStamp = gTerrainFrame;
     grid.raster.clipCode = slot.clipCode;
     if (slot.clipCode == 0 || pass == CELLS_PROJECTED) {
@@ -253,6 +269,7 @@ void DrawCellRange(TerrainManagger* t, int colBegin, int rowBegin, CellPass pass
   if (sc < 1 || sr < 1) return;
   const float du = static_cast<float>(sc);
   const float dv = static_cast<float>(sr);
+  if (pass == CELLS_CAMERA) gCameraGrid.Begin(TERRAIN_GRID_POINTS);
   for (int r = rowBegin; r < t->drawRowEnd; r += sr) {
     for (int c = colBegin; c < t->drawColEnd; c += sc) {
       const int cell = TerrainGridIndex(c, r);

@@ -282,16 +282,29 @@ uint16_t CarShadow::GlideShadowTexel(uint16_t value, float illum) {
 
 void CarShadow::Convert(uint8_t* pixels, int width, int height) const {
   if (shadow == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
-  const int texelBytes = gGlideBuild ? 2 : 4;
+  const bool glide = gGlideBuild;
+  const int texelBytes = glide ? 2 : 4;
+  // Column x reads buffer column x * size / width (rounded down), stepped
+  // without a division per texel: `remainder` is x * size mod width.
+  const int columnStep = size / width;
+  const int remainderStep = size % width;
+  uint8_t* out = pixels;
   for (int y = 0; y < height; ++y) {
     const int from = static_cast<int>(static_cast<int64_t>(y) * size / height);
+    const uint16_t* row = shadow + static_cast<size_t>(from) * size;
+    int column = 0;
+    int remainder = 0;
     for (int x = 0; x < width; ++x) {
-      const int column = static_cast<int>(static_cast<int64_t>(x) * size / width);
-      const uint16_t value = shadow[from * size + column];
-      const uint32_t texel =
-          gGlideBuild ? GlideShadowTexel(value, gGlobalIllum) : ShadowTexel(value);
-      uint8_t* out = pixels + (static_cast<size_t>(y) * width + x) * texelBytes;
+      const uint16_t value = row[column];
+      const uint32_t texel = glide ? GlideShadowTexel(value, gGlobalIllum) : ShadowTexel(value);
       for (int c = 0; c < texelBytes; ++c) out[c] = static_cast<uint8_t>(texel >> (8 * c));
+      out += texelBytes;
+      column += columnStep;
+      remainder += remainderStep;
+      if (remainder >= width) {
+        ++column;
+        remainder -= width;
+      }
     }
   }
 }

@@ -321,6 +321,30 @@ TEST(CarShadowRaster, ConversionFillsTheImageByItsOwnRowsAndColumns) {
   EXPECT_EQ(alphaAt(tiny, 2, 1, 1), 2 * 4 + 2);
 }
 
+TEST(CarShadowRaster, EveryImageTexelReadsTheBufferTexelItsPositionScalesTo) {
+  // Sizes that do not divide each other: texel (x, y) of a w x h image reads
+  // buffer texel (x * size / w, y * size / h), rounded down.
+  CarShadow buffer(7);
+  for (int i = 0; i < 49; ++i) buffer.shadow[i] = static_cast<uint16_t>(i * 5 % 256);
+  const int sizes[][2] = {{5, 3}, {7, 7}, {11, 13}, {16, 4}, {1, 1}, {3, 20}};
+  for (const auto& size : sizes) {
+    const int w = size[0];
+    const int h = size[1];
+    std::vector<uint8_t> image(static_cast<size_t>(w) * h * 4);
+    buffer.Convert(image.data(), w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const uint16_t value = buffer.shadow[(y * 7 / h) * 7 + x * 7 / w];
+        const uint32_t texel = CarShadow::ShadowTexel(value);
+        for (int c = 0; c < 4; ++c) {
+          ASSERT_EQ(image[(y * w + x) * 4 + c], static_cast<uint8_t>(texel >> (8 * c)))
+              << w << " x " << h << " at " << x << ", " << y << " byte " << c;
+        }
+      }
+    }
+  }
+}
+
 // A flat body seen from straight above: points at height 1 with triangles of
 // both windings (its top and bottom), one of which faces the sun.
 void FlatBody(CarPhysics* body, const std::vector<Point>& outline,

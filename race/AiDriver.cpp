@@ -31,6 +31,16 @@ constexpr float kFree = 1000.0f;            // obstacle distance when the way is
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kPathPointReached = 1.5f;   // cells
+// How far beside the path's middle a bot keeps while another car is within
+// kPathLaneReach of it, cells, on the side away from that car: two bots
+// side by side keep a car's width and more apart. On its own a bot keeps to
+// the middle, the line the path was laid on (farther out the sample rally's
+// banks and ford ramps stopped a bot).
+constexpr float kPathLane = 0.75f;
+constexpr float kPathLaneReach = 5.0f;
+// The other car must lie this far to one side (cells) for the bot to take
+// the other side; nearer straight ahead or behind, it keeps its side.
+constexpr float kPathLaneSwitch = 0.3f;
 constexpr float kSharpTurn = 0.65f;         // turn factor below which a fast bot brakes
 constexpr float kBrakingSpeed = 0.11f;      // share of MAXSPEED above which it brakes
 constexpr float kHudSpeedScale = 400.0f;    // the speed value as the HUD shows it
@@ -161,13 +171,21 @@ int32_t NearestPoint(float px, float pz) {
 
 float DistanceTo(float x, float z, float px, float pz) { return std::hypot(x - px, z - pz); }
 
-void FollowPath(float px, float pz) {
+// The marker goes to the path point after the nearest one, moved `lane`
+// cells to the right of the path's way there (+ right). Bots that all aimed
+// at the path's middle closed on one line from their places side by side on
+// the grid and drove on rubbing each other, at a crawl through the ford.
+void FollowPath(float px, float pz, float lane) {
   const AiNavigation& nav = AiDriver::navigation;
   int32_t n = NearestPoint(px, pz);
   if (DistanceTo(nav.x[n], nav.z[n], px, pz) < kPathPointReached) n = (n + 1) % nav.count;
   const int32_t next = (n + 1) % nav.count;
-  gTargetMarker[0] = nav.x[next];
-  gTargetMarker[1] = nav.z[next];
+  const float wayX = nav.x[next] - nav.x[n], wayZ = nav.z[next] - nav.z[n];
+  const float length = std::hypot(wayX, wayZ);
+  const float share = length > 0.0f ? lane / length : 0.0f;
+  // Right of the way (x, z) is (-z, x): the turn's sign convention.
+  gTargetMarker[0] = nav.x[next] - wayZ * share;
+  gTargetMarker[1] = nav.z[next] + wayX * share;
 }
 
 void FollowTable(float px, float pz) {
@@ -193,6 +211,38 @@ void FollowTable(float px, float pz) {
     gTargetMarker[0] = nav.x[point];
     gTargetMarker[1] = nav.z[point];
   }
+}
+
+// The lane a bot keeps beside the path's middle, cells (+ right): the side
+// away from the nearest other car within kPathLaneReach, kept while that car
+// is about straight ahead or behind; the middle with no car near.
+float PathLane(const CarManagger& car, AiBotState* bot) {
+  const Vec3& at = car.physics.position;
+  const float rightX = car.physics.axisX.z, rightZ = -car.physics.axisX.x;  // right of the front, -axisX
+  const int cars = std::clamp(int(gCarList.count), 0, int(CARLIST_CAPACITY));
+  float nearestSquared = kPathLaneReach * kPathLaneReach;
+  float beside = 0.0f;  // the nearest car's distance to the right of this one, cells
+  bool near = false;
+  for (int i = 0; i < cars; ++i) {
+    const CarManagger* other = gCarList.cars[i];
+    if (other == nullptr || other == &car || other->physics.frozen != 0) continue;
+    const float dx = (other->physics.position.x - at.x) * kCellsPerWorldUnit;
+    const float dz = (other->physics.position.z - at.z) * kCellsPerWorldUnit;
+    if (!(dx * dx + dz * dz < nearestSquared)) continue;
+    nearestSquared = dx * dx + dz * dz;
+    beside = dx * rightX + dz * rightZ;
+    near = true;
+  }
+  if (!near) {
+    bot->lane = 0;
+  } else if (beside > kPathLaneSwitch) {
+    bot->lane = -1;
+  } else if (beside < -kPathLaneSwitch) {
+    bot->lane = 1;
+  } else if (bot->lane == 0) {
+    bot->lane = (car.physics.netId & 1) != 0 ? -1 : 1;
+  }
+  return static_cast<float>(bot->lane) * kPathLane;
 }
 
 // In a rally the rules have aimed the marker at the bot's next gate, and the
@@ -382,7 +432,7 @@ void AiDriver::Step(CarManagger* car) {
     bot.previousZ = pz;
   }
   if (navigation.count > 0 && config.navigation == AI_NAV_PATH && !TurnBackForGate(&bot, px, pz)) {
-    FollowPath(px, pz);
+    FollowPath(px, pz, PathLane(*car, &bot));
   }
   if (navigation.count > 0 && config.navigation == AI_NAV_TABLE) FollowTable(px, pz);
 

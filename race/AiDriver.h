@@ -70,6 +70,9 @@ struct AiBotState {
   // instead of along its path.
   int32_t backForGate = 0;
   float gateX = 0.0f, gateZ = 0.0f;
+  // The side of the path it keeps beside another car: -1 left, 1 right, 0
+  // the middle.
+  int32_t lane = 0;
 };
 
 // The mode-1 route cache: the last table look-up's start and target points

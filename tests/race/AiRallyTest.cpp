@@ -7,7 +7,8 @@
 // in order, complete the lap within 1.5 x T_h and never go 10 s of race time
 // without passing their next gate. A bot rolled onto its roof after the
 // start rights itself and drives on through its next gates; one come past
-// its gate beside it turns back for the gate.
+// its gate beside it turns back for the gate. Two bots side by side on the
+// grid of a race of four keep about the pace of one alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,13 +51,23 @@ class AiRally : public ai_course_run::CourseRun {
     std::memset(&gNetGameInfo, 0, sizeof gNetGameInfo);
   }
 
-  void Load() {
+  // With a client, a person holds slot 1 and the computer players take
+  // slots 2 and 3, as in a LAN race of two people.
+  void Load(bool withClient = false) {
     network_host::Configure("moorrally", MODE_OFF_ROAD_RALLY);
     gNetGameInfo.rallyLaps = 1;
+    if (withClient) {
+      gNetGameInfo.players[1].playerId = 1;
+      GameConfigPlayer& client = gGameConfig.players[1];
+      CopyName(client.name, "Bo");
+      CopyName(client.carName, gGameConfig.carName);
+      CopyName(client.colourName, gGameConfig.colourName);
+      CopyName(client.engineName, gGameConfig.engineName);
+    }
     gSavedGameConfig = gGameConfig;
     gEngine.Load(gGameConfig.carName, gGameConfig.trackConfigPath);
     ASSERT_FALSE(gFatalPending);
-    ASSERT_EQ(gCarList.count, 3) << "the host and two computer players";
+    ASSERT_EQ(gCarList.count, withClient ? 4 : 3) << "the people and two computer players";
   }
 
   // Frames of the host's fixed-step loop over the first `cars` cars (the
@@ -69,6 +80,8 @@ class AiRally : public ai_course_run::CourseRun {
     for (int frame = 0; frame < kFrameBudget && !done(); ++frame) {
       gTick += kFrameMs;
       gShiftRequest = 0;  // the race keys clear it every frame
+      // The client in slot 1 reports ready as soon as the host is.
+      if (gNetGameInfo.players[1].playerId == 1 && gGameLogic.readyState == 1) gGameLogic.readyState = 2;
       if (hostDrives) {
         scripted_driver::Steer(car[0]->physics, CONTROL_MAX / 2, 70.0f);
         // From its place on the grid the script drives straight over the
@@ -153,13 +166,15 @@ TEST_F(AiRally, BothBotsLapTheRallyWithinHalfAgainTheScriptedDriversTime) {
 
 // Bot 1 struck from the side once the race has started: lifted and rolled
 // over its long axis onto its roof beside the last straight; bot 2 stands
-// frozen off the lap.
+// frozen off the lap. How the car lands is chaotic: with a little less roll
+// it tumbled on over its roof back onto its wheels, and the recovery was
+// never needed.
 void RollOverBot() {
   gCarList.cars[2]->PlaceAtStart(216.0f, 140.0f, 0.0f);
   CarPhysics& bot = gCarList.cars[1]->physics;
   bot.velocity.y += 0.03f;
   Vec3 roll;
-  bot.axisX.ScaledTo(&roll, -0.05f);
+  bot.axisX.ScaledTo(&roll, -0.065f);
   bot.angularVelocity.Add(roll);
 }
 
@@ -238,6 +253,72 @@ TEST_F(AiRally, ABotPastItsGateBesideItTurnsBackForIt) {
   ASSERT_EQ(lap.targets, (std::vector<int32_t>{2, 3})) << "back through gate 1, then on through gate 2";
   EXPECT_LT(lap.gateClock[0] - placedAt, kTurnBackWithinMs);
   EXPECT_LT(lap.gateClock[1] - lap.gateClock[0], kTurnBackWithinMs);
+}
+
+// Bots 2 and 3 of a race of two people (braked on the grid) from their
+// places on the grid until both have passed gate kPairGate: each bot's race
+// clock at each pass, and the race time it spent below kCrawlKmh on its lap.
+struct PairRun {
+  std::vector<Lap> laps;
+  int32_t crawlMs[NET_PLAYERS] = {};
+};
+
+constexpr float kCrawlKmh = 25.0f;  // HUD km/h; a bot on its own keeps above it from gate 1 to 6
+constexpr int32_t kPairGate = 6;
+
+class AiRallyPair : public AiRally {
+ protected:
+  PairRun RaceToGate(bool alone) {
+    PairRun run;
+    // Alone: bot 3 waits frozen on the moor inside the loop, off the lap.
+    if (alone) gCarList.cars[3]->PlaceAtStart(216.0f, 140.0f, 0.0f);
+    const auto passed = [](int bot) { return gGameLogic.playerTrackers[bot].target > kPairGate; };
+    run.laps = Race(4, false, [&] {
+      for (int bot = 2; bot <= 3; ++bot) {
+        const bool onLap = gGameLogic.lapIndex[bot] == 1 && !passed(bot);
+        if (onLap && 400.0f * gCarList.cars[bot]->physics.wheelSpeed < kCrawlKmh) run.crawlMs[bot] += kFrameMs;
+      }
+      return passed(2) && (alone || passed(3));
+    });
+    return run;
+  }
+
+  static void Print(const char* what, const PairRun& run, int bot) {
+    const Lap& lap = run.laps[static_cast<size_t>(bot)];
+    std::printf("%s bot %d: below %.0f km/h for %d ms; passes:", what, bot, kCrawlKmh, run.crawlMs[bot]);
+    for (size_t i = 0; i < lap.targets.size(); ++i) std::printf(" %d@%d", lap.targets[i], lap.gateClock[i] - lap.startClock);
+    std::printf("\n");
+  }
+};
+
+// Two bots side by side on the grid of a race of four, as a LAN race with two
+// people places them, drive through gate 6 about as fast as one bot alone.
+// Both aimed at the same path points and so closed on one line: they drove
+// on side by side, rubbing, through the ford after gate 2, near full
+// throttle at 15-23 km/h (4.1 s and 4.7 s below 25 km/h), and were through
+// gate 6 5.1 s and 6.5 s after a bot alone.
+TEST_F(AiRallyPair, TwoBotsSideBySideOnTheGridKeepTheirPaceToGateSix) {
+  ASSERT_NO_FATAL_FAILURE(Load(true));
+  const PairRun solo = RaceToGate(true);
+  Print("alone:", solo, 2);
+  const Lap& alone = solo.laps[2];
+  ASSERT_EQ(alone.targets.size(), static_cast<size_t>(kPairGate + 1)) << "the start line and gates 1-6";
+  const int32_t aloneMs = alone.gateClock.back() - alone.startClock;
+  gEngine.Unload();
+
+  PlatformForgetDirectories();
+  ASSERT_NO_FATAL_FAILURE(Load(true));
+  const PairRun pair = RaceToGate(false);
+  for (int bot = 2; bot <= 3; ++bot) {
+    SCOPED_TRACE("bot " + std::to_string(bot));
+    Print("side by side:", pair, bot);
+    const Lap& lap = pair.laps[static_cast<size_t>(bot)];
+    ASSERT_EQ(lap.targets.size(), static_cast<size_t>(kPairGate + 1)) << "the start line and gates 1-6";
+    // A tenth more than alone: the two cars start apart on the grid and
+    // share the road.
+    EXPECT_LE(lap.gateClock.back() - lap.startClock, aloneMs + aloneMs / 10);
+    EXPECT_LE(pair.crawlMs[bot], solo.crawlMs[2] + 1000) << "below " << kCrawlKmh << " km/h";
+  }
 }
 
 }  // namespace

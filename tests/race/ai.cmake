@@ -25,7 +25,7 @@ grolvane_add_test(grolvane_race_ai_course_tests LABEL race DISPLAY DATA TIMEOUT 
   LIBS ${GROLVANE_GAME_LINK})
 # Both computer players lap the network rally against the scripted driver's
 # time; an overturned one rights itself and drives on, one past its gate
-# turns back for it.
+# turns back for it; two side by side among four cars keep their pace.
 grolvane_add_test(grolvane_race_ai_rally_tests LABEL race DISPLAY DATA TIMEOUT 900
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/AiRallyTest.cpp
   LIBS ${GROLVANE_GAME_LINK})

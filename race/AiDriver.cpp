@@ -41,6 +41,10 @@ constexpr float kPathLaneReach = 5.0f;
 // The other car must lie this far to one side (cells) for the bot to take
 // the other side; nearer straight ahead or behind, it keeps its side.
 constexpr float kPathLaneSwitch = 0.3f;
+// Within this of its next gate (cells) a rally bot keeps to the path's
+// middle: the sample rally's gates are 2.5 cells wide, and a bot on its side
+// of the path drove past one beside it.
+constexpr float kPathLaneGateClear = 5.0f;
 constexpr float kSharpTurn = 0.65f;         // turn factor below which a fast bot brakes
 constexpr float kBrakingSpeed = 0.11f;      // share of MAXSPEED above which it brakes
 constexpr float kHudSpeedScale = 400.0f;    // the speed value as the HUD shows it
@@ -432,7 +436,12 @@ void AiDriver::Step(CarManagger* car) {
     bot.previousZ = pz;
   }
   if (navigation.count > 0 && config.navigation == AI_NAV_PATH && !TurnBackForGate(&bot, px, pz)) {
-    FollowPath(px, pz, PathLane(*car, &bot));
+    // The rules aim a rally bot's marker at its gate: near it, the bot goes
+    // through the gate's middle.
+    const bool nearGate = gGameLogic.gameMode == MODE_OFF_ROAD_RALLY &&
+                          DistanceTo(gTargetMarker[0], gTargetMarker[1], px, pz) < kPathLaneGateClear;
+    const float lane = PathLane(*car, &bot);
+    FollowPath(px, pz, nearGate ? 0.0f : lane);
   }
   if (navigation.count > 0 && config.navigation == AI_NAV_TABLE) FollowTable(px, pz);
 

@@ -1,7 +1,8 @@
 // The computer driver's step on a small height map held in memory: the turn
 // limit, straight-ahead throttle, braking into sharp turns, swerving round
 // steep ground, reversing out when stuck (one bot stuck while another
-// drives), parameters that would divide by zero or carry NaN; its
+// drives), parameters that would divide by zero or carry NaN, the side of
+// the path a bot keeps beside another car; its
 // configuration read order, path and next-hop navigation, and malformed
 // navigation files.
 #include <gtest/gtest.h>
@@ -240,6 +241,50 @@ TEST_F(AiDriverTest, AStuckBotReversesWithMirroredSteeringThenDrivesOnWhileAnoth
   EXPECT_GT(steering[firstReverse - 1], 0) << "the target lies right";
   EXPECT_LT(steering[lastReverse], 0) << "mirrored while reversing";
   EXPECT_EQ(AiDriver::bots[1].stuckSteps, 0);
+}
+
+// A rally path straight along +x, a point every 4 cells from (50, 50), and
+// bot 2 on it at (60, 50) heading along it with bot 3 beside it to its right
+// (+z): bot 2 aims beside the path's middle, on its left, away from bot 3,
+// but through the middle when its gate is near (the sample rally's gates are
+// 2.5 cells wide: one of two bots side by side drove past its gate beside it)
+// and when no other car is near.
+TEST_F(AiDriverTest, ABotBesideAnotherKeepsToItsSideOfThePathButNotAtItsGate) {
+  AiConfig config = BaseConfig();
+  config.navigation = AI_NAV_PATH;
+  AiDriver::Configure(config);
+  AiNavigation& path = AiDriver::navigation;
+  path.count = 10;
+  for (int i = 0; i < path.count; ++i) path.x[i] = 50.0f + 4.0f * float(i), path.z[i] = 50.0f;
+  Bot bot(2, 60.0f, 50.0f, 0.0f);
+  Bot other(3, 60.0f, 51.2f, 0.0f);
+  const CarList cars = gCarList;
+  const int mode = gGameLogic.gameMode;
+  gCarList.cars[0] = &bot;
+  gCarList.cars[1] = &other;
+  gCarList.count = 2;
+  gGameLogic.gameMode = MODE_OFF_ROAD_RALLY;
+  struct Case {
+    const char* what;
+    float gateX;      // the gate the rules aim at, on the path, cells
+    float otherZ;     // bot 3's place beside the path
+    float expectedZ;  // the marker's side of the path after the step
+  };
+  const Case cases[] = {
+      {"gate far, a car beside", 86.0f, 51.2f, 49.25f},
+      {"gate near, a car beside", 63.0f, 51.2f, 50.0f},
+      {"gate far, no car near", 86.0f, 70.0f, 50.0f},
+  };
+  for (const Case& c : cases) {
+    AiDriver::bots[2] = AiBotState();
+    other.Place(60.0f, c.otherZ, 0.0f);
+    Aim(c.gateX, 50.0f);
+    AiDriver::Step(&bot);
+    EXPECT_EQ(gTargetMarker[0], 62.0f) << c.what << ": the point after the nearest (58 and 62 tie)";
+    EXPECT_NEAR(gTargetMarker[1], c.expectedZ, 1e-4f) << c.what;
+  }
+  gCarList = cars;
+  gGameLogic.gameMode = mode;
 }
 
 TEST_F(AiDriverTest, ParametersThatCouldDivideByZeroOrCarryNaNGiveFiniteControls) {

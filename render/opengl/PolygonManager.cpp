@@ -19,7 +19,6 @@ namespace {
 constexpr int kCornersPerBucket = BUCKET_TRIANGLES * 3;
 constexpr int kCorners = BUCKET_COUNT * kCornersPerBucket;
 // Texture indices handed out can reach this; the batcher draws fewer.
-constexpr int kTextureIndexLimit = 100;
 // The menu display is always this size.
 constexpr int kMenuWidth = 640;
 constexpr int kMenuHeight = 480;
@@ -191,14 +190,6 @@ void PolygonManager::Free() {
 }
 
 bool PolygonManager::Accepts(int texture) {
-  if (texture >= BUCKET_COUNT && texture < kTextureIndexLimit) {
-    static bool said = false;
-    if (!said) {
-      said = true;
-      LogPrint("OpenGL:: texture %d is not drawn: only textures 0..%d are.\n", texture,
-               BUCKET_COUNT - 1);
-    }
-  }
   return vertices != nullptr && texture >= 0 && texture < BUCKET_COUNT;
 }
 

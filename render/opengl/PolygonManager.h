@@ -14,7 +14,10 @@
 
 struct RasterVertex;
 
-constexpr int BUCKET_COUNT = 70;         // texture indices 0..69 are drawn, others are not
+// One bucket for every texture index that can exist (at most 100 textures at
+// once). With four cars loaded the sky's sun is texture 70: a batcher of 70
+// buckets never drew it.
+constexpr int BUCKET_COUNT = 100;        // texture indices 0..99 are drawn
 constexpr int BUCKET_TRIANGLES = 1000;   // triangles one bucket holds
 constexpr int LINE_CAPACITY = 1000;      // lines the line buffer holds
 // Consecutive triangles of a bucket inside the view that are drawn apart from

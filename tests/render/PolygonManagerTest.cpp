@@ -148,13 +148,26 @@ class PolygonManagerTest : public ::testing::Test {
 
 TEST_F(PolygonManagerTest, TexturesOutsideTheDrawnBucketsAddNothing) {
   Race(1);
-  for (const int texture : {-1, 70, 99, 100}) {
+  for (const int texture : {-1, 100, 1000}) {
     Opaque(texture);
     Translucent(texture);
     manager->SetMode(10);
     EXPECT_TRUE(recorder->Only({"Triangles"}).empty()) << "texture " << texture;
     EXPECT_EQ(manager->opaqueCount, 0);
     EXPECT_EQ(manager->translucentCount, 0);
+  }
+}
+
+// Every texture that can exist is drawn: with four cars the sun is texture 70.
+TEST_F(PolygonManagerTest, EveryTextureIndexUpTo99IsDrawn) {
+  Race(1);
+  for (const int texture : {0, 69, 70, 99}) {
+    recorder->calls.clear();
+    Opaque(texture);
+    manager->Flush(1);
+    EXPECT_EQ(recorder->Only({"Bind", "Triangles"}),
+              (Calls{"Bind " + std::to_string(texture), "Triangles 3"}))
+        << "texture " << texture;
   }
 }
 
@@ -204,7 +217,7 @@ TEST_F(PolygonManagerTest, TheLastTriangleAddedDecidesTheBucketsKind) {
 
 TEST_F(PolygonManagerTest, OpaqueBucketsOfAlphaMasksAreTestedTheOtherWayRound) {
   manager->SetTextureAlphaInverted(6, true);
-  manager->SetTextureAlphaInverted(70, true);  // not drawn, not kept
+  manager->SetTextureAlphaInverted(100, true);  // not drawn, not kept
   Race(2);
   Opaque(5);
   Opaque(6);

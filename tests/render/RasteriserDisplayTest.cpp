@@ -13,6 +13,8 @@
 #include "core/GameConfig.h"
 #include "core/Log.h"
 #include "core/Main.h"
+#include "platform/GLContext.h"
+#include "platform/Platform.h"
 #include "render/Camera.h"
 #include "render/RasterVertex.h"
 #include "render/Rasteriser.h"
@@ -220,6 +222,20 @@ TEST_F(RasteriserDisplayTest, ChangeResolutionResizesAndLosesTheTextures) {
 TEST_F(RasteriserDisplayTest, AWindowResizedFromOutsideShowsThePictureScaledToFillIt) {
   // As a window manager would: the window grows to twice the display's size.
   ASSERT_TRUE(PlatformSetWindowSize(gHwnd, 1280, 960));
+  // The X server may answer the resize later than the request returns (a
+  // loaded machine): the game takes the size from the events it pumps every
+  // frame, so the test pumps until the new size is known, for at most 10 s.
+  int shownWidth = 0, shownHeight = 0;
+  for (int wait = 0; wait < 1000; ++wait) {
+    PlatformPumpEvents();
+    if (PlatformGetDrawableSize(gHwnd, &shownWidth, &shownHeight) && shownWidth == 1280 &&
+        shownHeight == 960) {
+      break;
+    }
+    Sleep(10);
+  }
+  ASSERT_EQ(shownWidth, 1280);
+  ASSERT_EQ(shownHeight, 960);
   gRasteriser.SetRenderMode(0);
   // Some drivers take the new size at a swap.
   DrawEdgeSlivers("edge_column_resized_first", 1280, 960);

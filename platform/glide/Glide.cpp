@@ -61,7 +61,8 @@ namespace {
   X(PFNGLBUFFERDATAPROC, glBufferData)                               \
   X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)             \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)     \
-  X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)
+  X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)              \
+  X(PFNGLACTIVETEXTUREPROC, glActiveTexture)
 
 struct GlEntries {
 #define GLIDE_DECLARE(type, name) type name = nullptr;
@@ -107,28 +108,19 @@ void main() {
 // both sides of a branch on a uniform, so a single shader would pay for the
 // fog lookup and every alpha compare on every fragment.
 //
-// Fog entry i stands for w_i = 2^(3 + i/4) / (8 - i mod 4): four entries per
-// octave of w at 1, 8/7, 4/3 and 8/5 of its start.
+// The fog is one lookup of the nearest entry of the fog table resampled
+// over log2 w (GlideFogRamp, a 1D texture on unit 1) at the log2 w the
+// W-buffer takes too: no per-pixel search of the table's entries.
 const char* const kFragmentShader = R"(
 noperspective in vec4 vColour;
 noperspective in float vOow;
 in vec2 vTexture;
 uniform sampler2D uTexture;
 uniform float uAlphaReference;
-uniform float uFogTable[64];
+uniform sampler1D uFogRamp;
+uniform vec2 uFogRampScale;  // log2 w to the lookup coordinate: scale, offset
 uniform vec3 uFogColour;
 out vec4 fragColour;
-float FogW(int i) { return exp2(3.0 + float(i / 4)) / float(8 - i % 4); }
-float FogAt(float w) {
-  if (w <= 1.0) return uFogTable[0];
-  if (w >= FogW(63)) return uFogTable[63];
-  float octave = floor(log2(w));
-  float m = w / exp2(octave);
-  int j = m < 8.0 / 7.0 ? 0 : (m < 4.0 / 3.0 ? 1 : (m < 1.6 ? 2 : 3));
-  int i = clamp(int(octave) * 4 + j, 0, 62);
-  float t = clamp((w - FogW(i)) / (FogW(i + 1) - FogW(i)), 0.0, 1.0);
-  return mix(uFogTable[i], uFogTable[i + 1], t);
-}
 bool Passes(float a) {
 #if ALPHA_COMPARE == 0
   return false;
@@ -160,13 +152,14 @@ void main() {
 #if ALPHA_COMPARE != 7
   if (!Passes(floor(colour.a * 255.0 + 0.5))) discard;
 #endif
-  float w = 1.0 / vOow;
+  float log2w = -log2(vOow);
 #if FOG
-  colour.rgb = mix(colour.rgb, uFogColour, FogAt(w) / 255.0);
+  float fog = texture(uFogRamp, log2w * uFogRampScale.x + uFogRampScale.y).r;
+  colour.rgb = mix(colour.rgb, uFogColour, fog);
 #endif
   fragColour = colour;
   // The W-buffer: log2 w from 2^-8 to 2^20 over the 24-bit range.
-  gl_FragDepth = clamp((log2(w) + 8.0) / 28.0, 0.0, 1.0);
+  gl_FragDepth = clamp((log2w + 8.0) / 28.0, 0.0, 1.0);
 }
 )";
 
@@ -180,8 +173,8 @@ struct ShaderVertex {
 };
 
 struct Uniforms {
-  GLint screen = -1, texRange = -1, texture = -1, alphaReference = -1, fogTable = -1,
-        fogColour = -1;
+  GLint screen = -1, texRange = -1, texture = -1, alphaReference = -1, fogRamp = -1,
+        fogRampScale = -1, fogColour = -1;
 };
 
 // One build of the fragment shader (see kFragmentShader), made when a draw
@@ -189,7 +182,7 @@ struct Uniforms {
 struct Program {
   GLuint id = 0;
   Uniforms uniforms;
-  int fogVersion = -1;  // GlideState::fogVersion its fog uniforms hold
+  int fogVersion = -1;  // GlideState::fogVersion its fog colour holds
 };
 
 // Fog on or off x the eight alpha compare codes x the two colour combines.
@@ -218,6 +211,8 @@ struct GlideState {
   GrFog_t fogTable[GR_FOG_TABLE_SIZE] = {};
   GrColor_t fogColour = 0;
   int fogVersion = 0;  // counts the changes of the fog table or colour
+  GLuint fogRamp = 0;  // 1D texture on unit 1: GlideFogRamp of fogTable
+  int fogRampVersion = -1;  // the fogVersion fogRamp was made from
   GlideSampling sampling;
   int frameBufferMb = 4;
   int textureMb = 24;
@@ -293,7 +288,8 @@ bool BuildProgram(int index) {
   u.texRange = gl.glGetUniformLocation(id, "uTexRange");
   u.texture = gl.glGetUniformLocation(id, "uTexture");
   u.alphaReference = gl.glGetUniformLocation(id, "uAlphaReference");
-  u.fogTable = gl.glGetUniformLocation(id, "uFogTable");
+  u.fogRamp = gl.glGetUniformLocation(id, "uFogRamp");
+  u.fogRampScale = gl.glGetUniformLocation(id, "uFogRampScale");
   u.fogColour = gl.glGetUniformLocation(id, "uFogColour");
   program.fogVersion = -1;
   return true;
@@ -408,6 +404,26 @@ void ApplyDepthState() {
 
 float Channel(GrColor_t colour, int shift) { return float((colour >> shift) & 0xFF) / 255.0f; }
 
+// Makes the fog ramp texture of the current fog table, once per change.
+void UpdateFogRamp() {
+  GlideState& g = gGlide;
+  if (g.fogRamp != 0 && g.fogRampVersion == g.fogVersion) return;
+  std::vector<float> ramp(kGlideFogRampSize);
+  GlideFogRamp(g.fogTable, ramp.data());
+  gl.glActiveTexture(GL_TEXTURE1);
+  if (g.fogRamp == 0) {
+    glGenTextures(1, &g.fogRamp);
+    glBindTexture(GL_TEXTURE_1D, g.fogRamp);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_1D, g.fogRamp);
+  glTexImage1D(GL_TEXTURE_1D, 0, GL_R32F, kGlideFogRampSize, 0, GL_RED, GL_FLOAT, ramp.data());
+  gl.glActiveTexture(GL_TEXTURE0);
+  g.fogRampVersion = g.fogVersion;
+}
+
 // Puts the program of the current state in use with the per-draw state it
 // takes (cheap enough to set at every draw); false when it cannot be built.
 bool ApplyShaderState() {
@@ -426,10 +442,14 @@ bool ApplyShaderState() {
   gl.glUniform2f(u.texRange, sRange, tRange);
   gl.glUniform1i(u.texture, 0);
   gl.glUniform1f(u.alphaReference, float(g.alphaReference));
+  if (u.fogRamp >= 0) {
+    UpdateFogRamp();
+    // Texel k's centre at log2 w = k / steps.
+    const float steps = GlideFogRampStepsPerLog2();
+    gl.glUniform1i(u.fogRamp, 1);
+    gl.glUniform2f(u.fogRampScale, steps / kGlideFogRampSize, 0.5f / kGlideFogRampSize);
+  }
   if (program.fogVersion != g.fogVersion) {
-    float table[GR_FOG_TABLE_SIZE];
-    for (int i = 0; i < GR_FOG_TABLE_SIZE; ++i) table[i] = g.fogTable[i];
-    gl.glUniform1fv(u.fogTable, GR_FOG_TABLE_SIZE, table);
     gl.glUniform3f(u.fogColour, Channel(g.fogColour, 0), Channel(g.fogColour, 8), Channel(g.fogColour, 16));
     program.fogVersion = g.fogVersion;
   }
@@ -589,6 +609,7 @@ void grGlideShutdown() {
   grSstWinClose();
   GlideTmuReset();
   gl.glDeleteBuffers(1, &g.vertexBuffer);
+  glDeleteTextures(1, &g.fogRamp);
   DeletePrograms();
   SDL_GL_MakeCurrent(g.window, nullptr);
   SDL_GL_DeleteContext(g.context);

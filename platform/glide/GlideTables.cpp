@@ -80,3 +80,19 @@ void guFogGenerateExp2(GrFog_t table[GR_FOG_TABLE_SIZE], float density) {
     table[i] = GrFog_t(std::fmin(std::fmax(fog, 0.0f), 255.0f));
   }
 }
+
+float GlideFogRampStepsPerLog2() {
+  return float(kGlideFogRampSize - 1) / std::log2(guFogTableIndexToW(GR_FOG_TABLE_SIZE - 1));
+}
+
+void GlideFogRamp(const GrFog_t table[GR_FOG_TABLE_SIZE], float ramp[kGlideFogRampSize]) {
+  const double steps = GlideFogRampStepsPerLog2();
+  int i = 0;  // the table segment w falls in, rising with k
+  for (int k = 0; k < kGlideFogRampSize; ++k) {
+    const double w = std::exp2(k / steps);
+    while (i + 2 < GR_FOG_TABLE_SIZE && w >= guFogTableIndexToW(i + 1)) ++i;
+    const double w0 = guFogTableIndexToW(i), w1 = guFogTableIndexToW(i + 1);
+    const double t = std::fmin(std::fmax((w - w0) / (w1 - w0), 0.0), 1.0);
+    ramp[k] = float((table[i] + t * (table[i + 1] - table[i])) / 255.0);
+  }
+}

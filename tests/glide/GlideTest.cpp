@@ -10,6 +10,7 @@
 
 #include "platform/Platform.h"
 #include "platform/glide/Glide.h"
+#include "platform/glide/GlideTables.h"
 
 namespace {
 
@@ -206,6 +207,27 @@ TEST_F(GlideSuite, FogTableAndDrawnFogFollowTheExp2Law) {
   grFogMode(0);
   DrawRect(100, 100, 200, 200, 1 / 1000.0f, kWhite);
   EXPECT_TRUE(Near565(ReadPixel(1, 150, 150), 0xFFFF));
+}
+
+// The fog lookup the shader makes: the ramp entry nearest log2 w, matches the
+// board's interpolation of the table at every w, between and at its entries,
+// below the first and beyond the last.
+TEST(GlideFogRamp, NearestEntryOverLog2WFollowsTheBoardsFog) {
+  GrFog_t exp2[GR_FOG_TABLE_SIZE], steep[GR_FOG_TABLE_SIZE];
+  guFogGenerateExp2(exp2, 0.002f);
+  for (int i = 0; i < GR_FOG_TABLE_SIZE; ++i) steep[i] = GrFog_t(i % 2 == 0 ? 0 : 255);
+  std::vector<float> ramp(kGlideFogRampSize);
+  const float steps = GlideFogRampStepsPerLog2();
+  // A rise of 255 over a quarter octave is the steepest a table makes: a few
+  // fog levels within the nearest entry; the exp2 law's well under one.
+  for (const auto& [table, tolerance] : {std::pair<const GrFog_t*, float>{exp2, 0.5f}, {steep, 3.0f}}) {
+    GlideFogRamp(table, ramp.data());
+    for (int step = -1000; step <= 17000; ++step) {
+      const float w = std::exp2(step / 1000.0f);
+      const int k = std::clamp(int(std::floor(std::log2(w) * steps + 0.5f)), 0, kGlideFogRampSize - 1);
+      ASSERT_NEAR(ramp[size_t(k)] * 255, FogAt(table, w), tolerance) << "w " << w;
+    }
+  }
 }
 
 // Each combination of fog, alpha compare and colour combine draws with a

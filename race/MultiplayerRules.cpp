@@ -48,7 +48,11 @@ enum : int {
   READY_STARTED = 99,         // readyState: the start is given
   READY_RUNNING = 100,        // readyState: this machine's car started
   BOT_HOLD_MS = 2000,         // computer drivers wait this long after their first step
-  HOST_SILENCE_MS = 5000,     // a client whose host is silent this long ends the race
+  // A client whose host is silent this long ends the race. A host on a
+  // loaded machine can stall for one long frame (over 5 s were seen, taken for
+  // the host's loss, and the client never saw the host's finish): twice the
+  // 5 s first chosen, still a short wait for a player whose host is gone.
+  HOST_SILENCE_MS = 10000,
   HOST_LOAD_SILENCE_MS = 60000,  // the same before the start, while the host may still load
   PARK_BRAKE = 32768,         // the computer drivers' full control
 };

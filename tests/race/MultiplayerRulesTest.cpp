@@ -884,7 +884,7 @@ TEST_P(RallyRules, EveryMachineShowsTheHostsLapTimes) {
   }
 }
 
-// The host stops answering in the race: each client races on for 5 s of
+// The host stops answering in the race: each client races on for 10 s of
 // silence, then ends the race as lost (not finished) and runs its phases
 // out to the unload.
 TEST_P(RallyRules, AClientEndsTheRaceWhenItsHostIsLost) {
@@ -895,9 +895,9 @@ TEST_P(RallyRules, AClientEndsTheRaceWhenItsHostIsLost) {
   for (int frames = 0; frames < 500; ++frames) Frame();  // 7 s with the host there
   for (int slot = 1; slot < 3; ++slot) EXPECT_EQ(Client(slot).Own()->physics.frozen, 0) << slot;
   Host().gone = true;
-  for (int frames = 0; frames < 340; ++frames) Frame();  // 4.76 s of silence
+  for (int frames = 0; frames < 700; ++frames) Frame();  // 9.8 s of silence
   for (int slot = 1; slot < 3; ++slot) {
-    EXPECT_EQ(Client(slot).Own()->physics.frozen, 0) << "machine " << slot << " waits 5 s";
+    EXPECT_EQ(Client(slot).Own()->physics.frozen, 0) << "machine " << slot << " waits 10 s";
   }
   for (int frames = 0; frames < 40; ++frames) Frame();
   for (int slot = 1; slot < 3; ++slot) {
@@ -919,6 +919,31 @@ TEST_P(RallyRules, AClientEndsTheRaceWhenItsHostIsLost) {
     }
   }
   EXPECT_EQ(unloads, 2) << "both clients leave the race";
+}
+
+// A host whose frame stalls for 6 s (one long frame of a loaded machine) is
+// not lost: its clients race on, and when the host's person finishes every
+// machine shows the host's finish. A client that took a 5.3 s stall for the
+// host's loss ended its race there and never heard of that finish.
+TEST_P(RallyRules, AHostThatStallsForSixSecondsIsNotLost) {
+  StartRace(MODE_OFF_ROAD_RALLY, 2, 20, 1);
+  Settle(false);
+  for (int frames = 0; frames < 100; ++frames) Frame();
+  Host().gone = true;
+  for (int frames = 0; frames < 430; ++frames) Frame();  // 6 s of silence
+  Host().gone = false;
+  Settle(false);
+  EXPECT_EQ(Client(1).logic->hostLost, 0);
+  EXPECT_EQ(Client(1).Own()->physics.frozen, 0) << "the client races on";
+  DriveOn(Host(), 0, 95.0f, 215.0f);
+  DriveOn(Host(), 0, 90.0f, 105.0f);
+  ASSERT_EQ(Host().logic->raceResult, 2);
+  PlatformDiscardMessages(WM_UNLOAD);
+  Settle();
+  EXPECT_EQ(Client(1).logic->raceResult, 2) << "the host's finish ends the client's race";
+  EXPECT_EQ(Client(1).logic->lapIndex[0], 2);
+  EXPECT_EQ(Client(1).logic->lapTimes[0][1], Host().logic->lapTimes[0][1]);
+  EXPECT_EQ(Client(1).logic->racePositions[0], Host().logic->racePositions[0]);
 }
 
 // A computer driver that has finished its rally on the host drives no more:

@@ -16,6 +16,7 @@ class ChannelCommandLink final : public GameCommandLink {
   int Read(uint8_t* command, int capacity, int* senderSlot) override;
   void LimitPoints(int32_t pointPostEnd, int32_t catchupPoints) override;
   uint32_t HostHeardAt() override { return channel_->HostHeardAt(); }
+  int Unacknowledged() override { return channel_->Unacknowledged(); }
 
  private:
   CommandChannel* channel_;

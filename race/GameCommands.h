@@ -43,6 +43,8 @@ class GameCommandLink {
   // A client's watch on its host: the program tick (GetTickCount) at which
   // anything last came from the host; 0 = nothing yet.
   virtual uint32_t HostHeardAt() { return 0; }
+  // Commands sent that some receiver has not acknowledged yet.
+  virtual int Unacknowledged() { return 0; }
 };
 
 // The program's link: gCommandChannel, on the local car's frame clock.

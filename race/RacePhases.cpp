@@ -15,7 +15,9 @@
 #include "core/Main.h"
 #include "hud/Hud.h"
 #include "platform/Platform.h"
+#include "race/GameCommands.h"
 #include "race/GameLogic.h"
+#include "race/NetRules.h"
 #include "race/RaceSound.h"
 #include "render/Emitters.h"
 #include "terrain/TerrainSpline.h"
@@ -34,6 +36,7 @@ enum : int {
   END_FADE_MS = 3000,
   LEAVE_MS = 5001,
   NET_END_MS = 1000,
+  NET_FLUSH_MS = 5000,  // a host's longest wait past LEAVE_MS for its last commands to arrive
 };
 
 const float kWreckedCondition = 0.1f;
@@ -350,6 +353,11 @@ void GameLogic::NetPhaseFrame(const CarManagger* car) {
       return;
     }
     case RACE_PHASE_NET_LEAVE:
+      // The host's last commands (the last lap times, the places, the end)
+      // are resent only while it is in the race: it leaves once every client
+      // has them, or NET_FLUSH_MS late. A client that missed them when a
+      // host left at once never learned of the host's finish.
+      if (net_rules::IsHost() && Commands().Unacknowledged() > 0 && PhaseElapsed(car) < LEAVE_MS + NET_FLUSH_MS) return;
       LeaveWhenDue(car);
       return;
     default:

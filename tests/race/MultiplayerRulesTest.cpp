@@ -65,6 +65,7 @@ class BusLink final : public GameCommandLink {
   // Over the channel, what its message layer heard; on the bus, the tick of
   // the host's last frame.
   uint32_t HostHeardAt() override { return channel != nullptr ? channel->HostHeardAt() : heardAt; }
+  int Unacknowledged() override { return channel != nullptr ? channel->Unacknowledged() : 0; }
 
   GameCommandLink* channel = nullptr;  // the machine's channel link, or null for the bus
   std::deque<std::pair<int, std::vector<uint8_t>>> inbox;
@@ -124,6 +125,7 @@ struct Peer {
   std::unique_ptr<ChannelCommandLink> channelLink;  // over the real channel
   int startCountdown = -1;
   bool gone = false;  // the machine runs no more frames (quit, crashed, unplugged)
+  bool deaf = false;  // over the channel: everything sent to the machine is lost
 
   RulesCar* Own() { return cars[0].get(); }
   RulesCar* CarOf(int player) {
@@ -240,6 +242,11 @@ class MultiplayerRules : public RulesTest, public ::testing::WithParamInterface<
     gFakeTick += 14;
     for (auto& peer : peers_) {
       if (peer->gone) continue;
+      if (peer->deaf && peer->slot < netCount_) {
+        uint8_t lost[NET_MESSAGE_PAYLOAD + 64];
+        while (memory_.Receive(net_[peer->slot].socket, 0, lost, sizeof lost, nullptr) >= 0) {
+        }
+      }
       if (peer->slot == 0) {
         for (auto& client : peers_) client->link.heardAt = gFakeTick;
       }
@@ -944,6 +951,44 @@ TEST_P(RallyRules, AHostThatStallsForSixSecondsIsNotLost) {
   EXPECT_EQ(Client(1).logic->lapIndex[0], 2);
   EXPECT_EQ(Client(1).logic->lapTimes[0][1], Host().logic->lapTimes[0][1]);
   EXPECT_EQ(Client(1).logic->racePositions[0], Host().logic->racePositions[0]);
+}
+
+// The host's last lap time, places and end are lost on their way to the
+// client for 8.5 s after the host's finish, longer than the host's end
+// phases: the host leaves the race only once the client has them (or a few
+// seconds later), so the client shows the host's results. Before, the host
+// unloaded with them unacknowledged and the client never learned of the
+// finish.
+TEST_P(RallyRules, TheHostsLastResultsReachAClientThatMissedThemAtTheEnd) {
+  if (GetParam() != CHANNEL) GTEST_SKIP() << "nothing is lost on the bus";
+  StartRace(MODE_OFF_ROAD_RALLY, 2, 20, 1);
+  Settle(false);
+  DriveOn(Host(), 0, 95.0f, 215.0f);
+  Client(1).deaf = true;
+  DriveOn(Host(), 0, 90.0f, 105.0f);
+  ASSERT_EQ(Host().logic->raceResult, 2);
+  PlatformDiscardMessages(WM_UNLOAD);
+  for (int frames = 0; frames < 607; ++frames) {  // 8.5 s
+    Frame();
+    if (PlatformDiscardMessages(WM_UNLOAD) > 0) Host().gone = true;
+  }
+  Client(1).deaf = false;
+  for (int frames = 0; frames < 400 && Client(1).logic->raceResult != 2; ++frames) {
+    Frame();
+    if (PlatformDiscardMessages(WM_UNLOAD) > 0) Host().gone = true;
+  }
+  EXPECT_EQ(Client(1).logic->hostLost, 0);
+  EXPECT_EQ(Client(1).logic->raceResult, 2) << "the host's end reached the client";
+  EXPECT_EQ(Client(1).logic->lapIndex[0], 2);
+  EXPECT_GT(Host().logic->lapTimes[0][1], 0);
+  EXPECT_EQ(Client(1).logic->lapTimes[0][1], Host().logic->lapTimes[0][1]);
+  for (int p = 0; p < 2; ++p) EXPECT_EQ(Client(1).logic->racePositions[p], Host().logic->racePositions[p]) << p;
+  // Then the host leaves.
+  for (int frames = 0; frames < 1000 && !Host().gone; ++frames) {
+    Frame();
+    if (PlatformDiscardMessages(WM_UNLOAD) > 0) Host().gone = true;
+  }
+  EXPECT_TRUE(Host().gone) << "the host leaves once its commands are acknowledged";
 }
 
 // A computer driver that has finished its rally on the host drives no more:

@@ -54,15 +54,13 @@ namespace {
   X(PFNGLUNIFORM1FPROC, glUniform1f)                                 \
   X(PFNGLUNIFORM2FPROC, glUniform2f)                                 \
   X(PFNGLUNIFORM3FPROC, glUniform3f)                                 \
-  X(PFNGLUNIFORM1FVPROC, glUniform1fv)                               \
   X(PFNGLGENBUFFERSPROC, glGenBuffers)                               \
   X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                         \
   X(PFNGLBINDBUFFERPROC, glBindBuffer)                               \
   X(PFNGLBUFFERDATAPROC, glBufferData)                               \
   X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)             \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)     \
-  X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)              \
-  X(PFNGLACTIVETEXTUREPROC, glActiveTexture)
+  X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)
 
 struct GlEntries {
 #define GLIDE_DECLARE(type, name) type name = nullptr;
@@ -86,11 +84,13 @@ in vec2 aPosition;          // pixels from the top left
 in float aOow;              // 1 / w
 in vec4 aColour;            // 0..255
 in vec3 aTexture;           // s / w, t / w, 1 / w of the texture unit
+in float aFog;              // the fog table's value at this vertex's w, 0..1
 uniform vec2 uScreen;       // buffer width and height
 uniform vec2 uTexRange;     // texels s and t span once
 noperspective out vec4 vColour;
 noperspective out float vOow;
 out vec2 vTexture;
+out float vFog;
 void main() {
   float oow = max(aOow, 1.0e-7);
   float w = 1.0 / oow;
@@ -99,6 +99,7 @@ void main() {
   vColour = aColour / 255.0;
   vOow = oow;
   vTexture = aTexture.xy / max(aTexture.z, 1.0e-7) / uTexRange;
+  vFog = aFog;
 }
 )";
 
@@ -108,17 +109,17 @@ void main() {
 // both sides of a branch on a uniform, so a single shader would pay for the
 // fog lookup and every alpha compare on every fragment.
 //
-// The fog is one lookup of the nearest entry of the fog table resampled
-// over log2 w (GlideFogRamp, a 1D texture on unit 1) at the log2 w the
-// W-buffer takes too: no per-pixel search of the table's entries.
+// The fog is the table's value at each vertex (GlideFogAt, when the vertex
+// is taken), interpolated with the perspective, so linear in w across the
+// triangle as the board is between two entries of its table: a pixel only
+// blends.
 const char* const kFragmentShader = R"(
 noperspective in vec4 vColour;
 noperspective in float vOow;
 in vec2 vTexture;
+in float vFog;
 uniform sampler2D uTexture;
 uniform float uAlphaReference;
-uniform sampler1D uFogRamp;
-uniform vec2 uFogRampScale;  // log2 w to the lookup coordinate: scale, offset
 uniform vec3 uFogColour;
 out vec4 fragColour;
 bool Passes(float a) {
@@ -152,29 +153,27 @@ void main() {
 #if ALPHA_COMPARE != 7
   if (!Passes(floor(colour.a * 255.0 + 0.5))) discard;
 #endif
-  float log2w = -log2(vOow);
 #if FOG
-  float fog = texture(uFogRamp, log2w * uFogRampScale.x + uFogRampScale.y).r;
-  colour.rgb = mix(colour.rgb, uFogColour, fog);
+  colour.rgb = mix(colour.rgb, uFogColour, vFog);
 #endif
   fragColour = colour;
   // The W-buffer: log2 w from 2^-8 to 2^20 over the 24-bit range.
-  gl_FragDepth = clamp((log2w + 8.0) / 28.0, 0.0, 1.0);
+  gl_FragDepth = clamp((8.0 - log2(vOow)) / 28.0, 0.0, 1.0);
 }
 )";
 
-enum Attribute : GLuint { ATTR_POSITION, ATTR_OOW, ATTR_COLOUR, ATTR_TEXTURE };
+enum Attribute : GLuint { ATTR_POSITION, ATTR_OOW, ATTR_COLOUR, ATTR_TEXTURE, ATTR_FOG };
 
 // What one vertex hands the shader.
 struct ShaderVertex {
   float x, y, oow;
   float r, g, b, a;
   float sow, tow, tmuOow;
+  float fog;
 };
 
 struct Uniforms {
-  GLint screen = -1, texRange = -1, texture = -1, alphaReference = -1, fogRamp = -1,
-        fogRampScale = -1, fogColour = -1;
+  GLint screen = -1, texRange = -1, texture = -1, alphaReference = -1, fogColour = -1;
 };
 
 // One build of the fragment shader (see kFragmentShader), made when a draw
@@ -210,9 +209,7 @@ struct GlideState {
   int fogMode = 0;
   GrFog_t fogTable[GR_FOG_TABLE_SIZE] = {};
   GrColor_t fogColour = 0;
-  int fogVersion = 0;  // counts the changes of the fog table or colour
-  GLuint fogRamp = 0;  // 1D texture on unit 1: GlideFogRamp of fogTable
-  int fogRampVersion = -1;  // the fogVersion fogRamp was made from
+  int fogVersion = 0;  // counts the changes of the fog colour
   GlideSampling sampling;
   int frameBufferMb = 4;
   int textureMb = 24;
@@ -269,6 +266,7 @@ bool BuildProgram(int index) {
   gl.glBindAttribLocation(id, ATTR_OOW, "aOow");
   gl.glBindAttribLocation(id, ATTR_COLOUR, "aColour");
   gl.glBindAttribLocation(id, ATTR_TEXTURE, "aTexture");
+  gl.glBindAttribLocation(id, ATTR_FOG, "aFog");
   gl.glBindFragDataLocation(id, 0, "fragColour");
   gl.glLinkProgram(id);
   gl.glDeleteShader(vertex);
@@ -288,8 +286,6 @@ bool BuildProgram(int index) {
   u.texRange = gl.glGetUniformLocation(id, "uTexRange");
   u.texture = gl.glGetUniformLocation(id, "uTexture");
   u.alphaReference = gl.glGetUniformLocation(id, "uAlphaReference");
-  u.fogRamp = gl.glGetUniformLocation(id, "uFogRamp");
-  u.fogRampScale = gl.glGetUniformLocation(id, "uFogRampScale");
   u.fogColour = gl.glGetUniformLocation(id, "uFogColour");
   program.fogVersion = -1;
   return true;
@@ -404,26 +400,6 @@ void ApplyDepthState() {
 
 float Channel(GrColor_t colour, int shift) { return float((colour >> shift) & 0xFF) / 255.0f; }
 
-// Makes the fog ramp texture of the current fog table, once per change.
-void UpdateFogRamp() {
-  GlideState& g = gGlide;
-  if (g.fogRamp != 0 && g.fogRampVersion == g.fogVersion) return;
-  std::vector<float> ramp(kGlideFogRampSize);
-  GlideFogRamp(g.fogTable, ramp.data());
-  gl.glActiveTexture(GL_TEXTURE1);
-  if (g.fogRamp == 0) {
-    glGenTextures(1, &g.fogRamp);
-    glBindTexture(GL_TEXTURE_1D, g.fogRamp);
-    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  }
-  glBindTexture(GL_TEXTURE_1D, g.fogRamp);
-  glTexImage1D(GL_TEXTURE_1D, 0, GL_R32F, kGlideFogRampSize, 0, GL_RED, GL_FLOAT, ramp.data());
-  gl.glActiveTexture(GL_TEXTURE0);
-  g.fogRampVersion = g.fogVersion;
-}
-
 // Puts the program of the current state in use with the per-draw state it
 // takes (cheap enough to set at every draw); false when it cannot be built.
 bool ApplyShaderState() {
@@ -442,13 +418,6 @@ bool ApplyShaderState() {
   gl.glUniform2f(u.texRange, sRange, tRange);
   gl.glUniform1i(u.texture, 0);
   gl.glUniform1f(u.alphaReference, float(g.alphaReference));
-  if (u.fogRamp >= 0) {
-    UpdateFogRamp();
-    // Texel k's centre at log2 w = k / steps.
-    const float steps = GlideFogRampStepsPerLog2();
-    gl.glUniform1i(u.fogRamp, 1);
-    gl.glUniform2f(u.fogRampScale, steps / kGlideFogRampSize, 0.5f / kGlideFogRampSize);
-  }
   if (program.fogVersion != g.fogVersion) {
     gl.glUniform3f(u.fogColour, Channel(g.fogColour, 0), Channel(g.fogColour, 8), Channel(g.fogColour, 16));
     program.fogVersion = g.fogVersion;
@@ -456,9 +425,14 @@ bool ApplyShaderState() {
   return true;
 }
 
+// The vertex as the shader takes it, with its fog under the current table
+// (the table's changes draw the waiting vertices first).
 ShaderVertex Converted(const GrVertex& v, float pixelOffset) {
+  const GlideState& g = gGlide;
+  // The w the vertex shader places the vertex at.
+  const float fog = g.fogMode == 2 ? GlideFogAt(g.fogTable, 1.0f / std::fmax(v.oow, 1.0e-7f)) : 0.0f;
   return {v.x + pixelOffset, v.y + pixelOffset, v.oow, v.r, v.g, v.b, v.a,
-          v.tmuvtx[0].sow, gGlide.tSign * v.tmuvtx[0].tow, v.tmuvtx[0].oow};
+          v.tmuvtx[0].sow, g.tSign * v.tmuvtx[0].tow, v.tmuvtx[0].oow, fog};
 }
 
 // Draws the vertices as the primitive under the current state.
@@ -473,7 +447,8 @@ void DrawArrays(GLenum primitive, const ShaderVertex* vertices, int count) {
   gl.glVertexAttribPointer(ATTR_OOW, 1, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, oow)));
   gl.glVertexAttribPointer(ATTR_COLOUR, 4, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, r)));
   gl.glVertexAttribPointer(ATTR_TEXTURE, 3, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, sow)));
-  for (GLuint attribute = ATTR_POSITION; attribute <= ATTR_TEXTURE; ++attribute) {
+  gl.glVertexAttribPointer(ATTR_FOG, 1, GL_FLOAT, GL_FALSE, stride, offset(offsetof(ShaderVertex, fog)));
+  for (GLuint attribute = ATTR_POSITION; attribute <= ATTR_FOG; ++attribute) {
     gl.glEnableVertexAttribArray(attribute);
   }
   glDrawArrays(primitive, 0, count);
@@ -609,7 +584,6 @@ void grGlideShutdown() {
   grSstWinClose();
   GlideTmuReset();
   gl.glDeleteBuffers(1, &g.vertexBuffer);
-  glDeleteTextures(1, &g.fogRamp);
   DeletePrograms();
   SDL_GL_MakeCurrent(g.window, nullptr);
   SDL_GL_DeleteContext(g.context);
@@ -743,7 +717,6 @@ void grFogTable(const GrFog_t table[GR_FOG_TABLE_SIZE]) {
   if (std::memcmp(gGlide.fogTable, table, sizeof gGlide.fogTable) == 0) return;
   DrawBatch();
   std::memcpy(gGlide.fogTable, table, sizeof gGlide.fogTable);
-  ++gGlide.fogVersion;
 }
 
 void grDrawTriangle(const GrVertex* a, const GrVertex* b, const GrVertex* c) {

@@ -81,18 +81,16 @@ void guFogGenerateExp2(GrFog_t table[GR_FOG_TABLE_SIZE], float density) {
   }
 }
 
-float GlideFogRampStepsPerLog2() {
-  return float(kGlideFogRampSize - 1) / std::log2(guFogTableIndexToW(GR_FOG_TABLE_SIZE - 1));
-}
-
-void GlideFogRamp(const GrFog_t table[GR_FOG_TABLE_SIZE], float ramp[kGlideFogRampSize]) {
-  const double steps = GlideFogRampStepsPerLog2();
-  int i = 0;  // the table segment w falls in, rising with k
-  for (int k = 0; k < kGlideFogRampSize; ++k) {
-    const double w = std::exp2(k / steps);
-    while (i + 2 < GR_FOG_TABLE_SIZE && w >= guFogTableIndexToW(i + 1)) ++i;
-    const double w0 = guFogTableIndexToW(i), w1 = guFogTableIndexToW(i + 1);
-    const double t = std::fmin(std::fmax((w - w0) / (w1 - w0), 0.0), 1.0);
-    ramp[k] = float((table[i] + t * (table[i + 1] - table[i])) / 255.0);
-  }
+float GlideFogAt(const GrFog_t table[GR_FOG_TABLE_SIZE], float w) {
+  constexpr int kLast = GR_FOG_TABLE_SIZE - 1;
+  if (!(w > 1.0f)) return float(table[0]) / 255.0f;  // NaN too
+  if (w >= guFogTableIndexToW(kLast)) return float(table[kLast]) / 255.0f;
+  // Four entries per octave, at 1, 8/7, 4/3 and 8/5 times its start.
+  int exponent = 0;
+  const float mantissa = 2.0f * std::frexp(w, &exponent);  // 1 <= mantissa < 2
+  const int quarter = mantissa < 8.0f / 7.0f ? 0 : mantissa < 4.0f / 3.0f ? 1 : mantissa < 1.6f ? 2 : 3;
+  const int i = std::min(4 * (exponent - 1) + quarter, kLast - 1);
+  const float w0 = guFogTableIndexToW(i), w1 = guFogTableIndexToW(i + 1);
+  const float t = std::fmin(std::fmax((w - w0) / (w1 - w0), 0.0f), 1.0f);
+  return (float(table[i]) + t * float(table[i + 1] - table[i])) / 255.0f;
 }

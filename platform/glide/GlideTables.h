@@ -17,13 +17,8 @@ int GlideBytesPerTexel(int format);
 // bad codes.
 FxU32 GlideHostBytes(const GrTexInfo* info);
 
-// The fog table resampled over log2 w, for the board's fog as one lookup
-// per pixel: entry k is the fog (0..1) the table gives at log2 w = k / steps
-// (GlideFogRampStepsPerLog2), linear in w between the table's own entries
-// as the board interpolates them; below w = 1 the first entry, beyond the
-// last entry's w the last. About 65 entries per quarter octave: the nearest
-// entry is within half a fog level of the board's value for the exp2 law,
-// within a few for a table rising by 255 between two entries.
-constexpr int kGlideFogRampSize = 4096;
-float GlideFogRampStepsPerLog2();
-void GlideFogRamp(const GrFog_t table[GR_FOG_TABLE_SIZE], float ramp[kGlideFogRampSize]);
+// The fog (0..1) the table gives at w, as the board interpolates it: linear
+// in w between the table's own entries (guFogTableIndexToW), the first entry
+// up to w = 1 and the last beyond its w. Taken at each vertex and
+// interpolated across the triangle with the perspective.
+float GlideFogAt(const GrFog_t table[GR_FOG_TABLE_SIZE], float w);

@@ -209,25 +209,53 @@ TEST_F(GlideSuite, FogTableAndDrawnFogFollowTheExp2Law) {
   EXPECT_TRUE(Near565(ReadPixel(1, 150, 150), 0xFFFF));
 }
 
-// The fog lookup the shader makes: the ramp entry nearest log2 w, matches the
-// board's interpolation of the table at every w, between and at its entries,
-// below the first and beyond the last.
-TEST(GlideFogRamp, NearestEntryOverLog2WFollowsTheBoardsFog) {
+// The fog a vertex takes: the board's interpolation of the table at the
+// vertex's w, at and between the entries, below the first and beyond the
+// last, for the exp2 law and for the steepest table there is.
+TEST(GlideFogAt, IsTheBoardsFogAtTheVertexW) {
   GrFog_t exp2[GR_FOG_TABLE_SIZE], steep[GR_FOG_TABLE_SIZE];
   guFogGenerateExp2(exp2, 0.002f);
   for (int i = 0; i < GR_FOG_TABLE_SIZE; ++i) steep[i] = GrFog_t(i % 2 == 0 ? 0 : 255);
-  std::vector<float> ramp(kGlideFogRampSize);
-  const float steps = GlideFogRampStepsPerLog2();
-  // A rise of 255 over a quarter octave is the steepest a table makes: a few
-  // fog levels within the nearest entry; the exp2 law's well under one.
-  for (const auto& [table, tolerance] : {std::pair<const GrFog_t*, float>{exp2, 0.5f}, {steep, 3.0f}}) {
-    GlideFogRamp(table, ramp.data());
+  for (const GrFog_t* table : {exp2, steep}) {
+    for (int i = 0; i < GR_FOG_TABLE_SIZE; ++i) {
+      EXPECT_NEAR(GlideFogAt(table, guFogTableIndexToW(i)) * 255, table[i], 1e-3) << "entry " << i;
+    }
     for (int step = -1000; step <= 17000; ++step) {
       const float w = std::exp2(step / 1000.0f);
-      const int k = std::clamp(int(std::floor(std::log2(w) * steps + 0.5f)), 0, kGlideFogRampSize - 1);
-      ASSERT_NEAR(ramp[size_t(k)] * 255, FogAt(table, w), tolerance) << "w " << w;
+      ASSERT_NEAR(GlideFogAt(table, w) * 255, FogAt(table, w), 0.01) << "w " << w;
     }
+    const float first = table[0] / 255.0f, last = table[GR_FOG_TABLE_SIZE - 1] / 255.0f;
+    EXPECT_EQ(GlideFogAt(table, 0.0f), first);
+    EXPECT_EQ(GlideFogAt(table, -5.0f), first);
+    EXPECT_EQ(GlideFogAt(table, std::nanf("")), first);
+    EXPECT_EQ(GlideFogAt(table, 1.0e7f), last);
+    EXPECT_EQ(GlideFogAt(table, INFINITY), last);
   }
+}
+
+// Across a triangle the fog follows w as the board's does between two
+// entries of its table: the vertices' values interpolated with the
+// perspective, not evenly across the screen (which is up to 14 levels off
+// here).
+TEST_F(GlideSuite, FogAcrossATriangleFollowsWBetweenTwoEntries) {
+  // None up to entry 35 (w 409.6), full from entry 36 (w 512) on.
+  GrFog_t table[GR_FOG_TABLE_SIZE];
+  for (int i = 0; i < GR_FOG_TABLE_SIZE; ++i) table[i] = GrFog_t(i <= 35 ? 0 : 255);
+  grFogMode(2);
+  grFogColorValue(kBluePacked);
+  grFogTable(table);
+  const float x0 = 100, x1 = 612, nearW = 410, farW = 512;  // the left edge near, the right far
+  const GrVertex corners[4] = {Vertex(x0, 100, 1 / nearW, kWhite), Vertex(x1, 100, 1 / farW, kWhite),
+                               Vertex(x1, 200, 1 / farW, kWhite), Vertex(x0, 200, 1 / nearW, kWhite)};
+  grDrawPolygonVertexList(4, corners);
+  for (const int x : {102, 200, 300, 356, 400, 500, 610}) {
+    // The pixel centre's w: 1 / w runs evenly across the screen.
+    const float t = (float(x) + 0.5f - x0) / (x1 - x0);
+    const float w = 1 / ((1 - t) / nearW + t / farW);
+    const int lit = int(255 * (1 - FogAt(table, w) / 255));
+    EXPECT_TRUE(Near565(ReadPixel(1, x, 150), Pixel565({lit, lit, 255}))) << "x " << x << ", w " << w;
+  }
+  grFogMode(0);
 }
 
 // Each combination of fog, alpha compare and colour combine draws with a

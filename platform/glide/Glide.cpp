@@ -62,6 +62,9 @@ namespace {
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)     \
   X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)
 
+// Loaded where the context offers it (OpenGL 4.5 or ARB_clip_control).
+PFNGLCLIPCONTROLPROC gClipControl = nullptr;
+
 struct GlEntries {
 #define GLIDE_DECLARE(type, name) type name = nullptr;
   GLIDE_GL_ENTRIES(GLIDE_DECLARE)
@@ -79,7 +82,14 @@ bool LoadEntries() {
   return all;
 }
 
-const char* const kVertexShader = R"(#version 130
+// The W-buffer. Where the context can take clip z from 0 to 1 (clip
+// control) the depth buffer holds 2^-8 / w as a 32-bit float, from the
+// vertices: linear in 1 / w, which the rasteriser interpolates exactly, so
+// the driver can test depth before it shades a pixel, and a float keeps the
+// same relative precision at every distance. Nearer is larger there, so the
+// compares are turned round. Elsewhere each pixel writes log2 w from 2^-8 to
+// 2^20 over the 24-bit range (W_PER_PIXEL), as the board's floating W does.
+const char* const kVertexShader = R"(
 in vec2 aPosition;          // pixels from the top left
 in float aOow;              // 1 / w
 in vec4 aColour;            // 0..255
@@ -87,6 +97,7 @@ in vec3 aTexture;           // s / w, t / w, 1 / w of the texture unit
 in float aFog;              // the fog table's value at this vertex's w, 0..1
 uniform vec2 uScreen;       // buffer width and height
 uniform vec2 uTexRange;     // texels s and t span once
+uniform float uClipZ;       // the W-buffer's clip z
 noperspective out vec4 vColour;
 noperspective out float vOow;
 out vec2 vTexture;
@@ -95,7 +106,7 @@ void main() {
   float oow = max(aOow, 1.0e-7);
   float w = 1.0 / oow;
   vec2 ndc = vec2(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0);
-  gl_Position = vec4(ndc * w, 0.0, w);
+  gl_Position = vec4(ndc * w, uClipZ, w);
   vColour = aColour / 255.0;
   vOow = oow;
   vTexture = aTexture.xy / max(aTexture.z, 1.0e-7) / uTexRange;
@@ -157,8 +168,9 @@ void main() {
   colour.rgb = mix(colour.rgb, uFogColour, vFog);
 #endif
   fragColour = colour;
-  // The W-buffer: log2 w from 2^-8 to 2^20 over the 24-bit range.
+#if W_PER_PIXEL
   gl_FragDepth = clamp((8.0 - log2(vOow)) / 28.0, 0.0, 1.0);
+#endif
 }
 )";
 
@@ -173,7 +185,7 @@ struct ShaderVertex {
 };
 
 struct Uniforms {
-  GLint screen = -1, texRange = -1, texture = -1, alphaReference = -1, fogColour = -1;
+  GLint screen = -1, texRange = -1, clipZ = -1, texture = -1, alphaReference = -1, fogColour = -1;
 };
 
 // One build of the fragment shader (see kFragmentShader), made when a draw
@@ -202,6 +214,9 @@ struct GlideState {
   int blend[4] = {-1, -1, -1, -1};  // the codes of the last grAlphaBlendFunction
   int depthMode = 0;
   bool depthMask = true;
+  bool wPerPixel = false;      // no clip control: the W-buffer from each pixel
+  bool testWPerPixel = false;  // GlideTestWBufferPerPixel: as if there were none
+  float clipZ = 0.0f;  // uClipZ
   int depthCompare = 3;
   int alphaCompare = 7;
   int alphaReference = 0;
@@ -250,11 +265,12 @@ int ProgramIndex(bool fog, int alphaCompare, bool colourAdd) {
 // Builds programs[index]; false (with the reason on stderr) when the
 // display cannot.
 bool BuildProgram(int index) {
-  char header[128];
+  char header[160];
   std::snprintf(header, sizeof header,
-                "#version 130\n#define FOG %d\n#define ALPHA_COMPARE %d\n#define COLOUR_ADD %d\n",
-                index / 16, (index / 2) & 7, index & 1);
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, "", kVertexShader);
+                "#version 130\n#define FOG %d\n#define ALPHA_COMPARE %d\n#define COLOUR_ADD %d\n"
+                "#define W_PER_PIXEL %d\n",
+                index / 16, (index / 2) & 7, index & 1, gGlide.wPerPixel ? 1 : 0);
+  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, "#version 130\n", kVertexShader);
   const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, header, kFragmentShader);
   if (vertex == 0 || fragment == 0) return false;
   Program& program = gGlide.programs[index];
@@ -284,6 +300,7 @@ bool BuildProgram(int index) {
   Uniforms& u = program.uniforms;
   u.screen = gl.glGetUniformLocation(id, "uScreen");
   u.texRange = gl.glGetUniformLocation(id, "uTexRange");
+  u.clipZ = gl.glGetUniformLocation(id, "uClipZ");
   u.texture = gl.glGetUniformLocation(id, "uTexture");
   u.alphaReference = gl.glGetUniformLocation(id, "uAlphaReference");
   u.fogColour = gl.glGetUniformLocation(id, "uFogColour");
@@ -305,9 +322,12 @@ void DeletePrograms() {
   }
 }
 
-int ContextMajorVersion() {
+// The context's OpenGL version as 10 x major + minor (45 for 4.5); 0 unknown.
+int ContextVersion() {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  return version != nullptr ? std::atoi(version) : 0;
+  int major = 0, minor = 0;
+  if (version == nullptr || std::sscanf(version, "%d.%d", &major, &minor) != 2) return 0;
+  return major * 10 + minor;
 }
 
 GLuint BufferIndex(GrBuffer_t buffer) {
@@ -333,7 +353,8 @@ bool MakeBuffers(int width, int height) {
   GlideState& g = gGlide;
   gl.glGenRenderbuffers(1, &g.depth);
   gl.glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
-  gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  gl.glRenderbufferStorage(GL_RENDERBUFFER, g.wPerPixel ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT32F,
+                           width, height);
   glGenTextures(2, g.colour);
   gl.glGenFramebuffers(2, g.framebuffer);
   bool complete = true;
@@ -349,7 +370,7 @@ bool MakeBuffers(int width, int height) {
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 0);
-    glClearDepth(1.0);
+    glClearDepth(g.wPerPixel ? 1.0 : 0.0);  // the far end
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   g.width = width;
@@ -385,7 +406,36 @@ GLenum BlendFactor(int code) {
   }
 }
 
-GLenum Compare(int code) { return GLenum(GL_NEVER + (code & 7)); }
+GLenum Compare(int code) {
+  // Nearer is larger in the depth buffer of 2^-8 / w: less and greater swap.
+  static const int kTurned[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return GLenum(GL_NEVER + (gGlide.wPerPixel ? code & 7 : kTurned[code & 7]));
+}
+
+// The depth buffer's value of a Glide depth: 0..0xFFFF over log2 w from
+// 2^-8 to 2^20, the largest the far end.
+double DepthValue(FxU32 depth) {
+  const double fraction = double(depth & 0xFFFF) / 65535.0;
+  if (gGlide.wPerPixel) return fraction;
+  return fraction >= 1.0 ? 0.0 : std::exp2(-28.0 * fraction);
+}
+
+// Where the context has clip control: clip z from 0 to 1, held at the near
+// end rather than clipped (as the W-buffer holds w under 2^-8), and the
+// W-buffer's 2^-8 / w from the vertices.
+void ChooseWBuffer() {
+  GlideState& g = gGlide;
+  const int version = ContextVersion();
+  const bool clipControl = version >= 45 || SDL_GL_ExtensionSupported("GL_ARB_clip_control");
+  gClipControl = clipControl ? reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"))
+                              : nullptr;
+  g.wPerPixel = gClipControl == nullptr || g.testWPerPixel;
+  g.clipZ = 0.0f;
+  if (g.wPerPixel) return;
+  gClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  if (version >= 32 || SDL_GL_ExtensionSupported("GL_ARB_depth_clamp")) glEnable(GL_DEPTH_CLAMP);
+  g.clipZ = 1.0f / 256.0f;  // over clip w: 2^-8 / w
+}
 
 void ApplyDepthState() {
   const GlideState& g = gGlide;
@@ -416,6 +466,7 @@ bool ApplyShaderState() {
   GlideTmuBindSource(g.sampling, &sRange, &tRange);
   gl.glUniform2f(u.screen, float(g.width), float(g.height));
   gl.glUniform2f(u.texRange, sRange, tRange);
+  gl.glUniform1f(u.clipZ, g.clipZ);
   gl.glUniform1i(u.texture, 0);
   gl.glUniform1f(u.alphaReference, float(g.alphaReference));
   if (program.fogVersion != g.fogVersion) {
@@ -505,6 +556,8 @@ void GlideTestSetBoardMemory(int frameBufferMb, int textureMb) {
 
 void GlideTestMirrorT(bool on) { gGlide.tSign = on ? -1.0f : 1.0f; }
 
+void GlideTestWBufferPerPixel(bool on) { gGlide.testWPerPixel = on; }
+
 const char* GlideContextVersion() {
   if (gGlide.context == nullptr) return "";
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -525,7 +578,9 @@ void grGlideInit() {
     std::fprintf(stderr, "Glide: no OpenGL context: %s\n", SDL_GetError());
     return;
   }
-  if (ContextMajorVersion() < 3 || !LoadEntries() || !BuildFirstProgram()) {
+  const bool usable = ContextVersion() >= 30 && LoadEntries();
+  if (usable) ChooseWBuffer();
+  if (!usable || !BuildFirstProgram()) {
     std::fprintf(stderr, "Glide: OpenGL 3.0 or later needed, the display gives %s\n",
                  GlideContextVersion());
     DeletePrograms();
@@ -590,10 +645,12 @@ void grGlideShutdown() {
   // The test settings outlive the context.
   const int frameBufferMb = g.frameBufferMb, textureMb = g.textureMb;
   const float tSign = g.tSign;
+  const bool testWPerPixel = g.testWPerPixel;
   g = GlideState{};
   g.frameBufferMb = frameBufferMb;
   g.textureMb = textureMb;
   g.tSign = tSign;
+  g.testWPerPixel = testWPerPixel;
 }
 
 void grDepthBufferMode(int mode) {
@@ -740,7 +797,7 @@ void grBufferClear(GrColor_t colour, FxU8 alpha, FxU32 depth) {
   if (!gGlide.open) return;
   DrawBatch();
   glClearColor(Channel(colour, 0), Channel(colour, 8), Channel(colour, 16), float(alpha) / 255.0f);
-  glClearDepth(double(depth & 0xFFFF) / 65535.0);
+  glClearDepth(DepthValue(depth));
   const bool clearDepth = gGlide.depthMask && gGlide.depthMode != 0;
   glClear(GL_COLOR_BUFFER_BIT | (clearDepth ? GL_DEPTH_BUFFER_BIT : 0));
 }

@@ -192,5 +192,8 @@ void GlideTestSetBoardMemory(int frameBufferMb, int textureMb);
 // On: every vertex drawn from then on has its t negated, which turns each
 // texture upside down (a back end that forgot its own negation); off at start.
 void GlideTestMirrorT(bool on);
+// Tests: from the next grGlideInit on, the W-buffer is written by each pixel
+// as on a display without clip control.
+void GlideTestWBufferPerPixel(bool on);
 // The OpenGL version string of the context; empty without one.
 const char* GlideContextVersion();

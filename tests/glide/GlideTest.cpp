@@ -144,7 +144,24 @@ TEST_F(GlideSuite, WindowOpensAtTheResolutionsSize) {
   EXPECT_FALSE(grSstWinOpen(nullptr, 99, 0, 1, 0, 2, 1));
 }
 
-TEST_F(GlideSuite, NearerOneOverWWinsWhicheverIsDrawnFirst) {
+// The suite's display without clip control: each pixel writes its W-buffer
+// depth, log2 w.
+class GlideWPerPixelSuite : public GlideSuite {
+ protected:
+  static void SetUpTestSuite() {
+    GlideTestWBufferPerPixel(true);
+    GlideSuite::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    GlideSuite::TearDownTestSuite();
+    GlideTestWBufferPerPixel(false);
+  }
+};
+
+// The Glide depth value (0..0xFFFF over log2 w from 2^-8 to 2^20) of w.
+FxU32 GlideDepthOf(float w) { return FxU32(std::lround((std::log2(w) + 8) / 28 * 0xFFFF)); }
+
+void NearerOneOverWWinsWhicheverIsDrawnFirst() {
   const struct {
     float firstOow, secondOow;
     Rgb first, second, expected;
@@ -153,6 +170,8 @@ TEST_F(GlideSuite, NearerOneOverWWinsWhicheverIsDrawnFirst) {
       {1.0f / 10, 1.0f / 1000, kGreen, kRed, kGreen},    // near then far
       {1.0f / 10, 1.0f / 10, kGreen, kRed, kRed},        // equal passes less-or-equal
       {1.0f / 20000, 1.0f / 50000, kRed, kBlue, kRed},   // deep in the distance still ordered
+      {1.0f / 20000, 1.0f / 20010, kRed, kBlue, kRed},   // and a hair apart there
+      {1.0f / 20010, 1.0f / 20000, kRed, kBlue, kBlue},
       {1.0f / 2, 1.0f / 1.5f, kRed, kBlue, kBlue},       // close to the eye
   };
   for (const auto& c : cases) {
@@ -171,6 +190,58 @@ TEST_F(GlideSuite, NearerOneOverWWinsWhicheverIsDrawnFirst) {
   DrawRect(0, 0, 50, 50, 1.0f / 5, kRed);
   DrawRect(0, 0, 50, 50, 1.0f / 100, kGreen);
   EXPECT_TRUE(Near565(ReadPixel(1, 25, 25), Pixel565(kGreen)));
+  grDepthMask(1);
+  // Nearer than 2^-8 is held at the near end, not cut away.
+  grBufferClear(kBlackPacked, 0, 0xFFFF);
+  DrawRect(0, 0, 50, 50, 1024.0f, kRed);
+  EXPECT_TRUE(Near565(ReadPixel(1, 25, 25), Pixel565(kRed)));
+  // A buffer cleared to w 100 keeps out what is farther.
+  grBufferClear(kBlackPacked, 0, GlideDepthOf(100));
+  DrawRect(0, 0, 50, 50, 1.0f / 120, kRed);
+  DrawRect(50, 0, 100, 50, 1.0f / 80, kGreen);
+  EXPECT_TRUE(Near565(ReadPixel(1, 25, 25), 0));
+  EXPECT_TRUE(Near565(ReadPixel(1, 75, 25), Pixel565(kGreen)));
+  // The other compares by their codes: greater lets only the farther through.
+  grBufferClear(kBlackPacked, 0, 0xFFFF);
+  DrawRect(100, 100, 300, 300, 1.0f / 100, kRed);
+  grDepthBufferFunction(4);
+  DrawRect(100, 100, 200, 200, 1.0f / 50, kGreen);
+  DrawRect(200, 200, 300, 300, 1.0f / 200, kBlue);
+  EXPECT_TRUE(Near565(ReadPixel(1, 150, 150), Pixel565(kRed)));
+  EXPECT_TRUE(Near565(ReadPixel(1, 250, 250), Pixel565(kBlue)));
+  grDepthBufferFunction(2);  // equal
+  DrawRect(100, 100, 300, 300, 1.0f / 100, kWhite);
+  EXPECT_TRUE(Near565(ReadPixel(1, 150, 150), 0xFFFF));
+  EXPECT_TRUE(Near565(ReadPixel(1, 250, 250), Pixel565(kBlue)));
+  grDepthBufferFunction(3);
+}
+
+// Where a quad sloping away from w 50 to w 200 passes through one at w 100:
+// 1 / w runs evenly across the screen, so two thirds of the way along.
+void SlopingQuadPassesThroughAFlatOneWhereTheirWMeet() {
+  grBufferClear(kBlackPacked, 0, 0xFFFF);
+  DrawRect(100, 100, 400, 200, 1.0f / 100, kRed);
+  const float x0 = 100, x1 = 400, nearW = 50, farW = 200;
+  const GrVertex corners[4] = {Vertex(x0, 100, 1 / nearW, kGreen), Vertex(x1, 100, 1 / farW, kGreen),
+                               Vertex(x1, 200, 1 / farW, kGreen), Vertex(x0, 200, 1 / nearW, kGreen)};
+  grDrawPolygonVertexList(4, corners);
+  // The crossing at x 300.
+  for (const int x : {110, 250, 290, 297}) EXPECT_TRUE(Near565(ReadPixel(1, x, 150), Pixel565(kGreen))) << x;
+  for (const int x : {303, 310, 350, 390}) EXPECT_TRUE(Near565(ReadPixel(1, x, 150), Pixel565(kRed))) << x;
+}
+
+TEST_F(GlideSuite, NearerOneOverWWinsWhicheverIsDrawnFirst) { NearerOneOverWWinsWhicheverIsDrawnFirst(); }
+
+TEST_F(GlideSuite, SlopingQuadPassesThroughAFlatOneWhereTheirWMeet) {
+  SlopingQuadPassesThroughAFlatOneWhereTheirWMeet();
+}
+
+TEST_F(GlideWPerPixelSuite, NearerOneOverWWinsWhicheverIsDrawnFirst) {
+  NearerOneOverWWinsWhicheverIsDrawnFirst();
+}
+
+TEST_F(GlideWPerPixelSuite, SlopingQuadPassesThroughAFlatOneWhereTheirWMeet) {
+  SlopingQuadPassesThroughAFlatOneWhereTheirWMeet();
 }
 
 // The fog the table gives at w, as the board interpolates it.

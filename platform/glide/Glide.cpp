@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -806,12 +805,6 @@ void grBufferSwap(int) {
   GlideState& g = gGlide;
   if (!g.open) return;
   DrawBatch();
-  { static int dumpFrame = 0; const char* dumpDir = std::getenv("TMP_GLIDE_DUMP"); ++dumpFrame;
-    if (dumpDir != nullptr && dumpFrame % 50 == 0) { std::vector<uint8_t> px(size_t(g.width) * g.height * 4);
-      gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, g.framebuffer[BufferIndex(GR_BUFFER_BACKBUFFER)]);
-      glReadPixels(0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-      char path[512]; std::snprintf(path, sizeof path, "%s/f%04d.rgba", dumpDir, dumpFrame);
-      if (FILE* f = std::fopen(path, "wb")) { std::fwrite(px.data(), 1, px.size(), f); std::fclose(f); } } }
   g.frontIndex = 1 - g.frontIndex;
   Present();
 }

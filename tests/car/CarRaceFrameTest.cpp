@@ -244,6 +244,42 @@ TEST_F(CarRaceFrame, OnTheTrackFromEveryView) {
   RaceAt(kTrack);
 }
 
+// The default view (near chase) from behind the car on flat ground, after
+// a short drive straight ahead and a stop: the car takes at most a quarter
+// of the picture and leaves its top quarter to the ground and the hills
+// ahead. The camera looks at the body's origin, so the car stands in the
+// middle of the picture, its roof a little above the middle.
+TEST_F(CarRaceFrame, TheDefaultViewShowsTheGroundAheadOverTheCar) {
+  PlaceAndSettle(kPlain);
+  ASSERT_EQ(gCameraView, 0) << "the view at the start";
+  gThrottle = CONTROL_MAX / 2;
+  Simulate(90);
+  gThrottle = 0;
+  gBrake = CONTROL_MAX;
+  Simulate(60);
+  gBrake = 0;
+  EXPECT_LT(car->physics.velocity.Length(), 0.01f) << "standing";
+  Vec3 back = ::Difference(car->cameraEye, car->cameraTarget);
+  back.y = 0.0f;
+  EXPECT_GT(car->physics.axisX.Dot(back) / back.Length(), 0.95f) << "the camera is behind the car";
+  const int32_t cloudSpeed = gCloudSpeed;
+  gCloudSpeed = 0;
+  // The shadow on the ground hides none of it.
+  const int shadowFaces = car->shadowQuad.faceCount;
+  car->shadowQuad.faceCount = 0;
+  const Frame without = Draw("default_view_nocar", false);
+  const Frame with = Draw("default_view", true);
+  car->shadowQuad.faceCount = shadowFaces;
+  gCloudSpeed = cloudSpeed;
+  const float covered = ShareDiffering(with, without, 0, kHeight - 1);
+  const float topQuarter = ShareDiffering(with, without, 0, kHeight / 4 - 1);
+  std::printf("default view: the car covers %.1f %% (top quarter %.1f %%)\n", covered * 100.0f,
+              topQuarter * 100.0f);
+  EXPECT_GT(covered, 0.05f) << "the car is in view";
+  EXPECT_LE(covered, 0.25f) << "the car hides the ground ahead";
+  EXPECT_LT(topQuarter, 0.01f) << "the car reaches into the top of the picture";
+}
+
 // The sample data's ghost run in a trophy race past the first gate: the car
 // stands beside the run's first pose, and the chase view shows the blue
 // ghost there, see-through over the ground, beside the same frame without

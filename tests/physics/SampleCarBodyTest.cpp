@@ -21,10 +21,11 @@ const char* const kCarFolders[] = {"car\\Desert_Fox/single", "car\\Desert_Fox/mu
 constexpr float kUnits = 24.0f;        // drawing units per physics unit
 constexpr float kTolerance = 0.002f;   // drawing units
 
-// A mesh vertex as the loader makes it: the file holds (x, z, y).
-Vec3 MeshVertex(const MeshDirectory& mesh, int i) {
+// A mesh vertex as the loader places it for a car of the setup's size: the
+// file holds (x, z, y) at size 1.
+Vec3 MeshVertex(const MeshDirectory& mesh, int i, float size = 1.0f) {
   const Vec3& f = mesh.vertices[i];
-  return {f.x, f.z, f.y};
+  return {f.x * size, f.z * size, f.y * size};
 }
 
 // The body-frame point P drawn at mesh (24 Pz, 24 Py, -24 Px).
@@ -81,12 +82,14 @@ TEST_F(SampleCarBody, EveryBodyVertexIsWhereItsSkinOrItsAxlePutsIt) {
         ASSERT_LT(v, count);
         ++owners[v];
         const Vec3& s = car.skinRestCoords[v];
-        ExpectNear(MeshVertex(body, v), Drawn(Combine(a, s.x, e1, s.y, e2, s.z, n)), "skin", v);
+        ExpectNear(MeshVertex(body, v, car.carSize), Drawn(Combine(a, s.x, e1, s.y, e2, s.z, n)), "skin", v);
       }
     }
-    // Axle beams: Q = sO + u (P_A - sO) + v (P_B - sO) + w s K at the wheels' points.
+    // Axle beams: Q = sO + u (P_A - sO) + v (P_B - sO) + w s K at the wheels'
+    // points, which the setup places at the car's size s.
     ASSERT_EQ(bindings.count, 2);
     const float size = car.carSize;
+    for (Vec3& point : ker) point.ScaleInPlace(size);
     for (int32_t k = 0; k < bindings.count; ++k) {
       const CarBinding& beam = bindings.records[k];
       EXPECT_EQ(beam.first, 2 * k);
@@ -101,7 +104,7 @@ TEST_F(SampleCarBody, EveryBodyVertexIsWhereItsSkinOrItsAxlePutsIt) {
         ASSERT_LT(v, count);
         ++owners[v];
         const Vec3& c = beam.offsets[i];
-        ExpectNear(MeshVertex(body, v), Drawn(Combine(origin, c.x, e1, c.y, e2, c.z, axis)), "beam", v);
+        ExpectNear(MeshVertex(body, v, size), Drawn(Combine(origin, c.x, e1, c.y, e2, c.z, axis)), "beam", v);
       }
     }
     for (int v = 0; v < count; ++v) EXPECT_EQ(owners[v], 1) << "vertex " << v << " placed once";
@@ -150,9 +153,9 @@ TEST_F(SampleCarBody, MeshesKeepWithinTheLoaderAndTheBoxHoldsTheMinimumCorner) {
         EXPECT_TRUE(used[number]) << "number " << number;
       }
       if (m == 0) {
-        Vec3 low = MeshVertex(mesh, 0);
+        Vec3 low = MeshVertex(mesh, 0, car.carSize);
         for (size_t v = 0; v < mesh.vertices.size(); ++v) {
-          const Vec3 p = MeshVertex(mesh, static_cast<int>(v));
+          const Vec3 p = MeshVertex(mesh, static_cast<int>(v), car.carSize);
           low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
         }
         EXPECT_FLOAT_EQ(kUnits * car.box[0], low.x);
@@ -166,8 +169,9 @@ TEST_F(SampleCarBody, MeshesKeepWithinTheLoaderAndTheBoxHoldsTheMinimumCorner) {
   }
 }
 
-// The wheel mesh is drawn centred on its vertex mean, axle along x: its
-// tread is the physics' tyre, 24 drawing units to one physics unit.
+// The wheel mesh is drawn centred on its vertex mean, axle along x, at the
+// car's size: its tread is the physics' tyre, 24 drawing units to one
+// physics unit.
 TEST_F(SampleCarBody, TheDrawnWheelIsThePhysicsWheel) {
   CarPhysics car;
   CarBindings bindings;
@@ -178,7 +182,7 @@ TEST_F(SampleCarBody, TheDrawnWheelIsThePhysicsWheel) {
   Vec3 mean;
   float radius = 0.0f, halfWidth = 0.0f;
   for (size_t v = 0; v < wheel.vertices.size(); ++v) {
-    const Vec3 p = MeshVertex(wheel, static_cast<int>(v));
+    const Vec3 p = MeshVertex(wheel, static_cast<int>(v), car.carSize);
     mean.Add(p);
     radius = std::max(radius, std::sqrt(p.y * p.y + p.z * p.z));
     halfWidth = std::max(halfWidth, std::fabs(p.x));
@@ -194,7 +198,7 @@ TEST_F(SampleCarBody, TheDrawnWheelIsThePhysicsWheel) {
   // percent either way.
   EXPECT_NEAR(radius, kUnits * physics.radius, 0.04f * kUnits * physics.radius);
   EXPECT_NEAR(halfWidth, kUnits * physics.halfWidth, 0.1f * kUnits * physics.halfWidth);
-  const float base = physics.radius / gTyreRadiusFactor;
+  const float base = physics.radius / gTyreRadiusFactor / car.carSize;
   EXPECT_GE(base, 0.38f) << "about a tenth of the body's length";
   EXPECT_LE(base, 0.42f);
 }
@@ -221,7 +225,7 @@ TEST_F(SampleCarBody, AtRestTheTyresStandOnTheGroundAndTheSillsClearIt) {
     lowest = std::min(lowest, world.y - ground);
   }
   std::printf("body origin %.4f above the ground, lowest hull point %.4f\n", car.position.y - ground, lowest);
-  EXPECT_GT(lowest, 0.3f) << "clear ground under the hull";
+  EXPECT_GT(lowest, 0.3f * car.carSize) << "clear ground under the hull";
 }
 
 }  // namespace

@@ -22,6 +22,12 @@ namespace car_gen {
 
 constexpr float kUnits = 24.0f;          // model-file and drawing units per world unit
 constexpr float kOriginHeight = 0.80f;   // the body origin above the ground at rest
+// The setup's "automeret": the physics and the drawing take the car at this
+// share of its design size. The near chase camera stands a fixed 1.2 terrain
+// cells behind the body origin and 3.5 height steps (0.77 world units) above
+// it; at this size its eye clears the roof line, so the default view shows
+// the ground round and ahead of the car and the car takes a fifth of it.
+constexpr float kCarSize = 0.70f;
 
 // Wheels as drawn at rest: tyre radius and half width, the wheel centres'
 // distance from the centre line and from the middle of the wheelbase.

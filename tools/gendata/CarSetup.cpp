@@ -2,10 +2,15 @@
 // in both race-mode folders, its engine's setup and automatic-gearbox shift
 // points beside the engine curves, and the tyre files of both race modes.
 // The values are those of a light 4x4 with a five-speed gearbox, a low range
-// and a centre differential.
+// and a centre differential, given for the car at its design size; those
+// that go with the wheels' size are written for car_gen::kCarSize.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "gendata/CarGen.h"
 #include "gendata/Modules.h"
 
 namespace {
@@ -16,7 +21,6 @@ const char* const kCarModes[] = {"single", "multi"};
 
 const char kCarSetup[] =
     "; Desert Fox: light 4x4, body and wheels\n"
-    "automeret = 1.0\n"
     "tomeg = 1.2\n"
     "teta = 3.0\n"
     "tetax = 1.0\n"
@@ -72,7 +76,8 @@ const char kEngineSetup[] =
     "difiattetel = 8.73\n"
     "terepvalto = 2.72\n";
 
-// Shift points of the automatic gearbox in drive-shaft rpm, compared with the
+// Shift points of the automatic gearbox in drive-shaft rpm at the car's
+// design size (the wheels' rpm; written for its size), compared with the
 // shaft speed over 1.2 at full throttle: up at about 4700 engine rpm (the
 // clutch slips some 20 % while the car gathers speed in a gear; the engine
 // then drops 400-800 rpm into the next), down near 1500 engine rpm once
@@ -103,25 +108,99 @@ const char kMultiTyres[] =
     "; slip curves kerek_csusz.fv, kerekold_csusz.fv\n"
     "mfekszorzo = 1.0\nnyomszorzo = 1.0\nelmozd_ero = 0.06\nelmozd_csill = 0.55\n";
 
-bool WriteText(DataTree& tree, const std::string& folder, const char* name, const char* text) {
-  const std::string content = text;
+// Values the physics reads against the wheel's rolling radius, which the
+// loader takes at the car's size ("automeret"). They are given above for the
+// car at its design size and written times the size to the power here, so
+// that the car at its size covers the same road per engine revolution,
+// pushes, brakes and grips as hard, shifts at the same road speeds and
+// keeps the engine's speeds through the gears.
+struct SizedKey {
+  const char* name;  // the key, or the stem of numbered keys
+  int power;
+};
+const SizedKey kSizedKeys[] = {
+    // The torque reaching the smaller rim: the same push at the tyre.
+    {"difiattetel", 1},
+    // Brake torques: the same stopping force.
+    {"maxfekero", 1},
+    {"kezifekero", 1},
+    // Spin inertia: the tyre pulls the wheel and the body as hard per
+    // difference between rim and ground speed.
+    {"kerekteta", 1},
+    // Shift points count the wheels' rpm, which is higher on smaller wheels.
+    {"felv", -1},
+    {"lev", -1},
+    // The clutch hands the rpm difference times this inertia to the wheels
+    // whatever the gear, so after a shift it pushes the smaller rim as hard.
+    {"motortehetetlenseg", 1},
+    // Rolling resistance grows with the wheel's spin, higher on smaller
+    // wheels at the same road speed.
+    {"SOFT_G", 1},
+    {"NORMAL_G", 1},
+    {"HARD_G", 1},
+};
+
+// The power of the size for `key`, 0 for a key the size leaves alone.
+int SizePower(const std::string& key) {
+  for (const SizedKey& sized : kSizedKeys) {
+    const std::string name = sized.name;
+    if (key.compare(0, name.size(), name) != 0) continue;
+    bool numbered = true;
+    for (size_t i = name.size(); i < key.size(); ++i) {
+      numbered = numbered && std::isdigit(static_cast<unsigned char>(key[i])) != 0;
+    }
+    if (numbered) return sized.power;
+  }
+  return 0;
+}
+
+// One "key = value" line (with its line end) at the car's size.
+std::string LineAtCarSize(const std::string& line) {
+  const size_t equals = line.find(" = ");
+  if (line.empty() || line[0] == ';' || equals == std::string::npos) return line;
+  const std::string key = line.substr(0, equals);
+  const int power = SizePower(key);
+  if (power == 0) return line;
+  const float value = std::strtof(line.c_str() + equals + 3, nullptr) *
+                      std::pow(car_gen::kCarSize, static_cast<float>(power));
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return key + " = " + text + "\n";
+}
+
+bool WriteText(DataTree& tree, const std::string& folder, const char* name,
+               const std::string& content) {
   return tree.MakeFolder(folder) &&
          tree.WriteFile(folder + "/" + name, std::vector<uint8_t>(content.begin(), content.end()));
 }
 
 }  // namespace
 
+std::string SetupAtCarSize(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    out += LineAtCarSize(text.substr(start, end - start));
+    start = end;
+  }
+  return out;
+}
+
 bool WriteCarSetup(DataTree& tree) {
   for (const char* mode : kCarModes) {
     const std::string car = std::string("car/") + kCarName + "/" + mode;
     const std::string engine = car + "/engines/" + kEngineName;
-    if (!WriteText(tree, car, "carsetup.cfg", kCarSetup) ||
-        !WriteText(tree, engine, "enginesetup.cfg", kEngineSetup) ||
-        !WriteText(tree, engine, "engineautom.cfg", kEngineAutom)) {
+    const std::string setup =
+        std::string(kCarSetup) + "automeret = " + std::to_string(car_gen::kCarSize) + "\n";
+    if (!WriteText(tree, car, "carsetup.cfg", SetupAtCarSize(setup)) ||
+        !WriteText(tree, engine, "enginesetup.cfg", SetupAtCarSize(kEngineSetup)) ||
+        !WriteText(tree, engine, "engineautom.cfg", SetupAtCarSize(kEngineAutom))) {
       return false;
     }
   }
-  return WriteText(tree, "Cfg", "kerekek.cfg", kTyres) &&
+  return WriteText(tree, "Cfg", "kerekek.cfg", SetupAtCarSize(kTyres)) &&
          WriteText(tree, "car/Settings/Single", "kerekek.cfg", kSingleTyres) &&
          WriteText(tree, "car/Settings/Multi", "kerekek.cfg", kMultiTyres);
 }

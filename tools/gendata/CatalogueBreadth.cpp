@@ -101,7 +101,7 @@ std::vector<uint8_t> WithValues(const std::vector<uint8_t>& bytes, const KeyValu
     std::string line = text.substr(start, end - start);
     for (const KeyValue& change : changes) {
       if (StartsWith(line, std::string(change.key) + " =")) {
-        line = std::string(change.key) + " = " + change.value + "\n";
+        line = SetupAtCarSize(std::string(change.key) + " = " + change.value + "\n");
       }
     }
     out += line;

@@ -94,8 +94,13 @@ MeshModel Simplified(const MeshModel& body, float cell) {
   return out;
 }
 
+// The body at the size the game draws the car (the setup's "automeret"):
+// the ghost's mesh is drawn as it is in the file.
 MeshModel GhostMesh() {
-  const MeshModel body = car_gen::BuildBody(car_gen::FigurePair{}).model;
+  MeshModel body = car_gen::BuildBody(car_gen::FigurePair{}).model;
+  for (MeshPoint& p : body.vertices) {
+    p = {p.x * car_gen::kCarSize, p.y * car_gen::kCarSize, p.z * car_gen::kCarSize};
+  }
   for (float cell = 1.0f;; cell *= 1.1f) {
     MeshModel ghost = Simplified(body, cell);
     if (ghost.vertices.size() <= size_t(kMeshLimit) && ghost.faces.size() <= size_t(kMeshLimit)) {
@@ -106,8 +111,8 @@ MeshModel GhostMesh() {
 
 // ---------------------------------------------------------------------------
 // Run: positions and orientations as the car's drawing records them. The
-// body origin rides car_gen::kOriginHeight above the ground along the
-// ground's up; the draw matrix's columns are the car's left, up and front.
+// body origin rides car_gen::kOriginHeight, at the car's size, above the
+// ground along the ground's up; the draw matrix's columns are the car's left, up and front.
 struct Axis {
   float x, y, z;
 };
@@ -133,7 +138,7 @@ void PutSample(ByteWriter* out, int time, const terrain_gen::Land& land,
   const Axis leftGuess = Unit({place.dz, 0.5f * leftward, -place.dx});
   const Axis up = Unit(Cross(front, leftGuess));
   const Axis left = Cross(up, front);
-  const float lift = car_gen::kOriginHeight;
+  const float lift = car_gen::kOriginHeight * car_gen::kCarSize;
   out->I32(time);
   out->F32(kCellMetres * place.x + lift * up.x);
   out->F32(kCellMetres * y + lift * up.y);

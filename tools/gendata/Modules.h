@@ -114,6 +114,9 @@ bool WriteCurves(DataTree& tree);
 
 // The sample car's setup files, its engine's setup files and both modes' tyre files.
 bool WriteCarSetup(DataTree& tree);
+// Setup text ("key = value" lines) written for the car at its design size,
+// with the values that go with the wheels' size set for car_gen::kCarSize.
+std::string SetupAtCarSize(const std::string& text);
 
 // The sample car's physical model files and the body mesh they are built
 // against, in both race-mode folders.

@@ -166,11 +166,12 @@ TEST_F(SampleCarVisual, EveryFigurePairLoadsInEveryOutfitColour) {
       EXPECT_EQ(car.interiorWiperCount, 2);
       for (int g = 0; g < 4; ++g) EXPECT_EQ(car.gaugeHasPivot[g], 1) << "gauge " << g;
       for (int l = 0; l < CAR_LIGHT_GROUPS; ++l) EXPECT_GT(car.lightCount[l], 0) << "light " << l;
-      // The hands hold the rim (0.19 world units out) and follow it.
+      // The hands hold the rim (0.19 world units out at the car's design
+      // size, drawn at its size) and follow it.
       for (int k = 0; k < car.handCount; ++k) {
         const float reach = Difference(car.handRest[k], car.steerPivot).Length();
-        EXPECT_GT(reach, 3.0f) << k;
-        EXPECT_LT(reach, 6.5f) << k;
+        EXPECT_GT(reach, 3.0f * car.physics.carSize) << k;
+        EXPECT_LT(reach, 6.5f * car.physics.carSize) << k;
         EXPECT_GT(car.handWeight[k], 0.7f) << k;
       }
       EXPECT_LT(car.armWeight[0], 0.25f) << "the shoulder hardly moves";

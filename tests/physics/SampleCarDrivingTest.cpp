@@ -19,7 +19,7 @@ using samplecar::Finite;
 constexpr float kPlainCellX = 72.0f;   // world x 600
 constexpr float kPlainEastCellX = 92.0f;  // world x 660, facing west along the plain
 constexpr float kPlainCellZ = 82.0f;   // world z 630
-constexpr float kCarLength = 4.0f;     // world units, the hull's length
+constexpr float kCarLength = 4.0f;     // world units, the hull's length at the design size
 
 float Hud(const CarPhysics& car) { return 400.0f * car.wheelSpeed; }
 
@@ -139,11 +139,12 @@ TEST_F(SampleCarDriving, BrakingFromSixtyStopsWithinFourCarLengths) {
     ++steps;
   }
   const float distance = Distance(car.position, from);
+  const float carLength = kCarLength * car.carSize;
   std::printf("60 reached in %d steps; stopped in %d steps over %.2f units (%.2f car lengths), heading %+.2f deg\n",
-              accelerating, steps, distance, distance / kCarLength, TurnLeftDegrees(heading, Front(car)));
+              accelerating, steps, distance, distance / carLength, TurnLeftDegrees(heading, Front(car)));
   EXPECT_LT(steps, 1000) << "stops";
-  EXPECT_LT(distance, 4.0f * kCarLength);
-  EXPECT_GT(distance, 1.0f * kCarLength) << "the tyres slide, they do not stop dead";
+  EXPECT_LT(distance, 4.0f * carLength);
+  EXPECT_GT(distance, 1.0f * carLength) << "the tyres slide, they do not stop dead";
   EXPECT_LT(std::fabs(TurnLeftDegrees(heading, Front(car))), 10.0f) << "straight";
 }
 

@@ -126,9 +126,9 @@ float Tilt(const TerrainPhysObject& o) {
 
 void Print(const char* what, float hud, const Outcome& r) {
   std::printf("%-6s at HUD %2.0f (object %d): %.4f per step at contact, slowest %.4f after, %d steps in contact, "
-              "%.1f past it; tilt %.0f deg at most, %.0f at the end, awake %d, pickups %d; centre %.2f over the "
-              "ground at most, rising %.4f at most; %d wet steps, %d splashes\n",
-              what, hud, r.index, r.speedBefore, r.slowest, r.contactSteps, r.beyond, r.maxTilt * 57.29578f,
+              "%.1f past it, %.2f from it at the closest; tilt %.0f deg at most, %.0f at the end, awake %d, pickups %d; "
+              "centre %.2f over the ground at most, rising %.4f at most; %d wet steps, %d splashes\n",
+              what, hud, r.index, r.speedBefore, r.slowest, r.contactSteps, r.beyond, r.closest, r.maxTilt * 57.29578f,
               r.endTilt * 57.29578f, r.endActive, r.pickups, r.highest, r.riseSpeed, r.wetSteps, r.splashes);
 }
 
@@ -148,7 +148,10 @@ class SampleCourseDrive : public SampleCourse {
     Vec3 c;
     front.CrossTo(&c, to);
     const float left = std::atan2(c.y, front.Dot(to));
-    *steer = static_cast<int32_t>(std::clamp(-left * 40000.0f, -16000.0f, 16000.0f));
+    // The car's path must pass within its half width of the object, which
+    // shrinks with the car's size: the gain rises as it shrinks.
+    const float gain = 40000.0f / car.carSize;
+    *steer = static_cast<int32_t>(std::clamp(-left * gain, -16000.0f, 16000.0f));
     *throttle = HudSpeed(car) < hud ? CONTROL_MAX * 3 / 4 : 0;
   }
 

@@ -48,7 +48,8 @@ enum Call : int32_t {
 };
 
 constexpr float kPostHeight = 110, kPostRadius = 5;
-constexpr float kPostArm = 36;          // draw units: the post's arm, pivot to head
+// Draw units: the post's arm, pivot to head, for the sample car at its size.
+constexpr float kPostArm = 36 * car_gen::kCarSize;
 constexpr float kMarkerHeight = 60, kMarkerRadius = 3;
 constexpr float kFlagHeight = 40;  // drawn 1.2 times as tall
 constexpr float kPostOffset = 1.25f;    // cells either side of the middle: 2.5 cells apart
@@ -324,8 +325,8 @@ class CourseBuilder {
                                barrel ? kBarrelHeight : kConeHeight);
       object.radius = 0.5f;
       // Fallen, a barrel lies on its side and a cone on its flank with the
-      // tip low: both below the sample car's hull (0.4 world units up), which
-      // passes over them, as their pivots stay where they stood.
+      // tip low: both below the sample car's sills (0.26 world units up),
+      // which pass over them, as their pivots stay where they stood.
       object.groundClearance = (barrel ? kBarrelRadius : kConeRadius * 0.5f) / kDrawUnits;
       // Against the car's 1.2: a part-filled drum and a plastic cone.
       object.mass = barrel ? 0.03f : 0.01f;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gendata/CarGen.h"
 #include "gendata/MeshWriter.h"
 #include "gendata/ObjectWriter.h"
 #include "gendata/TerrainGen.h"
@@ -134,8 +135,10 @@ MeshModel BarrelBlock();
 MeshModel ConeBlock();
 MeshModel TyreStackBlock();
 MeshModel PictureBlock(uint16_t texture, float height);
-constexpr float kBarrelHeight = 22.0f;  // a 200-litre drum
-constexpr float kBarrelRadius = 8.0f;
+// A 200-litre drum in the proportion to the sample car it was made for:
+// lying, it stays below the car's sills, which pass over it.
+constexpr float kBarrelHeight = 22.0f * car_gen::kCarSize;
+constexpr float kBarrelRadius = 8.0f * car_gen::kCarSize;
 constexpr float kConeHeight = 26.0f;
 constexpr float kConeRadius = 10.0f;
 constexpr float kTyreReach = 40.0f;  // draw units from the cluster's middle to its outer tyres

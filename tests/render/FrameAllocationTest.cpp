@@ -41,8 +41,11 @@ TEST_P(FrameAllocations, NoneOnceTheRaceIsUnderWay) {
   RunFrames(kCountedFrames);
   const size_t allocations = gAllocations - before;
   const Vec3 end = car->physics.position;
-  // A car standing still would leave the dust and the tracks out.
-  EXPECT_GT(std::hypot(end.x - start.x, end.z - start.z), 1.0f);
+  // A car standing still would leave the dust and the tracks out. It drives
+  // a circle on a third of the lock, tighter the smaller the car, so where
+  // it ends lies closer to where it began: half a unit at its size shows it
+  // moved.
+  EXPECT_GT(std::hypot(end.x - start.x, end.z - start.z), 0.5f * car->physics.carSize);
   EXPECT_EQ(allocations, 0u);
   gEngine.Unload();
   gRasteriser.Kill(1);

@@ -109,12 +109,13 @@ class AnnouncerRun : public gl_test::DisplayTest {
     }
   }
 
-  // Steers for a point a fifth of the way from post A to the gate's middle:
-  // the car's side meets post A while the car still crosses the gate.
+  // Steers for a point a tenth of the way from post A to the gate's middle
+  // (0.375 world units, within the sample car's half width of 0.65): the
+  // car's side meets post A while the car still crosses the gate.
   static void BrushPost(const CarPhysics& car) {
     const Vec3& a = gGameLogic.gatePostA;
-    const float aimX = 3.0f * (a.x + 0.2f * (gTargetMarker[0] - a.x));
-    const float aimZ = 3.0f * (a.z + 0.2f * (gTargetMarker[1] - a.z));
+    const float aimX = 3.0f * (a.x + 0.1f * (gTargetMarker[0] - a.x));
+    const float aimZ = 3.0f * (a.z + 0.1f * (gTargetMarker[1] - a.z));
     Vec3 front{-car.axisX.x, 0.0f, -car.axisX.z};
     Vec3 to{aimX - car.position.x, 0.0f, aimZ - car.position.z};
     Vec3 c;

@@ -226,6 +226,12 @@ TEST_F(SampleCarBody, AtRestTheTyresStandOnTheGroundAndTheSillsClearIt) {
   }
   std::printf("body origin %.4f above the ground, lowest hull point %.4f\n", car.position.y - ground, lowest);
   EXPECT_GT(lowest, 0.3f * car.carSize) << "clear ground under the hull";
+  // The springs carry the car at the share of its size it has at its design
+  // size (the body origin 0.786 units up at size 1): with the design size's
+  // springs the smaller car sank as far as the large one (0.766 of its size)
+  // and rolled 1.4 times as far in a turn, and bots turning at 30 on the HUD
+  // overturned.
+  EXPECT_NEAR((car.position.y - ground) / car.carSize, 0.786f, 0.005f) << "the ride height at the car's size";
 }
 
 }  // namespace

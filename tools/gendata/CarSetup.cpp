@@ -133,6 +133,10 @@ const SizedKey kSizedKeys[] = {
     // The clutch hands the rpm difference times this inertia to the wheels
     // whatever the gear, so after a shift it pushes the smaller rim as hard.
     {"motortehetetlenseg", 1},
+    // Springs and dampers push by the travel in world units: the smaller
+    // car sinks, rolls and pitches by the same share of its size.
+    {"rugoallando", -1},
+    {"lengescsill", -1},
     // Rolling resistance grows with the wheel's spin, higher on smaller
     // wheels at the same road speed.
     {"SOFT_G", 1},

@@ -36,9 +36,12 @@ constexpr float kEdgeReach = 40.0f;     // cells: lattice neighbours, diagonals 
 
 const char kConfig[] =
     "; The computer drivers of Moor Cross, tuned for the sample car.\r\n"
-    "; Look-ahead in cells; largest turn per step in degrees.\r\n"
+    "; Look-ahead in cells; largest turn per step in degrees. The steering\r\n"
+    "; is the turn over this: the car at its size turns tighter per lock than\r\n"
+    "; at its design size, and at 40 bots overturned on full lock in turns\r\n"
+    "; (at 57, the design size's radius, they circled their path points).\r\n"
     "LATOTAV=30\r\n"
-    "FORDULAS=40\r\n"
+    "FORDULAS=48\r\n"
     "; Throttle factor and the steering point's advance (cells).\r\n"
     "MAXSEBESSEG=1.0\r\n"
     "; Speed scale of throttle and brake, as the HUD shows speed.\r\n"

@@ -106,7 +106,12 @@ TEST_F(DentedBodyLook, AHardCrashShowsAsADentAtTheFront) {
   EXPECT_GT(largest, 2.4f) << "a tenth of a world unit or more";
   // A vertex rides on its hull triangle at a share of the triangle's edges:
   // the hull's short triangles keep the skin's shake well under a world unit.
-  EXPECT_LT(largest, 20.0f) << "a dent, not spikes";
+  // Off the triangle the loader shakes it by the crash's push over the hull
+  // points' radius squared along a normal as long as the size: at a smaller
+  // size the same push shakes it farther, by one over the size (20 draw
+  // units at size 1).
+  ASSERT_GT(car.carSize, 0.0f);
+  EXPECT_LT(largest, 20.0f / car.carSize) << "a dent, not spikes";
   EXPECT_GT(largestZ, 0.0f) << "at the front";
   const gl_test::Frame after = Draw("dented_body_after", &owner.body);
   EXPECT_GT(gl_test::ShareDiffering(before, after, 0, 479, 4), 0.0f) << "the dent shows";

@@ -291,7 +291,11 @@ class Scene {
         bush.physType = 2;
         bush.pivot = bush.pose.position;
         bush.head = {x, bush.pivot.y + kBushHeight * scale / kDrawUnits, z};
-        bush.hitFraction = 0.5f;
+        // The car pushes the bush by its hull points near the arm's hit
+        // point: halfway up for the car at its design size, lower in
+        // proportion for the car at its size, whose bonnet and roof lie
+        // below a bush's middle.
+        bush.hitFraction = 0.5f * car_gen::kCarSize;
         bush.radius = 0.6f * scale;
         bush.groundClearance = 0.45f * scale;
         bush.mass = 0.01f;  // against the car's 1.2

@@ -171,16 +171,24 @@ TEST_F(SampleCarObjects, DrivenIntoAWallTheCarStopsAtItAndRestsAgainstIt) {
 }
 
 // A ramp ahead of the car: a slope rising 1.2 over 5 units to a flat top,
-// solid below, every face a wheel face.
+// solid below, every face a wheel face, climbed at 25 km/h on the HUD, for
+// the car at its design size (4 units long). For a car at another size the
+// same climb is the ramp at the car's size, driven at the speed times the
+// root of the size (the same speed squared over gravity and length): at the
+// design speed the kick at the ramp's foot grows as the speed over the
+// wheelbase, and the car at size 0.7 rode its front wheels off the 1.2 rise
+// for 111 steps (10 steps with every wheel on the top).
 TEST_F(SampleCarObjects, ItsWheelsClimbASolidRampByTheWheelFaces) {
   CarPhysics car;
   ASSERT_NO_FATAL_FAILURE(PlaceOnThePlain(car));
+  const float size = car.carSize;
   const float footX = car.position.x - 8.0f;
   const float g = GroundHeightAt(footX, car.position.z);
   const float z = car.position.z;
-  constexpr float kRise = 1.2f;
-  constexpr float kRun = 5.0f;
+  const float kRise = 1.2f * size;
+  const float kRun = 5.0f * size;
   constexpr float kTop = 12.0f;
+  const float climbKmh = 25.0f * std::sqrt(size);
   const float ridgeX = footX - kRun;
   const float endX = ridgeX - kTop;
   Shape ramp(OBJECT_PHYS_SOLID);
@@ -200,7 +208,7 @@ TEST_F(SampleCarObjects, ItsWheelsClimbASolidRampByTheWheelFaces) {
   int32_t allOnTop = 0;
   float lowest = 1e9f;
   for (int32_t step = 0; step < 600 && car.position.x > endX + 4.0f; ++step) {
-    Step(car, 0, HudSpeed(car) < 25.0f ? CONTROL_MAX / 2 : 0, 0);
+    Step(car, 0, HudSpeed(car) < climbKmh ? CONTROL_MAX / 2 : 0, 0);
     int32_t onTop = 0;
     for (int32_t w = 0; w < car.wheelCount; ++w) {
       const Wheel& wheel = car.wheels[w];
@@ -218,9 +226,9 @@ TEST_F(SampleCarObjects, ItsWheelsClimbASolidRampByTheWheelFaces) {
       lowest = std::min(lowest, w.y - surface);
     }
   }
-  std::printf("on the ramp: %d steps with every wheel on the top, hull %.3f over the faces at the lowest, car %.3f "
-              "over the ground at the end (ride height %.3f)\n",
-              allOnTop, lowest, car.position.y - g, rideHeight);
+  std::printf("on the ramp at size %.2f (rise %.2f, %.1f on the HUD): %d steps with every wheel on the top, hull %.3f "
+              "over the faces at the lowest, car %.3f over the ground at the end (ride height %.3f)\n",
+              size, kRise, climbKmh, allOnTop, lowest, car.position.y - g, rideHeight);
   EXPECT_GT(allOnTop, 20) << "every wheel rolled on the top face";
   EXPECT_GT(lowest, 0.0f) << "the hull never touched the faces";
   EXPECT_NEAR(car.position.y - g, rideHeight + kRise, 0.1f) << "lifted by the rise";

@@ -324,11 +324,19 @@ class ObjectRenderTest : public gl_test::DisplayTest {
 
   // The first barrel of the course (a movable object wider than a cone),
   // from 2 cells off the track's edge it stands on; the draw-split index.
+  // Lying, a barrel's pivot stands its radius up and a cone's half its
+  // radius, so the barrels are the movable objects with more than the least
+  // clearance (both are made in proportion to the sample car's size).
   View BarrelView() {
+    float coneClearance = 1e9f;
+    for (int32_t j = 0; j < objects.eventPhysObjectCount; ++j) {
+      const TerrainPhysObject& o = *objects.eventPhysObjects[j];
+      if (o.type == OBJECT_PHYS_MOVABLE) coneClearance = std::min(coneClearance, o.groundClearance);
+    }
     int32_t barrel = -1;
     for (int32_t j = 0; j < objects.eventPhysObjectCount && barrel < 0; ++j) {
       const TerrainPhysObject& o = *objects.eventPhysObjects[j];
-      if (o.type == OBJECT_PHYS_MOVABLE && o.groundClearance > 0.1f) barrel = j;
+      if (o.type == OBJECT_PHYS_MOVABLE && o.groundClearance > coneClearance * 1.05f) barrel = j;
     }
     EXPECT_GE(barrel, 0) << "no barrel in the course";
     if (barrel < 0) return {};

@@ -154,10 +154,15 @@ class RaceReplayRoundTrip : public gl_test::DisplayTest {
     }
   }
 
-  // The frame's end state, kept under its physics clock while it was recorded.
+  // The frame's end state, kept under its physics clock while it was
+  // recorded: the first frame's at that clock, the one that ran the step.
+  // Every frame's pose normalises the wheels' axles again, and the next step
+  // sets them afresh, so a later frame that runs no step (8 and 12 ms against
+  // the 14 ms step) left an axle a rounding away from the one the playback's
+  // frame that ran the step leaves (the rear axles at size 0.7, clock 2436).
   void KeepRecorded() {
     if (car->replay.state != REPLAY_RECORDING || car->replay.blockCount == 0) return;
-    recorded[car->physics.physicsClock] = StepImage(car->physics);
+    recorded.emplace(car->physics.physicsClock, StepImage(car->physics));
   }
 
   void PointAt(const HudSprite& s) { PointAt(s.x + s.w / 2, s.y + s.h / 2); }

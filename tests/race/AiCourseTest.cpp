@@ -3,7 +3,7 @@
 // "quarry" (its finish time is T_h), then the sample car driven by
 // AiDriver::Step with the network terrain's shipped parameters and loop
 // path (the same land and loop) passes every gate in order after the start
-// line, finishes within 1.5 x T_h and never goes 15 s of race time without
+// line, finishes within 1.5 x T_h and never goes 20 s of race time without
 // passing its next gate.
 #include <gtest/gtest.h>
 
@@ -30,8 +30,10 @@ using ai_course_run::kFrameMs;
 using ai_course_run::Lap;
 
 // Most gates come 5 to 7 s apart; setting off and the climbs out of the two
-// fords take the bot 10 to 12 s.
-constexpr int32_t kGateLimitMs = 15000;
+// fords take the bot 10 to 15 s (the small sample car wades deeper than the
+// large one did). A bot held up at a bank or a tree until its stuck rule
+// backs it out has taken 24 to 72 s over a pass: the limit lies between.
+constexpr int32_t kGateLimitMs = 20000;
 
 class AiCourse : public ai_course_run::CourseRun {
  protected:

@@ -142,13 +142,15 @@ TEST_F(RaceMix, IdleAccelerateSkidAndDrop) {
   // in the lower gears.
   double idleHz = 0.0;
   CheckPitch("idle", idleEnd - 36, idleEnd, &idleHz);
-  size_t top = idleEnd;
-  for (size_t i = idleEnd; i < idleEnd + 280; ++i) {
-    if (marks_[i].rpm > marks_[top].rpm) top = i;
-  }
+  // The shift into second gear: the first step at which the engine drops
+  // (the small sample car's light flywheel flares the engine at the launch
+  // about as high, but sweeping through the revs too fast for a pitch).
+  size_t top = idleEnd + 1;
+  while (top < idleEnd + 280 && !(marks_[top + 1].rpm < marks_[top].rpm - 100.0f)) ++top;
+  ASSERT_LT(top, idleEnd + 280) << "the gearbox shifts into second gear";
   ASSERT_GT(marks_[top].rpm, 3000.0f) << "the engine revs up in first gear";
-  // The engine revs highest just before the shift into second gear, where
-  // the shift's clunk plays and the engine drops: the pitch over the steps
+  // The engine revs high in first gear just before that shift, where the
+  // shift's clunk plays and the engine drops: the pitch over the steps
   // leading up to it.
   double revvingHz = 0.0;
   CheckPitch("revving", top - 20, top, &revvingHz);

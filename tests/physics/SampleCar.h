@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "StepDoubles.h"
 #include "core/Controls.h"
@@ -60,6 +61,20 @@ inline void StepCar(CarPhysics& car, int32_t steer, int32_t throttle, int32_t br
   car.UpdateTouchedObjects();
 }
 
+// One vehicle of the sample data with one engine in one race mode.
+struct Vehicle {
+  const char* car;     // folder under "car\\"
+  const char* engine;  // folder under its "engines\\"
+  bool multi;
+  std::string Name() const { return std::string(car) + " " + engine + (multi ? " multi" : " single"); }
+};
+// Every vehicle and engine the sample data ships, with the tyres of each
+// race mode.
+inline constexpr Vehicle kVehicles[] = {
+    {"Desert_Fox", "2.5P_4L", false},  {"Desert_Fox", "2.5P_4L", true},   {"Ridge_Runner", "2.5P_4L", false},
+    {"Ridge_Runner", "2.5P_4L", true}, {"Ridge_Runner", "3.2P_6L", false}, {"Ridge_Runner", "3.2P_6L", true},
+};
+
 class SampleCarTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,6 +87,23 @@ class SampleCarTest : public ::testing::Test {
   }
   void Load(CarPhysics& car) {
     ASSERT_NO_FATAL_FAILURE(LoadPhysics(car));
+    car.SetOwnerCar(&owner);
+  }
+  // The vehicle loaded as the car object loads it.
+  void LoadVehicle(CarPhysics& car, const Vehicle& vehicle) {
+    const uint8_t was = gGameConfig.multiCar;
+    gGameConfig.multiCar = vehicle.multi ? 1 : 0;
+    std::strcpy(gGameConfig.engineName, vehicle.engine);
+    CarBindings bindings;
+    const std::string folder = std::string("car\\") + vehicle.car + (vehicle.multi ? "/multi" : "/single");
+    ASSERT_TRUE(ReadCarModelFiles(folder.c_str(), CarModelPath(folder.c_str(), "tor").c_str(), &car, &bindings));
+    ASSERT_EQ(car.LoadCarSetup(folder.c_str()), 0);
+    gGameConfig.multiCar = was;
+    car.ResetBodyMatrix();
+    car.modelFlags |= CAR_MODEL_FILES_LOADED;
+    ASSERT_FALSE(gFatalPending);
+    car.isLocal = 1;
+    car.isPlayerCar = 1;
     car.SetOwnerCar(&owner);
   }
   // One whole step with these inputs (16-bit ranges, as the replay gives them).

@@ -18,6 +18,9 @@
 
 namespace {
 
+using samplecar::kVehicles;
+using samplecar::Vehicle;
+
 constexpr int32_t kStepsPerSecond = 1000 / PHYSICS_STEP_MS;
 // The HUD shows 400 x the front axle's rolling speed, which counts the
 // spin of both front wheels at 0.65 of their radius: 520 x the ground speed
@@ -37,18 +40,6 @@ struct GearSpan {
   float shaftOut;  // the gearbox input speed in engine rpm as the gear ends
 };
 
-// One vehicle of the sample data with one engine in one race mode.
-struct Vehicle {
-  const char* car;     // folder under "car\\"
-  const char* engine;  // folder under its "engines\\"
-  bool multi;
-  std::string Name() const { return std::string(car) + " " + engine + (multi ? " multi" : " single"); }
-};
-const Vehicle kVehicles[] = {
-    {"Desert_Fox", "2.5P_4L", false},  {"Desert_Fox", "2.5P_4L", true},   {"Ridge_Runner", "2.5P_4L", false},
-    {"Ridge_Runner", "2.5P_4L", true}, {"Ridge_Runner", "3.2P_6L", false}, {"Ridge_Runner", "3.2P_6L", true},
-};
-
 struct PaceRun {
   float secondsTo100 = -1.0f;  // -1: never reached
   float topHud = 0.0f;
@@ -61,24 +52,6 @@ struct PaceRun {
 
 class SampleCarPace : public samplecar::SampleCarTest {
  protected:
-  // The vehicle loaded as the car object loads it.
-  void LoadVehicle(CarPhysics& car, const Vehicle& vehicle) {
-    const uint8_t was = gGameConfig.multiCar;
-    gGameConfig.multiCar = vehicle.multi ? 1 : 0;
-    std::strcpy(gGameConfig.engineName, vehicle.engine);
-    CarBindings bindings;
-    const std::string folder = std::string("car\\") + vehicle.car + (vehicle.multi ? "/multi" : "/single");
-    ASSERT_TRUE(ReadCarModelFiles(folder.c_str(), CarModelPath(folder.c_str(), "tor").c_str(), &car, &bindings));
-    ASSERT_EQ(car.LoadCarSetup(folder.c_str()), 0);
-    gGameConfig.multiCar = was;
-    car.ResetBodyMatrix();
-    car.modelFlags |= CAR_MODEL_FILES_LOADED;
-    ASSERT_FALSE(gFatalPending);
-    car.isLocal = 1;
-    car.isPlayerCar = 1;
-    car.SetOwnerCar(&owner);
-  }
-
   // Full throttle from rest along the level dirt field, east to west. A
   // torque scale other than 1 scales the engine's torque curve alone (the
   // clutch keeps the capacity it was loaded with); an engine inertia above 0

@@ -121,6 +121,17 @@ struct PathDriver {
     const float f = t / LegLength(k);
     return Vec3{path[k].x + (path[k + 1].x - path[k].x) * f, 0.0f, path[k].z + (path[k + 1].z - path[k].z) * f};
   }
+  // Radians the car must turn left to head for the point `ahead` units
+  // along the path from its place.
+  float TurnTo(const CarPhysics& car, float ahead) const {
+    Vec3 to = Difference(Ahead(ahead), car.position);
+    to.y = 0.0f;
+    to.Normalize();
+    const Vec3 front = Front(car);
+    Vec3 c;
+    front.CrossTo(&c, to);
+    return std::atan2(c.y, front.Dot(to));
+  }
   void Controls(const CarPhysics& car, int32_t* steer, int32_t* throttle, int32_t* brake) {
     float t = 0.0f;
     const float here = OnLeg(leg, car.position, &t);
@@ -132,13 +143,7 @@ struct PathDriver {
       along = tNext;
     }
     finished = finished || FlatDistance(path.back(), car.position) < 3.0f;
-    Vec3 to = Difference(Ahead(kLookAhead), car.position);
-    to.y = 0.0f;
-    to.Normalize();
-    const Vec3 front = Front(car);
-    Vec3 c;
-    front.CrossTo(&c, to);
-    const float left = std::atan2(c.y, front.Dot(to));
+    const float left = TurnTo(car, kLookAhead);
     *steer = finished ? 0 : static_cast<int32_t>(std::clamp(-left * 40000.0f, -16000.0f, 16000.0f));
     *throttle = !finished && HudSpeed(car) < 60.0f ? CONTROL_MAX * 3 / 4 : 0;
     *brake = finished ? CONTROL_MAX : 0;

@@ -448,6 +448,8 @@ class Peer {
     JOYSTICK_BRAKE,                             // axis 1, positive half
     JOYSTICK_LOW_RANGE = BINDING_BUTTON_FIRST,  // button 0
     JOYSTICK_RECOVERY,                          // button 1
+    JOYSTICK_SHIFT_UP,                          // button 2
+    JOYSTICK_SHIFT_DOWN,                        // button 3
   };
   static constexpr float kSteerPerMs = 65535.0f / 400.0f;  // lock to lock in 0.4 s
   static constexpr float kLaneShare = 0.15f;  // of a gate's width between two players' lanes
@@ -456,6 +458,11 @@ class Peer {
   static constexpr float kStillDistance = 3.0f;  // world units: about a car's length
   static constexpr float kRescueMs = 3000.0f;
   static constexpr float kRescueEndKmh = 12.0f;  // ground speed, HUD km/h, that ends the push
+  // Backing out of a jam the push did not end: this long, and longer by
+  // player, so that two cars wedged together do not drive back into each
+  // other side by side.
+  static constexpr float kReverseMs = 2500.0f;
+  static constexpr float kReverseMsPerPlayer = 1000.0f;
   static constexpr float kOverturnedUp = 0.3f;   // the up axis's height below which the car lies over
   static constexpr float kRecoveryWaitMs = 1000.0f;
   static constexpr float kGridLeft = 15.0f;  // world units from the grid place
@@ -493,6 +500,8 @@ class Peer {
     bindings[BIND_BRAKE] = JOYSTICK_BRAKE;
     bindings[BIND_LOW_RANGE] = JOYSTICK_LOW_RANGE;
     bindings[BIND_DRIVE_BIT7] = JOYSTICK_RECOVERY;
+    bindings[BIND_SHIFT_UP] = JOYSTICK_SHIFT_UP;
+    bindings[BIND_SHIFT_DOWN] = JOYSTICK_SHIFT_DOWN;
   }
 
   // The stick for the next frame: toward this player's lane of its next
@@ -530,6 +539,7 @@ class Peer {
     const float pace = o_.speedKmh - (o_.speedKmh - std::min(kBendKmh, o_.speedKmh)) * bend;
     scripted_driver::Pedals pedals = scripted_driver::Pursue(own->physics, x, z, a, b, CONTROL_MAX / 2, pace);
     PushOutOfStandstill(own->physics, elapsedMs, &pedals);
+    const int32_t shift = BackOutOfJam(own->physics, elapsedMs, &pedals);
     const float most = kSteerPerMs * std::max(elapsedMs, 1.0f);
     steering_ = std::clamp(static_cast<float>(pedals.steering), steering_ - most, steering_ + most);
     stick.state.axes[0] = static_cast<int32_t>(std::clamp(steering_, -32768.0f, 32767.0f));
@@ -538,6 +548,10 @@ class Peer {
     const bool toggle = pedals.lowRange != (gLowRange != 0) && stick.state.buttons[0] == 0;
     stick.state.buttons[0] = toggle ? KEY_DOWN_BIT : 0;
     stick.state.buttons[1] = AskRecovery(own->physics, elapsedMs) ? KEY_DOWN_BIT : 0;
+    // A shift button, like the toggle, goes down for one frame a press.
+    const bool released = stick.state.buttons[2] == 0 && stick.state.buttons[3] == 0;
+    stick.state.buttons[2] = released && shift > 0 ? KEY_DOWN_BIT : 0;
+    stick.state.buttons[3] = released && shift < 0 ? KEY_DOWN_BIT : 0;
   }
 
   // A car that has left the grid and then not moved its length in a second
@@ -552,7 +566,11 @@ class Peer {
     }
     stillMs_ += elapsedMs;
     if (leftGrid_ && stillMs_ >= kStillCheckMs) {
-      if (net_rules::Distance(car.position, lastPosition_) < kStillDistance) rescueMs_ = kRescueMs;
+      if (net_rules::Distance(car.position, lastPosition_) < kStillDistance && rescueMs_ <= 0.0f &&
+          reverseMs_ <= 0.0f) {
+        rescueMs_ = kRescueMs;
+        pushedFrom_ = car.position;
+      }
       lastPosition_ = car.position;
       stillMs_ = 0.0f;
     }
@@ -562,10 +580,35 @@ class Peer {
     if (rescueMs_ > 0.0f && 400.0f * car.velocity.Length() > kRescueEndKmh) rescueMs_ = 0.0f;
     if (rescueMs_ > 0.0f) {
       rescueMs_ -= elapsedMs;
+      // A push that has run its course and left the car within its length
+      // of where it began (wedged against another car or a bank, its wheels
+      // spinning) is followed by backing out.
+      if (rescueMs_ <= 0.0f && net_rules::Distance(car.position, pushedFrom_) < kStillDistance) {
+        reverseMs_ = kReverseMs + kReverseMsPerPlayer * static_cast<float>(car.netId);
+      }
       pedals->lowRange = true;
       pedals->throttle = CONTROL_MAX;
       pedals->brake = 0;
     }
+  }
+
+  // Out of a jam as a player backs out: reverse gear, half throttle and the
+  // wheels turned against the way to the gate (backing, that swings the
+  // nose toward it), then the forward gears again. Returns the shift to ask
+  // for this frame: +1, -1 or 0.
+  int32_t BackOutOfJam(const CarPhysics& car, float elapsedMs, scripted_driver::Pedals* pedals) {
+    const int32_t gear = car.gearbox.gear;
+    if (reverseMs_ <= 0.0f) {
+      if (backing_ && gear >= 1 && gear != GEAR_REVERSE) backing_ = false;
+      return backing_ ? 1 : 0;
+    }
+    backing_ = true;
+    reverseMs_ -= elapsedMs;
+    pedals->steering = -pedals->steering;
+    pedals->lowRange = false;
+    pedals->brake = 0;
+    pedals->throttle = gear == GEAR_REVERSE ? CONTROL_MAX / 2 : 0;
+    return gear == GEAR_REVERSE ? 0 : -1;
   }
 
   // A car on its side or roof that has come to rest is set back on its
@@ -585,8 +628,9 @@ class Peer {
     Vec3 a, b;
     int32_t gate = 0;
     tracker.GetCurrentGate(&a, &b, &gate);
-    std::printf("race %d s: target %d (%.1f %.1f)-(%.1f %.1f) speed %.0f km/h, cars", tracedSecond_, tracker.target,
-                3.0f * a.x, 3.0f * a.z, 3.0f * b.x, 3.0f * b.z, 400.0f * own.physics.wheelSpeed);
+    std::printf("race %d s: target %d (%.1f %.1f)-(%.1f %.1f) speed %.0f km/h gear %d, cars", tracedSecond_,
+                tracker.target, 3.0f * a.x, 3.0f * a.z, 3.0f * b.x, 3.0f * b.z, 400.0f * own.physics.wheelSpeed,
+                own.physics.gearbox.gear);
     // Per car: player, position, HUD speed, the up axis's height (below 0
     // overturned), the cars it touched in the last frame (bits by player),
     // its gate, and on the host the ms it still keeps its own version of a
@@ -657,6 +701,9 @@ class Peer {
   float stillMs_ = 0.0f;   // since the last check of whether the car moves
   Vec3 lastPosition_;      // the own car's position at that check
   float rescueMs_ = 0.0f;  // left of the low-range push out of a standstill
+  Vec3 pushedFrom_;        // where the push began
+  float reverseMs_ = 0.0f;  // left of backing out of a jam
+  bool backing_ = false;    // out of the forward gears for it
   float recoveryMs_ = 0.0f;  // the car has lain over this long since the last recovery key
   Vec3 grid_;              // the own car's grid place, once it may drive
   bool gridKnown_ = false;

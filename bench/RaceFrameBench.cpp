@@ -484,6 +484,9 @@ void BM_RaceFrame(benchmark::State& state) {
 BENCHMARK(BM_RaceFrame)->ArgName("cars")->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
+  // The game's heap settings; GROLVANE_BENCH_SYSTEM_HEAP keeps the C
+  // library's own, for comparison.
+  if (std::getenv("GROLVANE_BENCH_SYSTEM_HEAP") == nullptr) PlatformKeepHeap();
   benchmark::Initialize(&argc, argv);
   std::filesystem::current_path(argc > 1 ? argv[1] : GROLVANE_BENCH_DATA);
   PlatformForgetDirectories();

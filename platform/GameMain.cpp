@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 int main() {
+  PlatformKeepHeap();
   PlatformCatchQuitSignals();
   return WinMain();
 }

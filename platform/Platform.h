@@ -104,6 +104,11 @@ void PlatformSetWaitHook(WaitHookFn hook);
 // Installed before the window system starts, which then keeps it.
 void PlatformCatchQuitSignals();
 
+// Keeps the memory freed by large allocations in the process instead of
+// giving it back to the system at every free (see Heap.cpp). Called once at
+// the start of the program, before anything is allocated in earnest.
+void PlatformKeepHeap();
+
 // True while the game window has the keyboard focus.
 bool PlatformWindowHasFocus();
 

@@ -16,6 +16,12 @@ script prints the others and their median, then ends the game.
 To compare two builds, run both in one session on the same display, one
 after the other, with the same llvmpipe settings (LP_NUM_THREADS unset for
 its default threads).
+
+A held throttle takes each run's car somewhere else, and the rate swings
+along the course. For the same drive every time, record one race with
+--keep-replay FILE (the race's own autosaved replay, written as the race is
+left) and measure it with --replay FILE: the game plays it from Single
+player, Watch a replay, the camera and everything drawn as in the race.
 """
 import argparse
 import os
@@ -45,8 +51,11 @@ class Game:
 
     def _read(self):
         for line in self.process.stderr:
+            if os.environ.get("RACE_FPS_DEBUG"):
+                sys.stderr.write("| " + line)
             self.lines.put(line.rstrip("\n"))
         self.lines.put(None)
+
 
     def wait_for(self, test, limit=STEP_LIMIT):
         """The first line from now on for which test is true; exits on time-out or end."""
@@ -113,6 +122,28 @@ def take(game, screen, item):
     sys.exit("race-fps: no item %s on screen %d" % (item, screen))
 
 
+def leave_race(game):
+    """Escape, the pause menu's Leave (item 0) and its confirmation: the race
+    unloads and writes its replay."""
+    type_key("Escape")
+    time.sleep(1.0)
+    for _ in range(CURSOR_LIMIT):
+        game.drain()
+        type_key("Down")
+        if game.wait_for(lambda l: l.startswith("Hud: item ")) == "Hud: item 0 lit":
+            break
+    else:
+        sys.exit("race-fps: no Leave in the pause menu")
+    game.drain()
+    type_key("Return")
+    game.wait_for(lambda l: l.startswith("Hud: question 3 open"))
+    # The box's buttons light from an arrow key; Yes is the first lit.
+    type_key("Down")
+    game.wait_for(lambda l: l.startswith("Hud: question item"))
+    type_key("Return")
+    game.wait_for(lambda l: l == "CarManagger: unloaded", 60.0)
+
+
 def scratch_copy(data, into):
     folder = os.path.join(into, "data")
     shutil.copytree(data, folder, symlinks=True)
@@ -134,26 +165,46 @@ def main():
     parser.add_argument("program", help="Grolvane_gl or Grolvane_glide")
     parser.add_argument("data", help="the generated data folder")
     parser.add_argument("--seconds", type=float, default=60.0, help="time driven (60)")
+    parser.add_argument("--keep-replay", metavar="FILE", help="leave the race and keep its replay as FILE")
+    parser.add_argument("--replay", metavar="FILE", help="measure this replay's playback instead of a drive")
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
         sys.exit("race-fps: needs DISPLAY")
     program = os.path.abspath(args.program)
     with tempfile.TemporaryDirectory(prefix="race-fps-") as scratch:
-        game = Game(program, scratch_copy(args.data, scratch))
+        folder = scratch_copy(args.data, scratch)
+        if args.replay:
+            saved = os.path.join(folder, "Saved")
+            os.makedirs(saved, exist_ok=True)
+            for name in os.listdir(saved):  # the chooser lists only the one copied in
+                if name.lower().endswith(".rpl"):
+                    os.remove(os.path.join(saved, name))
+            shutil.copyfile(args.replay, os.path.join(saved, "REPLAY01.rpl"))
+        game = Game(program, folder)
         try:
             game.wait_for(lambda l: l.startswith("FrontEnd: screen 0"))
             focus()
             take(game, 0, "Single player")
             game.wait_for(lambda l: l.startswith("FrontEnd: screen 2"))
-            take(game, 2, "Practice")
-            game.wait_for(lambda l: l.startswith("FrontEnd: screen 4"))
-            take(game, 4, 126)  # Drive
+            if args.replay:
+                take(game, 2, "Watch a replay")
+                game.wait_for(lambda l: l.startswith("FrontEnd: file chooser open"))
+                type_key("Down")  # the list's first file: the one copied in
+                game.wait_for(lambda l: l.startswith("FrontEnd: file chooser entry 0 lit"))
+                type_key("Return")
+                game.wait_for(lambda l: l.startswith("FrontEnd: screen 32"))
+                take(game, 32, 126)  # Drive
+            else:
+                take(game, 2, "Practice")
+                game.wait_for(lambda l: l.startswith("FrontEnd: screen 4"))
+                take(game, 4, 126)  # Drive
             game.wait_for(lambda l: l == "Engine: start the game", 300.0)
             # The race's display is a window of its own.
             size = focus()
             if size != "640x480":
                 sys.exit("race-fps: the race's window is %s, not 640x480" % size)
-            xdotool("keydown", "Up")
+            if not args.replay:
+                xdotool("keydown", "Up")
             rates = []
             until = time.monotonic() + args.seconds
             while time.monotonic() < until:
@@ -167,7 +218,11 @@ def main():
                 if match:
                     rates.append(float(match.group(1)))
                     print(line, flush=True)
-            xdotool("keyup", "Up")
+            if not args.replay:
+                xdotool("keyup", "Up")
+            if args.keep_replay:
+                leave_race(game)
+                shutil.copyfile(os.path.join(folder, "Saved", "AUTOSAVE.rpl"), args.keep_replay)
         finally:
             game.end()
     rates = rates[1:]  # the start: the countdown and the first frames

@@ -21,7 +21,8 @@ A held throttle takes each run's car somewhere else, and the rate swings
 along the course. For the same drive every time, record one race with
 --keep-replay FILE (the race's own autosaved replay, written as the race is
 left) and measure it with --replay FILE: the game plays it from Single
-player, Watch a replay, the camera and everything drawn as in the race.
+player, Watch a replay, and the replay bar's next view turns its camera to
+the race's near chase view (--replay-camera keeps the replay's own).
 """
 import argparse
 import os
@@ -122,6 +123,21 @@ def take(game, screen, item):
     sys.exit("race-fps: no item %s on screen %d" % (item, screen))
 
 
+NEXT_VIEW_ITEM = 11  # the replay bar's item that turns the camera to the next view
+
+
+def chase_view(game):
+    """The replay bar's next view, from the replay's own camera: the race's
+    near chase view."""
+    for _ in range(CURSOR_LIMIT):
+        game.drain()
+        type_key("Right")
+        if game.wait_for(lambda l: l.startswith("Hud: bar item ")) == "Hud: bar item %d lit" % NEXT_VIEW_ITEM:
+            type_key("Return")
+            return
+    sys.exit("race-fps: no next view on the replay bar")
+
+
 def leave_race(game):
     """Escape, the pause menu's Leave (item 0) and its confirmation: the race
     unloads and writes its replay."""
@@ -167,6 +183,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=60.0, help="time driven (60)")
     parser.add_argument("--keep-replay", metavar="FILE", help="leave the race and keep its replay as FILE")
     parser.add_argument("--replay", metavar="FILE", help="measure this replay's playback instead of a drive")
+    parser.add_argument("--replay-camera", action="store_true", help="keep the replay's own camera")
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
         sys.exit("race-fps: needs DISPLAY")
@@ -205,6 +222,9 @@ def main():
                 sys.exit("race-fps: the race's window is %s, not 640x480" % size)
             if not args.replay:
                 xdotool("keydown", "Up")
+            elif not args.replay_camera:
+                time.sleep(2.0)  # the playback's first frames
+                chase_view(game)
             rates = []
             until = time.monotonic() + args.seconds
             while time.monotonic() < until:

@@ -132,6 +132,7 @@ def chase_view(game):
     for _ in range(CURSOR_LIMIT):
         game.drain()
         type_key("Right")
+        time.sleep(0.3)  # a frame sees the key up before the next press: slow playbacks take 70 ms
         if game.wait_for(lambda l: l.startswith("Hud: bar item ")) == "Hud: bar item %d lit" % NEXT_VIEW_ITEM:
             type_key("Return")
             return

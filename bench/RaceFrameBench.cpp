@@ -37,7 +37,8 @@
 // GROLVANE_BENCH_FRAME_LIMIT=<n> the race stops after n frames. The batcher's
 // counts per frame, medians: "gl_vertices", "gl_indices", "gl_draws",
 // "gl_inside_tris" and "gl_clipping_tris" (triangles in draws that need no
-// clipping and in those that may).
+// clipping and in those that may), "gl_unseen_tris" (triangles dropped for
+// covering no pixel centre).
 // Needs a display; runs in the generated data folder of the test run, or the
 // one given:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./grolvane_bench_race_frame [data folder]
@@ -194,6 +195,7 @@ class KeptFramesSink : public PolygonSink {
   void SetAlphaTest(bool on) override { sink_->SetAlphaTest(on); }
   void SetInvertedAlphaTest(bool inverted) override { sink_->SetInvertedAlphaTest(inverted); }
   void SetFarDepth(bool on) override { sink_->SetFarDepth(on); }
+  bool RacePixels(PixelMapping* out) override { return sink_->RacePixels(out); }
   void SetDepthTest(bool on) override { sink_->SetDepthTest(on); }
   void SetDepthWrite(bool on) override { sink_->SetDepthWrite(on); }
   void ClearDepth() override { sink_->ClearDepth(); }
@@ -218,7 +220,7 @@ class KeptFramesSink : public PolygonSink {
 
 // The batcher's counts of each frame raced.
 struct BatchSeries {
-  std::vector<double> vertices, indices, draws, inside, clipping;
+  std::vector<double> vertices, indices, draws, inside, clipping, unseen;
   void Clear() { *this = BatchSeries{}; }
   void Add(const BatchCounters& frame) {
     vertices.push_back(double(frame.vertices));
@@ -226,6 +228,7 @@ struct BatchSeries {
     draws.push_back(double(frame.drawCalls));
     inside.push_back(double(frame.insideTriangles));
     clipping.push_back(double(frame.clippingTriangles));
+    unseen.push_back(double(frame.unseenTriangles));
   }
   void Report(benchmark::State& state) const {
     state.counters["gl_vertices"] = Percentile(vertices, 0.5);
@@ -233,6 +236,7 @@ struct BatchSeries {
     state.counters["gl_draws"] = Percentile(draws, 0.5);
     state.counters["gl_inside_tris"] = Percentile(inside, 0.5);
     state.counters["gl_clipping_tris"] = Percentile(clipping, 0.5);
+    state.counters["gl_unseen_tris"] = Percentile(unseen, 0.5);
   }
 };
 
@@ -272,6 +276,7 @@ class MeasuredSink : public PolygonSink {
     Timed([&] { sink_->SetInvertedAlphaTest(inverted); });
   }
   void SetFarDepth(bool on) override { Timed([&] { sink_->SetFarDepth(on); }); }
+  bool RacePixels(PixelMapping* out) override { return sink_->RacePixels(out); }
   void SetDepthTest(bool on) override { Timed([&] { sink_->SetDepthTest(on); }); }
   void SetDepthWrite(bool on) override { Timed([&] { sink_->SetDepthWrite(on); }); }
   void ClearDepth() override { Timed([&] { sink_->ClearDepth(); }); }

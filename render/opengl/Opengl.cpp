@@ -230,8 +230,11 @@ void Opengl::SetViewport(int x, int y, int viewWidth, int viewHeight) {
   const auto scaledY = [this](int value) {
     return static_cast<GLint>(std::lround(double(value) * windowHeight / height));
   };
-  glViewport(scaledX(x), scaledY(y), scaledX(x + viewWidth) - scaledX(x),
-             scaledY(y + viewHeight) - scaledY(y));
+  windowViewport[0] = scaledX(x);
+  windowViewport[1] = scaledY(y);
+  windowViewport[2] = scaledX(x + viewWidth) - scaledX(x);
+  windowViewport[3] = scaledY(y + viewHeight) - scaledY(y);
+  glViewport(windowViewport[0], windowViewport[1], windowViewport[2], windowViewport[3]);
 }
 
 void Opengl::SetProjection(int viewWidth, int viewHeight, float nearScale, float farScale) {

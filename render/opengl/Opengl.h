@@ -82,6 +82,8 @@ class Opengl {
   int windowHeight = 480;
   // The viewport last asked for, in display pixels (x, y, width, height).
   int viewport[4] = {0, 0, 640, 480};
+  // The same in the window's pixels, as OpenGL has it.
+  int windowViewport[4] = {0, 0, 640, 480};
 
   // Takes the window's size now; when it changed, the viewport is scaled to
   // it again. Called at the start of every frame and after each new window.

@@ -116,6 +116,22 @@ class OpenglSink : public PolygonSink {
     }
   }
 
+  // Camera space (y down, z forward) through the model-view's turn into
+  // OpenGL's eye space and the stored frustum, then the viewport.
+  bool RacePixels(PixelMapping* out) override {
+    if (gOpengl == nullptr) return false;
+    const Frustum& f = gOpengl->projection;
+    const int* v = gOpengl->windowViewport;
+    if (!(f.right > f.left) || !(f.top > f.bottom) || !(f.nearPlane > 0.0)) return false;
+    const double width = f.right - f.left;
+    const double height = f.top - f.bottom;
+    out->centreX = static_cast<float>(v[0] + v[2] * 0.5 * (1.0 - (f.right + f.left) / width));
+    out->scaleX = static_cast<float>(v[2] * f.nearPlane / width);
+    out->centreY = static_cast<float>(v[1] + v[3] * 0.5 * (1.0 - (f.top + f.bottom) / height));
+    out->scaleY = static_cast<float>(-v[3] * f.nearPlane / height);
+    return true;
+  }
+
   void SwapBuffers() override {
     // The screenshot holds what the window shows.
     if (gOpengl != nullptr) {

@@ -1,5 +1,6 @@
 #include "render/opengl/PolygonManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -28,6 +29,10 @@ constexpr double kSkyFarScale = 100.0;
 constexpr int kCacheSlots = 256;
 constexpr int kCacheShift = 64 - 8;
 static_assert(kCornersPerBucket <= 65535, "a bucket's corners are numbered in 16 bits");
+// How far (in pixels) a triangle's box on the screen is widened before it is
+// searched for a pixel centre: the driver's own projection rounds otherwise
+// than ours, and snaps corners to a sub-pixel grid (1/256 in Mesa's).
+constexpr float kCentreMargin = 1.0f / 16.0f;
 
 // A colour channel 0..255 as a byte, truncated; out of range values are
 // clamped and NaN is 0.
@@ -70,6 +75,31 @@ BatchVertex MakeCorner(const RasterVertex& vertex) {
   corner.s = vertex.u;
   corner.t = 1.0f - vertex.v;
   return corner;
+}
+
+// Whether a row or column of pixel centres (whole numbers and a half) lies
+// between low and high, widened by the margin.
+bool SpansPixelCentre(float low, float high) {
+  return std::ceil(low - 0.5f - kCentreMargin) <= std::floor(high - 0.5f + kCentreMargin);
+}
+
+// Whether the box of the triangle's corners on the screen holds a pixel
+// centre. A triangle whose box holds none colours no pixel, whatever the
+// fill rule: it has no centre to cover. Corners at or behind the eye are
+// kept.
+bool CoversPixelCentre(const PixelMapping& mapping, const BatchVertex corners[3]) {
+  float columns[3];
+  float rows[3];
+  for (int k = 0; k < 3; ++k) {
+    if (!(corners[k].z > 0.0f)) return true;
+    const float reciprocal = 1.0f / corners[k].z;
+    columns[k] = mapping.centreX + mapping.scaleX * corners[k].x * reciprocal;
+    rows[k] = mapping.centreY + mapping.scaleY * corners[k].y * reciprocal;
+  }
+  return SpansPixelCentre(std::min({columns[0], columns[1], columns[2]}),
+                          std::max({columns[0], columns[1], columns[2]})) &&
+         SpansPixelCentre(std::min({rows[0], rows[1], rows[2]}),
+                          std::max({rows[0], rows[1], rows[2]}));
 }
 
 template <class T>
@@ -158,7 +188,13 @@ bool PolygonManager::Init() {
   return true;
 }
 
+void PolygonManager::TakePixelMapping() {
+  const bool overlay = menuMode != 0 || renderMode == 10;
+  pixelsKnown = !overlay && sink->RacePixels(&pixels);
+}
+
 void PolygonManager::Reset() {
+  TakePixelMapping();
   lineCount = 0;
   opaqueCount = 0;
   translucentCount = 0;
@@ -224,12 +260,14 @@ uint16_t PolygonManager::AddCorner(int bucket, const BatchVertex& corner) {
 void PolygonManager::Append(int texture, const RasterVertex* a, const RasterVertex* b,
                             const RasterVertex* c) {
   const BatchVertex corners[3] = {MakeCorner(*a), MakeCorner(*b), MakeCorner(*c)};
-  uint16_t* triangle = &indices[texture * kCornersPerBucket + counts[texture] * 3];
-  bool inside = true;
-  for (int k = 0; k < 3; ++k) {
-    triangle[k] = AddCorner(texture, corners[k]);
-    inside = inside && InsideView(corners[k]);
+  const bool inside = InsideView(corners[0]) && InsideView(corners[1]) && InsideView(corners[2]);
+  if (inside && dropUnseen && pixelsKnown && menuMode == 0 &&
+      !CoversPixelCentre(pixels, corners)) {
+    ++counters.unseenTriangles;
+    return;
   }
+  uint16_t* triangle = &indices[texture * kCornersPerBucket + counts[texture] * 3];
+  for (int k = 0; k < 3; ++k) triangle[k] = AddCorner(texture, corners[k]);
   mayClip[texture * BUCKET_TRIANGLES + counts[texture]] = inside ? 0 : 1;
   clippingCounts[texture] += inside ? 0 : 1;
   ++counts[texture];
@@ -492,6 +530,7 @@ void PolygonManager::SetMode(int mode) {
   }
   LeaveMode();
   renderMode = mode;
+  TakePixelMapping();
   if (menuMode != 0) {
     EnterMenuMode(mode);
     return;

@@ -43,6 +43,18 @@ struct BatchCounters {
   int64_t drawCalls = 0;          // triangle and line draws
   int64_t insideTriangles = 0;    // triangles sent in draws that need no clipping
   int64_t clippingTriangles = 0;  // triangles sent in draws that may need clipping
+  int64_t unseenTriangles = 0;    // triangles dropped for covering no pixel centre
+};
+
+// Where the race display's projection and viewport put a camera-space point
+// (z > 0) in the window's pixels: column centreX + scaleX x / z, row (from
+// the bottom) centreY + scaleY y / z; pixel centres lie at whole numbers and
+// a half.
+struct PixelMapping {
+  float centreX = 0.0f;
+  float scaleX = 0.0f;
+  float centreY = 0.0f;
+  float scaleY = 0.0f;
 };
 
 // One corner as a bucket keeps it and OpenGL reads it, 24 bytes with no
@@ -108,6 +120,9 @@ class PolygonSink {
   // the buffer is cleared to), so that with the depth test it lands only
   // where nothing nearer has been drawn; false: the whole range again.
   virtual void SetFarDepth(bool /*on*/) {}
+  // Where the race display's drawing lands in the window's pixels; false
+  // (the default) when the sink cannot tell, and nothing is dropped unseen.
+  virtual bool RacePixels(PixelMapping* /*out*/) { return false; }
 
  private:
   // The corners written out for DrawTriangles.
@@ -199,8 +214,15 @@ class PolygonManager {
   uint8_t alphaInverted[BUCKET_COUNT] = {};
 
   BatchCounters counters;
+  // In the race display's 3D modes a triangle wholly inside the view whose
+  // box on the screen holds no pixel centre is dropped: it would colour no
+  // pixel. Tests turn this off to draw the same triangles both ways.
+  bool dropUnseen = true;
 
  private:
+  // The sink's pixel mapping for the current mode; pixelsKnown is false in
+  // the menu display, in the overlay and when the sink has none.
+  void TakePixelMapping();
   bool Accepts(int texture);
   void Append(int texture, const RasterVertex* a, const RasterVertex* b, const RasterVertex* c);
   uint16_t AddCorner(int bucket, const BatchVertex& corner);
@@ -218,6 +240,8 @@ class PolygonManager {
   void EnterOverlay();
 
   std::unique_ptr<PolygonSink> sink;
+  PixelMapping pixels;
+  bool pixelsKnown = false;
   // Bucket b's corners and indices start at b x 3 x BUCKET_TRIANGLES, its
   // triangles' clipping marks at b x BUCKET_TRIANGLES. A corner equal in
   // every bit to one already in the bucket is not stored again: the bucket's

@@ -78,6 +78,11 @@ class Recorder : public PolygonSink {
         "," + std::to_string(height));
   }
   void SwapBuffers() override { Add("Swap"); }
+  bool RacePixels(PixelMapping* out) override {
+    if (!knowsPixels) return false;
+    *out = pixels;
+    return true;
+  }
 
   // The calls whose text starts with one of the prefixes, in order.
   std::vector<std::string> Only(std::initializer_list<const char*> prefixes) const {
@@ -102,6 +107,8 @@ class Recorder : public PolygonSink {
   };
   std::vector<IndexedDraw> indexed;
   std::vector<float> overlayScale;
+  bool knowsPixels = false;
+  PixelMapping pixels;
 
  private:
   void Add(const std::string& call) { calls.push_back(call); }
@@ -695,6 +702,83 @@ TEST_F(PolygonManagerTest, TheOverlaySendsWhatLeavesTheScreenToTheClippingStream
   ASSERT_EQ(recorder->indexed.size(), 2u);
   EXPECT_EQ(recorder->indexed[0].stream, STREAM_INSIDE);
   EXPECT_EQ(recorder->indexed[1].stream, STREAM_CLIPPING);
+}
+
+// A corner at depth 10 that lands on the column and row (from the bottom) of
+// a 640 x 480 window with a 90 degree view.
+RasterVertex AtPixel(float column, float row, float z = 10.0f) {
+  return Corner((column - 320.0f) / 320.0f * z, (row - 240.0f) / -240.0f * z, z);
+}
+
+TEST_F(PolygonManagerTest, TrianglesCoveringNoPixelCentreAreDroppedInTheRaceDisplaysViewOnly) {
+  gNearPlane = 1.0f;
+  recorder->knowsPixels = true;
+  recorder->pixels = {320.0f, 320.0f, 240.0f, -240.0f};
+  struct Case {
+    const char* what;
+    float columns[3];
+    float rows[3];
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"between two columns of centres", {10.6f, 11.4f, 11.0f}, {20.0f, 20.0f, 30.0f}, false},
+      {"between two rows of centres", {10.0f, 30.0f, 20.0f}, {20.6f, 20.6f, 21.4f}, false},
+      {"around a centre", {10.4f, 10.6f, 10.5f}, {20.4f, 20.4f, 20.6f}, true},
+      {"short of a centre by less than the margin", {10.55f, 11.4f, 11.0f}, {20.0f, 20.0f, 30.0f},
+       true},
+  };
+  for (const Case& test : cases) {
+    Race(2);
+    manager->counters = {};
+    const RasterVertex p = AtPixel(test.columns[0], test.rows[0]);
+    const RasterVertex q = AtPixel(test.columns[1], test.rows[1]);
+    const RasterVertex r = AtPixel(test.columns[2], test.rows[2]);
+    manager->AddTriangle(&p, &q, &r, 1);
+    manager->AddTranslucentTriangle(&p, &q, &r, 2);
+    manager->Flush(0);
+    manager->FlushTranslucent();
+    EXPECT_EQ(manager->counters.indices, test.drawn ? 6 : 0) << test.what;
+    EXPECT_EQ(manager->counters.unseenTriangles, test.drawn ? 0 : 2) << test.what;
+  }
+
+  // The same sliver is drawn where the mapping does not hold or is unknown,
+  // and with a corner in front of the near plane.
+  const RasterVertex p = AtPixel(10.6f, 20.0f), q = AtPixel(11.4f, 20.0f), r = AtPixel(11.0f, 30.0f);
+  const RasterVertex nearCorner = AtPixel(11.0f, 30.0f, 0.5f);
+  const auto drawn = [&](const RasterVertex& third) {
+    manager->counters = {};
+    manager->AddTriangle(&p, &q, &third, 1);
+    manager->FlushOpaque();
+    return manager->counters.indices == 3;
+  };
+  Race(10);
+  EXPECT_TRUE(drawn(r)) << "the 2D overlay";
+  Race(2);
+  EXPECT_TRUE(drawn(nearCorner)) << "a corner before the near plane";
+  manager->dropUnseen = false;
+  EXPECT_TRUE(drawn(r)) << "dropping turned off";
+  manager->dropUnseen = true;
+  recorder->knowsPixels = false;
+  Race(2);
+  EXPECT_TRUE(drawn(r)) << "a sink without a mapping";
+  recorder->knowsPixels = true;
+  manager->menuMode = 1;
+  manager->SetMode(1);
+  EXPECT_TRUE(drawn(r)) << "the menu display";
+}
+
+TEST_F(PolygonManagerTest, ADroppedOpaqueTriangleStillTurnsItsBucketOpaque) {
+  gNearPlane = 1.0f;
+  recorder->knowsPixels = true;
+  recorder->pixels = {320.0f, 320.0f, 240.0f, -240.0f};
+  Race(2);
+  const RasterVertex p = AtPixel(100, 100), q = AtPixel(200, 100), r = AtPixel(150, 200);
+  manager->AddTranslucentTriangle(&p, &q, &r, 3);
+  const RasterVertex s = AtPixel(10.6f, 20.0f), t = AtPixel(11.4f, 20.0f), u = AtPixel(11.0f, 30.0f);
+  manager->AddTriangle(&s, &t, &u, 3);
+  manager->FlushOpaque();
+  EXPECT_EQ(manager->counters.indices, 3) << "the visible triangle, in the opaque pass";
+  EXPECT_EQ(manager->counters.unseenTriangles, 1);
 }
 
 TEST(PolygonManagerInitTest, WithoutASinkInitFails) {

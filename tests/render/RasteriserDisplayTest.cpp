@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,61 @@ void ExpectDisplaySize(int width, int height) {
   glGetIntegerv(GL_VIEWPORT, viewport);
   EXPECT_EQ(viewport[2], width);
   EXPECT_EQ(viewport[3], height);
+}
+
+// Resizes the game window as a window manager would. The X server may answer
+// later than the request returns (a loaded machine): the game takes the size
+// from the events it pumps every frame, so this pumps until the new size is
+// known, for at most 10 s.
+void ResizeWindow(int width, int height) {
+  ASSERT_TRUE(PlatformSetWindowSize(gHwnd, width, height));
+  int shownWidth = 0, shownHeight = 0;
+  for (int wait = 0; wait < 1000; ++wait) {
+    PlatformPumpEvents();
+    if (PlatformGetDrawableSize(gHwnd, &shownWidth, &shownHeight) && shownWidth == width &&
+        shownHeight == height) {
+      break;
+    }
+    Sleep(10);
+  }
+  ASSERT_EQ(shownWidth, width);
+  ASSERT_EQ(shownHeight, height);
+}
+
+// 20,000 small triangles of every shape over the race display, most of them
+// smaller than a pixel, a third with corners on a grid of eighths of a pixel
+// so that pixel centres fall on their edges and corners; corners given in
+// the display's pixels (from the bottom left) at depths of 10 to 100 in
+// mode 2, read back at the window's size.
+Frame DrawSmallTriangleField(const std::string& name, int width, int height) {
+  std::mt19937 random(1234);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  gRasteriser.SetClearColour(0xFF000000u);
+  gRasteriser.Clear();
+  gRasteriser.SetRenderMode(2);
+  for (int i = 0; i < 20000; ++i) {
+    const float size = i % 4 == 0 ? 3.0f : 0.1f + unit(random);
+    const bool onGrid = i % 3 == 0;
+    const float column = 640.0f * unit(random);
+    const float row = 480.0f * unit(random);
+    const float z = 10.0f + 90.0f * unit(random);
+    const float red = float(random() % 256), green = float(random() % 256);
+    RasterVertex corners[3];
+    for (RasterVertex& corner : corners) {
+      float x = column + size * (unit(random) - 0.5f);
+      float y = row + size * (unit(random) - 0.5f);
+      if (onGrid) {
+        x = std::round(x * 8.0f) / 8.0f;
+        y = std::round(y * 8.0f) / 8.0f;
+      }
+      const float depth = z + unit(random);
+      corner.Set((x - 320.0f) / 320.0f * depth, (240.0f - y) / 240.0f * depth, depth, 0.0f, 0.0f,
+                 red, green, 255.0f, 255.0f);
+    }
+    gRasteriser.DrawTriangle(&corners[0], &corners[1], &corners[2], i % 8);
+  }
+  gRasteriser.Flush(0);
+  return KeepFrame(name, width, height);
 }
 
 class RasteriserDisplayTest : public DisplayTest {
@@ -221,21 +277,7 @@ TEST_F(RasteriserDisplayTest, ChangeResolutionResizesAndLosesTheTextures) {
 
 TEST_F(RasteriserDisplayTest, AWindowResizedFromOutsideShowsThePictureScaledToFillIt) {
   // As a window manager would: the window grows to twice the display's size.
-  ASSERT_TRUE(PlatformSetWindowSize(gHwnd, 1280, 960));
-  // The X server may answer the resize later than the request returns (a
-  // loaded machine): the game takes the size from the events it pumps every
-  // frame, so the test pumps until the new size is known, for at most 10 s.
-  int shownWidth = 0, shownHeight = 0;
-  for (int wait = 0; wait < 1000; ++wait) {
-    PlatformPumpEvents();
-    if (PlatformGetDrawableSize(gHwnd, &shownWidth, &shownHeight) && shownWidth == 1280 &&
-        shownHeight == 960) {
-      break;
-    }
-    Sleep(10);
-  }
-  ASSERT_EQ(shownWidth, 1280);
-  ASSERT_EQ(shownHeight, 960);
+  ASSERT_NO_FATAL_FAILURE(ResizeWindow(1280, 960));
   gRasteriser.SetRenderMode(0);
   // Some drivers take the new size at a swap.
   DrawEdgeSlivers("edge_column_resized_first", 1280, 960);
@@ -250,6 +292,34 @@ TEST_F(RasteriserDisplayTest, AWindowResizedFromOutsideShowsThePictureScaledToFi
     // The display's own right edge is no edge of the picture any more.
     EXPECT_EQ(frame.At(639, row), kBlack) << "row " << row;
   }
+}
+
+TEST_F(RasteriserDisplayTest, DroppingTrianglesThatCoverNoPixelCentreLeavesEveryPixelAsItWas) {
+  gRasteriser.SetDisplayMode(0);
+  struct Case {
+    const char* name;
+    int windowWidth, windowHeight;  // the 640 x 480 picture stretched over the window
+  };
+  const Case cases[] = {{"small_triangles", 640, 480}, {"small_triangles_stretched", 1280, 960}};
+  for (const Case& test : cases) {
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(test.windowWidth, test.windowHeight));
+    // Some drivers take a new size at a swap.
+    gRasteriser.FlushAndSwap();
+    gPolygonManager->counters = {};
+    const Frame dropped =
+        DrawSmallTriangleField(std::string(test.name) + "_dropped", test.windowWidth,
+                               test.windowHeight);
+    const int64_t unseen = gPolygonManager->counters.unseenTriangles;
+    gPolygonManager->dropUnseen = false;
+    const Frame all =
+        DrawSmallTriangleField(std::string(test.name) + "_all", test.windowWidth, test.windowHeight);
+    gPolygonManager->dropUnseen = true;
+    // A stretched picture has more pixel centres, so fewer triangles miss them all.
+    EXPECT_GT(unseen, test.windowWidth == 640 ? 6000 : 2000) << test.name;
+    EXPECT_LT(unseen, 15000) << test.name;
+    EXPECT_EQ(ShareDiffering(dropped, all, 0, test.windowHeight - 1, 0), 0.0f) << test.name;
+  }
+  ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 480));
 }
 
 TEST_F(RasteriserDisplayTest, DisplayModesSetTheAlphaReference) {

@@ -129,6 +129,11 @@ class OpenglSink : public PolygonSink {
     out->scaleX = static_cast<float>(v[2] * f.nearPlane / width);
     out->centreY = static_cast<float>(v[1] + v[3] * 0.5 * (1.0 - (f.top + f.bottom) / height));
     out->scaleY = static_cast<float>(-v[3] * f.nearPlane / height);
+    out->left = v[0];
+    out->right = v[0] + v[2];
+    out->bottom = v[1];
+    out->top = v[1] + v[3];
+    out->nearPlane = static_cast<float>(f.nearPlane);
     return true;
   }
 

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/Log.h"
 #include "frontend/FrontEnd.h"
 #include "render/Camera.h"
@@ -34,13 +38,21 @@ static_assert(kCornersPerBucket <= 65535, "a bucket's corners are numbered in 16
 // than ours, and snaps corners to a sub-pixel grid (1/256 in Mesa's).
 constexpr float kCentreMargin = 1.0f / 16.0f;
 
-// A colour channel 0..255 as a byte, truncated; out of range values are
-// clamped and NaN is 0.
+// The colour channels 0..255 as bytes, truncated; out of range values are
+// clamped and NaN is 0. The four at once where SSE2 is at hand: its maximum
+// gives the second operand, 0, for NaN, as the single-channel form does.
+#if defined(__SSE2__)
+void CopyColour(const RasterVertex& vertex, uint8_t* out) {
+  __m128 channels = _mm_loadu_ps(&vertex.r);
+  channels = _mm_min_ps(_mm_max_ps(channels, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+  const __m128i words = _mm_packs_epi32(_mm_cvttps_epi32(channels), _mm_setzero_si128());
+  const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+  std::memcpy(out, &bytes, 4);
+}
+#else
 uint8_t ColourByte(float value) {
-  if (!(value > 0.0f)) {
-    return 0;
-  }
-  return value >= 255.0f ? 255 : static_cast<uint8_t>(value);
+  const float low = value > 0.0f ? value : 0.0f;
+  return static_cast<uint8_t>(static_cast<int>(low < 255.0f ? low : 255.0f));
 }
 
 void CopyColour(const RasterVertex& vertex, uint8_t* out) {
@@ -49,6 +61,7 @@ void CopyColour(const RasterVertex& vertex, uint8_t* out) {
   out[2] = ColourByte(vertex.b);
   out[3] = ColourByte(vertex.a);
 }
+#endif
 
 void CopyPosition(const RasterVertex& vertex, float* out) {
   out[0] = vertex.x;
@@ -77,17 +90,31 @@ BatchVertex MakeCorner(const RasterVertex& vertex) {
   return corner;
 }
 
-// Whether a row or column of pixel centres (whole numbers and a half) lies
-// between low and high, widened by the margin.
-bool SpansPixelCentre(float low, float high) {
-  return std::ceil(low - 0.5f - kCentreMargin) <= std::floor(high - 0.5f + kCentreMargin);
+// Whether a pixel centre k + 0.5, first <= k <= last (first >= 0), lies
+// between low and high, widened by the margin. The highest such k is
+// high's, cut to last; it must not lie below low.
+bool SpansPixelCentre(float low, float high, int first, int last) {
+  const float top = high - 0.5f + kCentreMargin;
+  if (!(top >= float(first))) return false;
+  // Not below 0, so truncating is rounding down.
+  const int highest = static_cast<int>(std::min(top, float(last)));
+  return float(highest) >= low - 0.5f - kCentreMargin;
 }
 
-// Whether the box of the triangle's corners on the screen holds a pixel
-// centre. A triangle whose box holds none colours no pixel, whatever the
-// fill rule: it has no centre to cover. Corners at or behind the eye are
-// kept.
-bool CoversPixelCentre(const PixelMapping& mapping, const BatchVertex corners[3]) {
+// Whether the triangle may colour a pixel of the view. It colours none when
+// all its corners lie before the near plane, nor when they all lie in front
+// of the eye and the box of their places on the screen holds no pixel centre
+// of the viewport: what the driver clips is part of the triangle, and it
+// colours only pixels whose centres it covers, whatever the fill rule.
+// Corners at or behind the eye keep a triangle whose other corners do not
+// lie before the near plane.
+bool MayColourPixel(const PixelMapping& mapping, const BatchVertex corners[3]) {
+  // The driver's near plane is met on its own rounding: a corner counts as
+  // before it only when clearly so.
+  const float beforeNear = mapping.nearPlane * 0.999f;
+  if (corners[0].z < beforeNear && corners[1].z < beforeNear && corners[2].z < beforeNear) {
+    return false;
+  }
   float columns[3];
   float rows[3];
   for (int k = 0; k < 3; ++k) {
@@ -97,9 +124,11 @@ bool CoversPixelCentre(const PixelMapping& mapping, const BatchVertex corners[3]
     rows[k] = mapping.centreY + mapping.scaleY * corners[k].y * reciprocal;
   }
   return SpansPixelCentre(std::min({columns[0], columns[1], columns[2]}),
-                          std::max({columns[0], columns[1], columns[2]})) &&
+                          std::max({columns[0], columns[1], columns[2]}), mapping.left,
+                          mapping.right - 1) &&
          SpansPixelCentre(std::min({rows[0], rows[1], rows[2]}),
-                          std::max({rows[0], rows[1], rows[2]}));
+                          std::max({rows[0], rows[1], rows[2]}), mapping.bottom,
+                          mapping.top - 1);
 }
 
 template <class T>
@@ -229,21 +258,37 @@ bool PolygonManager::Accepts(int texture) {
   return vertices != nullptr && texture >= 0 && texture < BUCKET_COUNT;
 }
 
-// Inside the volume the driver clips against in the current mode: the
-// overlay's screen and depth range, or the view's near, far and side planes
-// (those of the vertex clip codes; the sky's far plane lies further). A
-// corner judged wrongly costs time, never the picture: the driver still
-// clips what needs it.
-bool PolygonManager::InsideView(const BatchVertex& corner) const {
+// Whether all three corners lie inside the volume the driver clips against
+// in the current mode: the overlay's screen and depth range, or the view's
+// near, far and side planes (those of the vertex clip codes; the sky's far
+// plane lies further). A corner judged wrongly costs time, never the
+// picture: the driver still clips what needs it.
+bool PolygonManager::InsideView(const BatchVertex corners[3]) const {
   const bool overlay = menuMode != 0 ? renderMode == 2 : renderMode == 10;
   if (overlay) {
-    return std::fabs(corner.x) <= width * 0.5f && std::fabs(corner.y) <= height * 0.5f &&
-           std::fabs(corner.z) <= gFarPlane * 0.5f;
+    const float halfWidth = width * 0.5f;
+    const float halfHeight = height * 0.5f;
+    const float halfDepth = gFarPlane * 0.5f;
+    for (int k = 0; k < 3; ++k) {
+      const BatchVertex& corner = corners[k];
+      if (!(std::fabs(corner.x) <= halfWidth && std::fabs(corner.y) <= halfHeight &&
+            std::fabs(corner.z) <= halfDepth)) {
+        return false;
+      }
+    }
+    return true;
   }
+  const float nearPlane = gNearPlane;
   const float farPlane = menuMode == 0 && renderMode == 0 ? gFarPlane * float(kSkyFarScale)
                                                           : gFarPlane;
-  return corner.z >= gNearPlane && corner.z <= farPlane && std::fabs(corner.x) <= corner.z &&
-         std::fabs(corner.y) <= corner.z;
+  for (int k = 0; k < 3; ++k) {
+    const BatchVertex& corner = corners[k];
+    if (!(corner.z >= nearPlane && corner.z <= farPlane && std::fabs(corner.x) <= corner.z &&
+          std::fabs(corner.y) <= corner.z)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 uint16_t PolygonManager::AddCorner(int bucket, const BatchVertex& corner) {
@@ -260,12 +305,11 @@ uint16_t PolygonManager::AddCorner(int bucket, const BatchVertex& corner) {
 void PolygonManager::Append(int texture, const RasterVertex* a, const RasterVertex* b,
                             const RasterVertex* c) {
   const BatchVertex corners[3] = {MakeCorner(*a), MakeCorner(*b), MakeCorner(*c)};
-  const bool inside = InsideView(corners[0]) && InsideView(corners[1]) && InsideView(corners[2]);
-  if (inside && dropUnseen && pixelsKnown && menuMode == 0 &&
-      !CoversPixelCentre(pixels, corners)) {
+  if (dropUnseen && pixelsKnown && menuMode == 0 && !MayColourPixel(pixels, corners)) {
     ++counters.unseenTriangles;
     return;
   }
+  const bool inside = InsideView(corners);
   uint16_t* triangle = &indices[texture * kCornersPerBucket + counts[texture] * 3];
   for (int k = 0; k < 3; ++k) triangle[k] = AddCorner(texture, corners[k]);
   mayClip[texture * BUCKET_TRIANGLES + counts[texture]] = inside ? 0 : 1;

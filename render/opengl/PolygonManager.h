@@ -43,18 +43,24 @@ struct BatchCounters {
   int64_t drawCalls = 0;          // triangle and line draws
   int64_t insideTriangles = 0;    // triangles sent in draws that need no clipping
   int64_t clippingTriangles = 0;  // triangles sent in draws that may need clipping
-  int64_t unseenTriangles = 0;    // triangles dropped for covering no pixel centre
+  int64_t unseenTriangles = 0;    // triangles dropped for colouring no pixel of the view
 };
 
 // Where the race display's projection and viewport put a camera-space point
 // (z > 0) in the window's pixels: column centreX + scaleX x / z, row (from
 // the bottom) centreY + scaleY y / z; pixel centres lie at whole numbers and
-// a half.
+// a half. The viewport holds the columns left..right - 1 and the rows
+// bottom..top - 1; the projection's near plane lies at z = nearPlane.
 struct PixelMapping {
   float centreX = 0.0f;
   float scaleX = 0.0f;
   float centreY = 0.0f;
   float scaleY = 0.0f;
+  int left = 0;
+  int right = 0;
+  int bottom = 0;
+  int top = 0;
+  float nearPlane = 0.0f;
 };
 
 // One corner as a bucket keeps it and OpenGL reads it, 24 bytes with no
@@ -214,9 +220,11 @@ class PolygonManager {
   uint8_t alphaInverted[BUCKET_COUNT] = {};
 
   BatchCounters counters;
-  // In the race display's 3D modes a triangle wholly inside the view whose
-  // box on the screen holds no pixel centre is dropped: it would colour no
-  // pixel. Tests turn this off to draw the same triangles both ways.
+  // In the race display's 3D modes a triangle that would colour no pixel is
+  // dropped: one wholly before the near plane, or one in front of the eye
+  // whose box on the screen holds no pixel centre of the viewport (a tiny
+  // distant face, or one off the screen). Tests turn this off to draw the
+  // same triangles both ways.
   bool dropUnseen = true;
 
  private:
@@ -226,7 +234,7 @@ class PolygonManager {
   bool Accepts(int texture);
   void Append(int texture, const RasterVertex* a, const RasterVertex* b, const RasterVertex* c);
   uint16_t AddCorner(int bucket, const BatchVertex& corner);
-  bool InsideView(const BatchVertex& corner) const;
+  bool InsideView(const BatchVertex corners[3]) const;
   void DrawBucket(int bucket);
   // One draw of a bucket's corners; verticesUsed, the distinct corners its
   // indices name, is what it counts as sent.

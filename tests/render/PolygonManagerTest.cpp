@@ -251,7 +251,9 @@ TEST_F(PolygonManagerTest, CornersKeepPositionAndFlipTAndClampTheirColours) {
     float in;
     uint8_t out;
   };
-  const Case cases[] = {{12.9f, 12}, {300.0f, 255}, {-5.0f, 0}, {NAN, 0}, {255.0f, 255}, {0.5f, 0}};
+  const Case cases[] = {{12.9f, 12},  {300.0f, 255},    {-5.0f, 0},       {NAN, 0},
+                        {255.0f, 255}, {254.99f, 254}, {INFINITY, 255}, {-INFINITY, 0},
+                        {0.5f, 0}};
   for (const Case& colour : cases) {
     RasterVertex corner;
     corner.Set(1.5f, -2.5f, 30.0f, 0.25f, 0.75f, colour.in, 64.0f, colour.in, 200.0f);
@@ -706,33 +708,50 @@ TEST_F(PolygonManagerTest, TheOverlaySendsWhatLeavesTheScreenToTheClippingStream
 
 // A corner at depth 10 that lands on the column and row (from the bottom) of
 // a 640 x 480 window with a 90 degree view.
+// A 640 x 480 view filling the window, its near plane at 1.
+constexpr PixelMapping kPixels = {320.0f, 320.0f, 240.0f, -240.0f, 0, 640, 0, 480, 1.0f};
+
 RasterVertex AtPixel(float column, float row, float z = 10.0f) {
   return Corner((column - 320.0f) / 320.0f * z, (row - 240.0f) / -240.0f * z, z);
 }
 
-TEST_F(PolygonManagerTest, TrianglesCoveringNoPixelCentreAreDroppedInTheRaceDisplaysViewOnly) {
+TEST_F(PolygonManagerTest, TrianglesThatColourNoPixelAreDroppedInTheRaceDisplaysViewOnly) {
   gNearPlane = 1.0f;
   recorder->knowsPixels = true;
-  recorder->pixels = {320.0f, 320.0f, 240.0f, -240.0f};
+  recorder->pixels = kPixels;
   struct Case {
     const char* what;
     float columns[3];
     float rows[3];
+    float depths[3];
     bool drawn;
   };
+  constexpr float d = 10.0f;
   const Case cases[] = {
-      {"between two columns of centres", {10.6f, 11.4f, 11.0f}, {20.0f, 20.0f, 30.0f}, false},
-      {"between two rows of centres", {10.0f, 30.0f, 20.0f}, {20.6f, 20.6f, 21.4f}, false},
-      {"around a centre", {10.4f, 10.6f, 10.5f}, {20.4f, 20.4f, 20.6f}, true},
-      {"short of a centre by less than the margin", {10.55f, 11.4f, 11.0f}, {20.0f, 20.0f, 30.0f},
+      {"between two columns of centres", {10.6f, 11.4f, 11.0f}, {20, 20, 30}, {d, d, d}, false},
+      {"between two rows of centres", {10, 30, 20}, {20.6f, 20.6f, 21.4f}, {d, d, d}, false},
+      {"around a centre", {10.4f, 10.6f, 10.5f}, {20.4f, 20.4f, 20.6f}, {d, d, d}, true},
+      {"short of a centre by less than the margin", {10.55f, 11.4f, 11}, {20, 20, 30}, {d, d, d},
        true},
+      {"left of the screen", {-90, -0.6f, -40}, {-50, 200, 600}, {d, d, d}, false},
+      {"above the screen", {-90, 700, 300}, {480.6f, 490, 900}, {d, d, d}, false},
+      {"past the last column by more than the margin", {639.6f, 700, 650}, {10, 20, 400},
+       {d, d, d}, false},
+      {"past the last column by less than the margin", {639.55f, 700, 650}, {10, 20, 400},
+       {d, d, d}, true},
+      {"across the screen, its corners outside", {-100, 740, 320}, {-100, -100, 600}, {d, d, d},
+       true},
+      {"wholly before the near plane", {100, 300, 200}, {100, 100, 300}, {0.5f, 0.9f, 0.99f},
+       false},
+      {"partly before the near plane", {100, 300, 200}, {100, 100, 300}, {0.5f, 0.9f, 1}, true},
+      {"a corner behind the eye", {-90, -0.6f, -40}, {-50, 200, 600}, {d, d, -1}, true},
   };
   for (const Case& test : cases) {
     Race(2);
     manager->counters = {};
-    const RasterVertex p = AtPixel(test.columns[0], test.rows[0]);
-    const RasterVertex q = AtPixel(test.columns[1], test.rows[1]);
-    const RasterVertex r = AtPixel(test.columns[2], test.rows[2]);
+    const RasterVertex p = AtPixel(test.columns[0], test.rows[0], test.depths[0]);
+    const RasterVertex q = AtPixel(test.columns[1], test.rows[1], test.depths[1]);
+    const RasterVertex r = AtPixel(test.columns[2], test.rows[2], test.depths[2]);
     manager->AddTriangle(&p, &q, &r, 1);
     manager->AddTranslucentTriangle(&p, &q, &r, 2);
     manager->Flush(0);
@@ -742,9 +761,9 @@ TEST_F(PolygonManagerTest, TrianglesCoveringNoPixelCentreAreDroppedInTheRaceDisp
   }
 
   // The same sliver is drawn where the mapping does not hold or is unknown,
-  // and with a corner in front of the near plane.
+  // and with a corner behind the eye.
   const RasterVertex p = AtPixel(10.6f, 20.0f), q = AtPixel(11.4f, 20.0f), r = AtPixel(11.0f, 30.0f);
-  const RasterVertex nearCorner = AtPixel(11.0f, 30.0f, 0.5f);
+  const RasterVertex behind = AtPixel(11.0f, 30.0f, -0.5f);
   const auto drawn = [&](const RasterVertex& third) {
     manager->counters = {};
     manager->AddTriangle(&p, &q, &third, 1);
@@ -754,7 +773,7 @@ TEST_F(PolygonManagerTest, TrianglesCoveringNoPixelCentreAreDroppedInTheRaceDisp
   Race(10);
   EXPECT_TRUE(drawn(r)) << "the 2D overlay";
   Race(2);
-  EXPECT_TRUE(drawn(nearCorner)) << "a corner before the near plane";
+  EXPECT_TRUE(drawn(behind)) << "a corner behind the eye";
   manager->dropUnseen = false;
   EXPECT_TRUE(drawn(r)) << "dropping turned off";
   manager->dropUnseen = true;
@@ -770,7 +789,7 @@ TEST_F(PolygonManagerTest, TrianglesCoveringNoPixelCentreAreDroppedInTheRaceDisp
 TEST_F(PolygonManagerTest, ADroppedOpaqueTriangleStillTurnsItsBucketOpaque) {
   gNearPlane = 1.0f;
   recorder->knowsPixels = true;
-  recorder->pixels = {320.0f, 320.0f, 240.0f, -240.0f};
+  recorder->pixels = kPixels;
   Race(2);
   const RasterVertex p = AtPixel(100, 100), q = AtPixel(200, 100), r = AtPixel(150, 200);
   manager->AddTranslucentTriangle(&p, &q, &r, 3);

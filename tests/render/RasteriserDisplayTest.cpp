@@ -111,6 +111,33 @@ Frame DrawSmallTriangleField(const std::string& name, int width, int height) {
     }
     gRasteriser.DrawTriangle(&corners[0], &corners[1], &corners[2], i % 8);
   }
+  // Triangles at the edges of the screen, half of them with corners on the
+  // eighths of a pixel, and triangles about the near plane (at depth 1):
+  // wholly before it, or crossing it.
+  for (int i = 0; i < 4000; ++i) {
+    const bool edge = i % 2 == 0;
+    const bool vertical = unit(random) < 0.5f;
+    const float across = unit(random) < 0.5f ? -4.0f + 8.0f * unit(random) : 0.0f;
+    const float column = vertical ? (unit(random) < 0.5f ? across : 640.0f + across)
+                                  : 640.0f * unit(random);
+    const float row = vertical ? 480.0f * unit(random)
+                               : (unit(random) < 0.5f ? across : 480.0f + across);
+    const float size = edge ? 0.1f + 3.0f * unit(random) : 40.0f * unit(random);
+    const float red = float(random() % 256), green = float(random() % 256);
+    RasterVertex corners[3];
+    for (RasterVertex& corner : corners) {
+      float x = (edge ? column : 640.0f * unit(random)) + size * (unit(random) - 0.5f);
+      float y = (edge ? row : 480.0f * unit(random)) + size * (unit(random) - 0.5f);
+      if (edge && i % 4 == 0) {
+        x = std::round(x * 8.0f) / 8.0f;
+        y = std::round(y * 8.0f) / 8.0f;
+      }
+      const float depth = edge ? 10.0f + unit(random) : 0.3f + unit(random);
+      corner.Set((x - 320.0f) / 320.0f * depth, (240.0f - y) / 240.0f * depth, depth, 0.0f, 0.0f,
+                 red, green, 255.0f, 255.0f);
+    }
+    gRasteriser.DrawTriangle(&corners[0], &corners[1], &corners[2], i % 8);
+  }
   gRasteriser.Flush(0);
   return KeepFrame(name, width, height);
 }
@@ -294,7 +321,7 @@ TEST_F(RasteriserDisplayTest, AWindowResizedFromOutsideShowsThePictureScaledToFi
   }
 }
 
-TEST_F(RasteriserDisplayTest, DroppingTrianglesThatCoverNoPixelCentreLeavesEveryPixelAsItWas) {
+TEST_F(RasteriserDisplayTest, DroppingTrianglesThatColourNoPixelLeavesEveryPixelAsItWas) {
   gRasteriser.SetDisplayMode(0);
   struct Case {
     const char* name;
@@ -315,8 +342,8 @@ TEST_F(RasteriserDisplayTest, DroppingTrianglesThatCoverNoPixelCentreLeavesEvery
         DrawSmallTriangleField(std::string(test.name) + "_all", test.windowWidth, test.windowHeight);
     gPolygonManager->dropUnseen = true;
     // A stretched picture has more pixel centres, so fewer triangles miss them all.
-    EXPECT_GT(unseen, test.windowWidth == 640 ? 6000 : 2000) << test.name;
-    EXPECT_LT(unseen, 15000) << test.name;
+    EXPECT_GT(unseen, test.windowWidth == 640 ? 12000 : 7000) << test.name;
+    EXPECT_LT(unseen, 18000) << test.name;
     EXPECT_EQ(ShareDiffering(dropped, all, 0, test.windowHeight - 1, 0), 0.0f) << test.name;
   }
   ASSERT_NO_FATAL_FAILURE(ResizeWindow(640, 480));

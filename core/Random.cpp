@@ -35,7 +35,9 @@ uint32_t gGameRandState = 1;
 }  // namespace
 
 float RandomFloat() { return Step(&gRandomState, 17); }
-float RandomFloatAlt() { return Step(&gRandomAltState, 16); }
+float RandomFloatAlt() { return RandomFloatAltFrom(&gRandomAltState); }
+
+float RandomFloatAltFrom(uint32_t* state) { return Step(state, 16); }
 
 int GameRand() {
   gGameRandState = gGameRandState * 214013u + 2531011u;

@@ -12,6 +12,8 @@ extern uint32_t gRandomAltState;
 
 float RandomFloat();     // [0, 1); advances gRandomState only
 float RandomFloatAlt();  // [0, 1); advances gRandomAltState only
+// RandomFloatAlt's sequence on a state of the caller's.
+float RandomFloatAltFrom(uint32_t* state);
 
 // The program's 15-bit integer generator, in place of the C library's rand():
 // 0..32767, its own state (seed 1 at program start, as rand()).

@@ -3,13 +3,20 @@
 // each is transformed into draw units, lit at its corners from its stored
 // vertex light and the local car's headlights, tinted in Catchup, swayed
 // (bushes) or rippled (water), moved into camera space and handed to the
-// rasteriser. The OpenGL build leaves clipping to OpenGL, so objects whose
-// box is only partly in view and awake objects take the same path as the
-// others; the Glide build projects the corners of the others and clips the
-// faces of those two kinds in software.
+// rasteriser. Helper threads prepare the objects ahead of the main thread,
+// which hands them over in the walk's order. The OpenGL build leaves
+// clipping to OpenGL, so objects whose box is only partly in view and awake
+// objects take the same path as the others; the Glide build projects the
+// corners of the others and clips the faces of those two kinds in software.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "core/Log.h"
 #include "core/Random.h"
@@ -305,12 +312,12 @@ void DrawClippedFace(const RasterVertex corner[3], bool water, int texture) {
 }
 
 // Corner k of a face at its vertex: the vertex light, tint and headlights.
-void LightCorner(const TerrainObjectManagger& m, const TerrainDrawObject& object, int vertex,
-                 bool picture, float u, float v, RasterVertex* corner) {
-  const Vec3& p = m.scratchBlock->vertices[vertex];
+void LightCorner(const ObjectBlock& scratch, const TerrainDrawObject& object, int32_t tint,
+                 int vertex, bool picture, float u, float v, RasterVertex* corner) {
+  const Vec3& p = scratch.vertices[vertex];
   const float light = 255.0f * object.vertexLight[vertex].light;
   corner->Set(p.x, p.y, p.z, u, v, light, light, light, 255.0f);
-  ApplyTint(m.tint, corner);
+  ApplyTint(tint, corner);
   if (picture) {
     HeadlightVertexCamera(corner);
   } else {
@@ -318,18 +325,79 @@ void LightCorner(const TerrainObjectManagger& m, const TerrainDrawObject& object
   }
 }
 
-// The object's corners by vertex, lit, swayed and in camera space, all but
-// their texture coordinates, which are the face's: a vertex shared by several
-// faces is done once. Water, whose colour and texture drift together, and
-// pictures take the face-by-face path.
-VertexCache<RasterVertex> gObjectCorners;
+// One face as the object pass hands it to the rasteriser: its camera-space
+// corners (pictures: lit in camera space), its texture and whether it is
+// water.
+struct PreparedFace {
+  RasterVertex corner[3];
+  int32_t texture;
+  bool water;
+};
+
+// What one entry of the visible list draws: `faceCount` faces from `faces`,
+// its place in the frame's pool. `drawn` is false for an entry that draws
+// nothing (hidden, or no object). Its transform may have drawn from the
+// variant generator; the state it left is passed on to the game's own
+// generator when the entry is drawn, as if it had drawn there.
+struct PreparedEntry {
+  PreparedFace* faces = nullptr;
+  int32_t faceCount = 0;
+  bool drawn = false;
+  bool clipped = false;
+  bool randomDrawn = false;
+  uint32_t randomState = 0;
+};
+
+// A thread's own room for preparing entries: the transformed block and the
+// finished corners by vertex, sized before the frame for the largest block
+// in view, so preparing allocates nothing.
+class PrepareRoom {
+ public:
+  void Fit(int32_t vertices, int32_t faces) {
+    if (vertices > vertexCapacity_) {
+      vertices_ = std::make_unique<Vec3[]>(size_t(vertices));
+      vertexCapacity_ = vertices;
+    }
+    if (faces > faceCapacity_) {
+      faces_ = std::make_unique<ObjectFace[]>(size_t(faces));
+      faceCapacity_ = faces;
+    }
+    scratch_.vertices = vertices_.get();
+    scratch_.faces = faces_.get();
+    corners.Begin(vertices);
+  }
+
+  ObjectBlock* Scratch() { return &scratch_; }
+
+  // The object's corners by vertex, lit, swayed and in camera space, all
+  // but their texture coordinates, which are the face's: a vertex shared by
+  // several faces is done once. Water, whose colour and texture drift
+  // together, and pictures take the face-by-face path.
+  VertexCache<RasterVertex> corners;
+
+ private:
+  std::unique_ptr<Vec3[]> vertices_;
+  std::unique_ptr<ObjectFace[]> faces_;
+  int32_t vertexCapacity_ = 0;
+  int32_t faceCapacity_ = 0;
+  ObjectBlock scratch_;  // its arrays are the room's; never frees them
+};
+
+// The block object draws from; null when it names none.
+const ObjectBlock* BlockOf(const TerrainObjectManagger& m, const TerrainDrawObject* object) {
+  if (object == nullptr || object->block < 0 || object->block >= m.blockCount + m.eventBlockCount) {
+    return nullptr;
+  }
+  return m.blocks[object->block];
+}
 
 const RasterVertex& FinishedCorner(const TerrainObjectManagger& m, const TerrainDrawObject& object,
+                                   const ObjectBlock& scratch, int32_t tint, PrepareRoom* room,
                                    int vertex) {
   bool missing = false;
-  RasterVertex& corner = gObjectCorners.Entry(vertex, &missing);
+  RasterVertex& corner = room->corners.Entry(vertex, &missing);
   if (missing) {
-    LightCorner(m, object, vertex, false, 0.0f, 0.0f, &corner);
+    LightCorner(scratch, object, tint, vertex, false, 0.0f, 0.0f, &corner);
     if (object.type == OBJECT_DRAW_WOBBLE) Wobble(m, &corner);
     MoveToCamera(&corner);
   }
@@ -360,60 +428,221 @@ void SubmitFace(RasterVertex corner[3], bool water, bool clipped, int texture) {
   }
 }
 
-// One face of the transformed object in scratchBlock.
-void DrawFace(const TerrainObjectManagger& m, const TerrainDrawObject& object,
-              const ObjectFace& face, bool clipped) {
+// One face of the transformed object in scratch, added to the entry.
+void PrepareFace(const TerrainObjectManagger& m, const TerrainDrawObject& object,
+                 const ObjectBlock& scratch, int32_t tint, const ObjectFace& face,
+                 PrepareRoom* room, PreparedEntry* out) {
+  PreparedFace& prepared = out->faces[out->faceCount++];
+  prepared.texture = face.texture;
+  prepared.water = false;
+  RasterVertex* corner = prepared.corner;
   if (CornersShared(object)) {
-    // Copied straight from the finished corners: no cleared array first.
-    RasterVertex corner[3] = {FinishedCorner(m, object, face.vertex[0]),
-                              FinishedCorner(m, object, face.vertex[1]),
-                              FinishedCorner(m, object, face.vertex[2])};
     for (int k = 0; k < 3; ++k) {
+      corner[k] = FinishedCorner(m, object, scratch, tint, room, face.vertex[k]);
       corner[k].u = face.u[2 - k];
       corner[k].v = face.v[2 - k];
     }
-    SubmitFace(corner, false, clipped, face.texture);
     return;
   }
   const bool picture = object.type == OBJECT_DRAW_PICTURE || object.type == OBJECT_DRAW_SIGN;
-  const bool water = object.type == OBJECT_DRAW_WATER;
-  RasterVertex corner[3];
+  prepared.water = object.type == OBJECT_DRAW_WATER;
   for (int k = 0; k < 3; ++k) {
-    LightCorner(m, object, face.vertex[k], picture, face.u[2 - k], face.v[2 - k], &corner[k]);
+    corner[k] = RasterVertex{};
+    LightCorner(scratch, object, tint, face.vertex[k], picture, face.u[2 - k], face.v[2 - k],
+                &corner[k]);
   }
-  if (water) WaterVertices(corner);
+  if (prepared.water) WaterVertices(corner);
   if (!picture) {
-    for (RasterVertex& c : corner) MoveToCamera(&c);
+    for (int k = 0; k < 3; ++k) MoveToCamera(&corner[k]);
   }
-  SubmitFace(corner, water, clipped, face.texture);
 }
 
-// One entry of the visible list.
-void DrawEntry(TerrainObjectManagger& m, int32_t entry) {
+// Entry `entry` of the visible list, prepared for drawing into out->faces,
+// which has room for its block's faces. Reads only what the object pass does
+// not change, so helpers prepare entries at once.
+void PrepareEntry(const TerrainObjectManagger& m, int32_t entry, PrepareRoom* room,
+                  PreparedEntry* out) {
+  out->faceCount = 0;
+  out->drawn = false;
+  out->randomDrawn = false;
+  const int32_t index = entry & ~VISIBLE_PARTLY;
+  const TerrainDrawObject* object = m.DrawObject(index);
+  if (object == nullptr || object->vertexLight == nullptr) return;
+  if (HiddenByTarget(m, index) || object->type == OBJECT_DRAW_HIDDEN) return;
+  if (BlockOf(m, object) == nullptr) return;
+  ObjectBlock* scratch = room->Scratch();
+  const int32_t tint = m.CatchupTint(index, false);
+  const TerrainPhysObject* partner = m.PhysObject(index);
+  out->clipped = (entry & VISIBLE_PARTLY) != 0 || (partner != nullptr && partner->active != 0);
+  out->randomDrawn = m.TransformObjectInto(object, index, scratch, &out->randomState);
+  out->drawn = true;
+  room->corners.Begin(scratch->vertexCount);
+  for (int32_t f = 0; f < scratch->faceCount; ++f) {
+    const ObjectFace& face = scratch->faces[f];
+    if (IsFaceVisible(*object, *scratch, face)) PrepareFace(m, *object, *scratch, tint, face, room, out);
+  }
+}
+
+// The helpers that prepare the visible list's entries while the main thread
+// hands the prepared ones to the rasteriser, in the list's order. Entries
+// are claimed one at a time, the main thread claiming too whenever the
+// next one it needs is still unclaimed, so a frame never waits on a helper
+// that has not started, and without helpers it prepares every entry itself.
+class PrepareCrew {
+ public:
+  // The arrays grow by doubling from these, so that a race's first frames
+  // size them once for most views.
+  static constexpr size_t kFirstEntries = 1024;
+  static constexpr size_t kFirstFaces = 16384;
+
+  ~PrepareCrew() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& helper : helpers_) helper.join();
+  }
+
+  // Starts preparing the first `count` entries of m's visible list with up
+  // to `helpers` helper threads. Every entry's faces get their place in the
+  // frame's pool, and every room is sized for the largest block in view,
+  // before any is prepared: the arrays grow with what the view holds, never
+  // with which thread prepares what.
+  void Start(const TerrainObjectManagger& m, int32_t count, int helpers) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return working_ == 0; });
+    while (int(helpers_.size()) < helpers) {
+      rooms_.emplace_back(std::make_unique<PrepareRoom>());
+      helpers_.emplace_back([this, h = int(helpers_.size())] { Help(h); });
+    }
+    if (size_t(count) > entries_.size()) {
+      const size_t room = std::max(size_t(count), std::max(kFirstEntries, 2 * entries_.size()));
+      entries_.resize(room);
+      ready_ = std::make_unique<std::atomic<uint8_t>[]>(room);
+    }
+    size_t faces = 0;
+    int32_t vertexMost = 0, faceMost = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const ObjectBlock* block = BlockOf(m, m.DrawObject(m.visibleList[i] & ~VISIBLE_PARTLY));
+      entries_[size_t(i)].faceCount = int32_t(faces);  // its offset, until it is prepared
+      if (block == nullptr) continue;
+      faces += size_t(block->faceCount);
+      vertexMost = std::max(vertexMost, block->vertexCount);
+      faceMost = std::max(faceMost, block->faceCount);
+    }
+    if (faces > poolCapacity_) {
+      poolCapacity_ = std::max(faces, std::max(kFirstFaces, 2 * poolCapacity_));
+      pool_ = std::make_unique<PreparedFace[]>(poolCapacity_);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      PreparedEntry& entry = entries_[size_t(i)];
+      entry.faces = pool_.get() + entry.faceCount;
+      ready_[size_t(i)].store(0, std::memory_order_relaxed);
+    }
+    ownRoom_.Fit(vertexMost, faceMost);
+    for (int h = 0; h < helpers; ++h) rooms_[size_t(h)]->Fit(vertexMost, faceMost);
+    manager_ = &m;
+    count_ = count;
+    active_ = helpers;
+    next_.store(0, std::memory_order_relaxed);
+    ++generation_;
+    lock.unlock();
+    if (helpers > 0) wake_.notify_all();
+  }
+
+  // Entry i, prepared; entries are taken in order from 0.
+  PreparedEntry& Take(int32_t i) {
+    std::atomic<uint8_t>& ready = ready_[size_t(i)];
+    while (ready.load(std::memory_order_acquire) == 0) {
+      if (next_.load(std::memory_order_relaxed) <= i) {
+        PrepareNext(&ownRoom_);
+      } else {
+        std::this_thread::yield();
+      }
+    }
+    return entries_[size_t(i)];
+  }
+
+ private:
+  // Claims the next unclaimed entry and prepares it; false when none is left.
+  bool PrepareNext(PrepareRoom* room) {
+    const int32_t i = next_.fetch_add(1, std::memory_order_relaxed);
+    if (i >= count_) return false;
+    PrepareEntry(*manager_, manager_->visibleList[i], room, &entries_[size_t(i)]);
+    ready_[size_t(i)].store(1, std::memory_order_release);
+    return true;
+  }
+
+  void Help(int h) {
+    uint64_t seen = 0;
+    for (;;) {
+      PrepareRoom* room = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return quit_ || (generation_ != seen && h < active_); });
+        if (quit_) return;
+        seen = generation_;
+        ++working_;
+        room = rooms_[size_t(h)].get();
+      }
+      while (PrepareNext(room)) {
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --working_;
+      }
+      idle_.notify_all();
+    }
+  }
+
+  // Changed by Start only while no helper works: the helpers, their rooms,
+  // the entries and this frame's list.
+  std::vector<std::thread> helpers_;
+  std::vector<std::unique_ptr<PrepareRoom>> rooms_;  // one per helper
+  std::vector<PreparedEntry> entries_;
+  std::unique_ptr<PreparedFace[]> pool_;  // the faces of this frame's entries
+  size_t poolCapacity_ = 0;
+  std::unique_ptr<std::atomic<uint8_t>[]> ready_;    // 1 once the entry is prepared
+  const TerrainObjectManagger* manager_ = nullptr;
+  int32_t count_ = 0;
+  int active_ = 0;  // helpers taking part in this frame
+  PrepareRoom ownRoom_;               // the main thread's
+  std::atomic<int32_t> next_{0};      // the next entry to claim
+  std::mutex mutex_;
+  std::condition_variable wake_;  // a new frame, or quitting
+  std::condition_variable idle_;  // a helper ran out of entries
+  uint64_t generation_ = 0;       // frames started
+  int working_ = 0;               // helpers preparing entries now
+  bool quit_ = false;
+};
+
+PrepareCrew gPrepareCrew;
+
+// Hands a prepared entry to the rasteriser, with the state the original
+// pass leaves behind it: the object being drawn, its tint (logged when out
+// of range) and the variant generator.
+void DrawEntry(TerrainObjectManagger& m, int32_t entry, PreparedEntry& prepared) {
   const int32_t index = entry & ~VISIBLE_PARTLY;
   gCurrentObjectIndex = index;
   const TerrainDrawObject* object = m.DrawObject(index);
   if (object == nullptr || object->vertexLight == nullptr) return;
   m.tint = m.CatchupTint(index);
-  if (HiddenByTarget(m, index) || object->type == OBJECT_DRAW_HIDDEN) return;
-  const TerrainPhysObject* partner = m.PhysObject(index);
-  const bool clipped = (entry & VISIBLE_PARTLY) != 0 || (partner != nullptr && partner->active != 0);
-  m.TransformObject(object);
-  const ObjectBlock& scratch = *m.scratchBlock;
-  gObjectCorners.Begin(scratch.vertexCount);
-  for (int32_t f = 0; f < scratch.faceCount; ++f) {
-    const ObjectFace& face = scratch.faces[f];
-    if (IsFaceVisible(*object, scratch, face)) DrawFace(m, *object, face, clipped);
+  if (!prepared.drawn) return;
+  if (prepared.randomDrawn) gRandomAltState = prepared.randomState;
+  for (int32_t f = 0; f < prepared.faceCount; ++f) {
+    PreparedFace& face = prepared.faces[f];
+    SubmitFace(face.corner, face.water, prepared.clipped, face.texture);
   }
 }
 
 }  // namespace
 
-int32_t TerrainObjectManagger::CatchupTint(int32_t index) const {
+int32_t TerrainObjectManagger::CatchupTint(int32_t index, bool logged) const {
   if (gGameLogic.gameMode != MODE_CATCHUP || index < drawObjectCount) return 0;
   const int32_t k = index - drawObjectCount;
   if (k >= CATCHUP_OWNER_COUNT) {
-    LogPrint("BUKTAD %d\n", k);
+    if (logged) LogPrint("BUKTAD %d\n", k);
     return 0;
   }
   const int32_t tint = gGameLogic.catchupOwners.owner[k] + 1;
@@ -435,7 +664,10 @@ void TerrainObjectManagger::Draw() {
       WalkDrawNode({this, eventDrawListCount, drawObjectCount}, eventDrawTree);
     }
   }
-  for (int32_t i = 0; i < visibleCount; ++i) DrawEntry(*this, visibleList[i]);
+  gPrepareCrew.Start(*this, visibleCount, drawHelpers);
+  for (int32_t i = 0; i < visibleCount; ++i) {
+    DrawEntry(*this, visibleList[i], gPrepareCrew.Take(i));
+  }
   gRasteriser.Flush(kObjectRenderMode);
 }
 

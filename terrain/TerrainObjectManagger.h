@@ -286,8 +286,8 @@ class TerrainObjectManagger {
   // Catchup race an event object whose point player p took gets p + 1 (1
   // blue, 2 red, 3 green, 4 black); 0 (untinted) for every other object, a
   // point nobody took, other modes and event numbers from
-  // CATCHUP_OWNER_COUNT on.
-  int32_t CatchupTint(int32_t index) const;
+  // CATCHUP_OWNER_COUNT on (logged, unless `logged` is false).
+  int32_t CatchupTint(int32_t index, bool logged = true) const;
 
   // Copies the block of `object` into scratchBlock and moves it into draw
   // units; pictures (220, 221) into camera space as screen-parallel quads
@@ -295,6 +295,12 @@ class TerrainObjectManagger {
   // coordinates. Reseeds RandomFloatAlt for those types (with
   // gCurrentObjectIndex, which the caller sets).
   void TransformObject(const TerrainDrawObject* object);
+  // The same into `scratch` (its arrays large enough for the object's
+  // block) for object `index`, the variant generator's state in *random;
+  // true when it was reseeded and drawn from. Reads no other state that
+  // drawing changes, so any thread may transform at once.
+  bool TransformObjectInto(const TerrainDrawObject* object, int32_t index, ObjectBlock* scratch,
+                           uint32_t* random) const;
 
   // Records of object `index` (physics split on physObjectCount, draw split on
   // drawObjectCount); null when out of range or nothing is loaded.
@@ -340,6 +346,11 @@ class TerrainObjectManagger {
   int32_t animCounters[3] = {};   // wobble phases; used masked with 511
   float sineTable[512];           // entry i = 32 x sin(2 pi i / 512)
   int32_t tint = 0;               // Catchup tint of the object being drawn
+  // Threads besides the main one that prepare the objects in view (their
+  // transform, light and camera space) while the main thread hands them to
+  // the rasteriser in the same order; 0: the main thread alone. What is
+  // drawn is the same either way.
+  int drawHelpers = 2;
 };
 
 extern TerrainObjectManagger gTerrainObjectManagger;

@@ -39,10 +39,10 @@ void SetCornerUv(ObjectFace* face, int corner, float u, float v) {
 // A camera-facing picture: the block's first four vertices become a quad
 // parallel to the screen, 18 units wide, between the mid-points of vertices
 // 0-1 and 2-3; faces 0 and 1 show one cell of the 5 x 2 atlas.
-void MakePicture(ObjectBlock* scratch, int32_t index, bool firstCell) {
-  gRandomAltState = static_cast<uint32_t>(index);
+void MakePicture(ObjectBlock* scratch, int32_t index, bool firstCell, uint32_t* random) {
+  *random = static_cast<uint32_t>(index);
   float r = 0.0f;
-  for (int k = 0; k < 8; ++k) r = RandomFloatAlt();
+  for (int k = 0; k < 8; ++k) r = RandomFloatAltFrom(random);
   const int n = -static_cast<int>(r * -10.0f);
   const int t = ((index % 10) + n) / 2;
   int q = t / 5;
@@ -81,9 +81,9 @@ void MakePicture(ObjectBlock* scratch, int32_t index, bool firstCell) {
 
 // Conifers: one of six foliage rows, chosen per object; faces entirely in
 // the left half of the atlas (the foliage) move down by whole rows.
-void PickFoliage(ObjectBlock* scratch, int32_t index) {
-  gRandomAltState = static_cast<uint32_t>(index);
-  const int k = 1 - static_cast<int>(6.0f * RandomFloatAlt());
+void PickFoliage(ObjectBlock* scratch, int32_t index, uint32_t* random) {
+  *random = static_cast<uint32_t>(index);
+  const int k = 1 - static_cast<int>(6.0f * RandomFloatAltFrom(random));
   const float dv = 0.125f * static_cast<float>(k);
   for (int32_t f = 0; f < scratch->faceCount; ++f) {
     ObjectFace& face = scratch->faces[f];
@@ -95,9 +95,9 @@ void PickFoliage(ObjectBlock* scratch, int32_t index) {
 
 // Rocks: one of three surfaces, chosen per pair of objects; faces entirely in
 // the lower half of the atlas move across.
-void PickRock(ObjectBlock* scratch, int32_t index) {
-  gRandomAltState = static_cast<uint32_t>(index / 2);
-  const int k = static_cast<int>(3.0f * RandomFloatAlt());
+void PickRock(ObjectBlock* scratch, int32_t index, uint32_t* random) {
+  *random = static_cast<uint32_t>(index / 2);
+  const int k = static_cast<int>(3.0f * RandomFloatAltFrom(random));
   const float du = k == 3 ? 0.25f : 0.125f * static_cast<float>(k);
   const float dv = k == 3 ? -0.25f : 0.0f;
   for (int32_t f = 0; f < scratch->faceCount; ++f) {
@@ -128,13 +128,17 @@ Vec3 ToCameraDirection(const Vec3& d) {
 }
 
 void TerrainObjectManagger::TransformObject(const TerrainDrawObject* object) {
-  ObjectBlock* scratch = scratchBlock;
+  TransformObjectInto(object, gCurrentObjectIndex, scratchBlock, &gRandomAltState);
+}
+
+bool TerrainObjectManagger::TransformObjectInto(const TerrainDrawObject* object, int32_t index,
+                                                ObjectBlock* scratch, uint32_t* random) const {
   if (object == nullptr || scratch == nullptr || object->block < 0 ||
       object->block >= blockCount + eventBlockCount || blocks[object->block] == nullptr) {
-    return;
+    return false;
   }
   const ObjectBlock& block = *blocks[object->block];
-  // The loader sized the scratch arrays for the largest block of both files.
+  // The scratch arrays are sized for the largest block of both files.
   scratch->vertexCount = block.vertexCount;
   scratch->faceCount = block.faceCount;
   if (block.faceCount > 0) {
@@ -154,11 +158,16 @@ void TerrainObjectManagger::TransformObject(const TerrainDrawObject* object) {
     for (int32_t k = 0; k < block.vertexCount; ++k) {
       scratch->vertices[k] = ToCamera(Place(*object, origin, grown, block.vertices[k]));
     }
-    MakePicture(scratch, gCurrentObjectIndex, type == OBJECT_DRAW_SIGN);
+    MakePicture(scratch, index, type == OBJECT_DRAW_SIGN, random);
+    return true;
   }
   if (type == OBJECT_DRAW_FOLIAGE_A || type == OBJECT_DRAW_FOLIAGE_B) {
-    PickFoliage(scratch, gCurrentObjectIndex);
-  } else if (type == OBJECT_DRAW_ROCK) {
-    PickRock(scratch, gCurrentObjectIndex);
+    PickFoliage(scratch, index, random);
+    return true;
   }
+  if (type == OBJECT_DRAW_ROCK) {
+    PickRock(scratch, index, random);
+    return true;
+  }
+  return false;
 }

@@ -905,3 +905,52 @@ TEST_F(ObjectDrawTest, AnimationAdvancesThePhasesAndWrapsItsClock) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Helper threads
+
+TEST_F(ObjectDrawTest, HelpersDrawWhatTheMainThreadAloneDraws) {
+  // Every kind of object, some faces turned away, the lamps on; the pass
+  // leaves the variant generator, the tint and the object index as the
+  // main thread alone does.
+  const int32_t block = AddBlock(
+      {{-5, 0, 0}, {5, 0, 0}, {-5, 10, 0}, {5, 10, 3}},
+      {Face({0, 0.1f, 0.1f}, {1, 0.3f, 0.2f}, {2, 0.5f, 0.3f}, 1),
+       Face({3, 0.6f, 0.5f}, {2, 0.7f, 0.6f}, {1, 0.2f, 0.9f}, 2),
+       Face({0, 0.2f, 0.6f}, {2, 0.7f, 0.7f}, {1, 0.4f, 0.8f}, 3)});
+  const uint8_t types[] = {OBJECT_DRAW_LIT,      OBJECT_DRAW_WOBBLE,    OBJECT_DRAW_WATER,
+                           OBJECT_DRAW_FOLIAGE_A, OBJECT_DRAW_FOLIAGE_B, OBJECT_DRAW_ROCK,
+                           OBJECT_DRAW_PICTURE,  OBJECT_DRAW_SIGN,      OBJECT_DRAW_HIDDEN,
+                           OBJECT_DRAW_UNSHADED};
+  for (int32_t i = 0; i < 400; ++i) {
+    const Vec3 origin = {float(i % 20) * 40 - 400, float(i / 20) * 20 - 200, float(i % 7) * 50};
+    AddObject({types[i % 10], OBJECT_PHYS_SOLID, block, origin, 0.2f + 0.002f * float(i)});
+  }
+  gCarLightLevels[0] = gCarLightLevels[1] = 1.0f;
+  gHeadlightPosition[0] = {-20, 0, -300};
+  gHeadlightPosition[1] = {20, 0, -300};
+  gHeadlightDirection = {0, 0, 1};
+  gWaterClock = 12345;
+
+  const auto same = [](const std::vector<RecordedTriangle>& a,
+                       const std::vector<RecordedTriangle>& b) {
+    return a.size() == b.size() &&
+           std::memcmp(a.data(), b.data(), a.size() * sizeof(RecordedTriangle)) == 0;
+  };
+  const int savedHelpers = m.drawHelpers;
+  m.drawHelpers = 0;
+  gRandomAltState = 7;
+  const std::vector<RecordedTriangle> alone = Frame();
+  const uint32_t random = gRandomAltState;
+  const int32_t index = gCurrentObjectIndex;
+  ASSERT_GT(alone.size(), 300u);
+  for (int helpers : {1, 3, 3, 3, 2, 3}) {
+    m.drawHelpers = helpers;
+    gRandomAltState = 7;
+    gCurrentObjectIndex = -1;
+    EXPECT_TRUE(same(Frame(), alone)) << helpers << " helpers";
+    EXPECT_EQ(gRandomAltState, random) << helpers << " helpers";
+    EXPECT_EQ(gCurrentObjectIndex, index) << helpers << " helpers";
+  }
+  m.drawHelpers = savedHelpers;
+}

@@ -38,7 +38,7 @@
 // counts per frame, medians: "gl_vertices", "gl_indices", "gl_draws",
 // "gl_inside_tris" and "gl_clipping_tris" (triangles in draws that need no
 // clipping and in those that may), "gl_unseen_tris" (triangles dropped for
-// covering no pixel centre).
+// colouring no pixel of the view).
 // Needs a display; runs in the generated data folder of the test run, or the
 // one given:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./grolvane_bench_race_frame [data folder]

@@ -383,14 +383,6 @@ class PrepareRoom {
   ObjectBlock scratch_;  // its arrays are the room's; never frees them
 };
 
-// The block object draws from; null when it names none.
-const ObjectBlock* BlockOf(const TerrainObjectManagger& m, const TerrainDrawObject* object) {
-  if (object == nullptr || object->block < 0 || object->block >= m.blockCount + m.eventBlockCount) {
-    return nullptr;
-  }
-  return m.blocks[object->block];
-}
-
 const RasterVertex& FinishedCorner(const TerrainObjectManagger& m, const TerrainDrawObject& object,
                                    const ObjectBlock& scratch, int32_t tint, PrepareRoom* room,
                                    int vertex) {
@@ -469,7 +461,7 @@ void PrepareEntry(const TerrainObjectManagger& m, int32_t entry, PrepareRoom* ro
   const TerrainDrawObject* object = m.DrawObject(index);
   if (object == nullptr || object->vertexLight == nullptr) return;
   if (HiddenByTarget(m, index) || object->type == OBJECT_DRAW_HIDDEN) return;
-  if (BlockOf(m, object) == nullptr) return;
+  if (m.BlockOf(object) == nullptr) return;
   ObjectBlock* scratch = room->Scratch();
   const int32_t tint = m.CatchupTint(index, false);
   const TerrainPhysObject* partner = m.PhysObject(index);
@@ -524,7 +516,7 @@ class PrepareCrew {
     size_t faces = 0;
     int32_t vertexMost = 0, faceMost = 0;
     for (int32_t i = 0; i < count; ++i) {
-      const ObjectBlock* block = BlockOf(m, m.DrawObject(m.visibleList[i] & ~VISIBLE_PARTLY));
+      const ObjectBlock* block = m.BlockOf(m.DrawObject(m.visibleList[i] & ~VISIBLE_PARTLY));
       entries_[size_t(i)].faceCount = int32_t(faces);  // its offset, until it is prepared
       if (block == nullptr) continue;
       faces += size_t(block->faceCount);

@@ -30,3 +30,10 @@ TerrainDrawObject* TerrainObjectManagger::DrawObject(int32_t index) const {
   if (index < eventDrawObjectCount) return eventDrawObjects[index];
   return nullptr;
 }
+
+const ObjectBlock* TerrainObjectManagger::BlockOf(const TerrainDrawObject* object) const {
+  if (object == nullptr || object->block < 0 || object->block >= blockCount + eventBlockCount) {
+    return nullptr;
+  }
+  return blocks[object->block];
+}

@@ -306,6 +306,9 @@ class TerrainObjectManagger {
   // drawObjectCount); null when out of range or nothing is loaded.
   TerrainPhysObject* PhysObject(int32_t index) const;
   TerrainDrawObject* DrawObject(int32_t index) const;
+  // The block a draw object is made of; null for no object or a block that
+  // is not loaded.
+  const ObjectBlock* BlockOf(const TerrainDrawObject* object) const;
 
   DrawTreeNode* drawTree = nullptr;
   CollisionTreeNode* collisionTree = nullptr;

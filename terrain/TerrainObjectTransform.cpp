@@ -133,11 +133,9 @@ void TerrainObjectManagger::TransformObject(const TerrainDrawObject* object) {
 
 bool TerrainObjectManagger::TransformObjectInto(const TerrainDrawObject* object, int32_t index,
                                                 ObjectBlock* scratch, uint32_t* random) const {
-  if (object == nullptr || scratch == nullptr || object->block < 0 ||
-      object->block >= blockCount + eventBlockCount || blocks[object->block] == nullptr) {
-    return false;
-  }
-  const ObjectBlock& block = *blocks[object->block];
+  const ObjectBlock* source = BlockOf(object);
+  if (source == nullptr || scratch == nullptr) return false;
+  const ObjectBlock& block = *source;
   // The scratch arrays are sized for the largest block of both files.
   scratch->vertexCount = block.vertexCount;
   scratch->faceCount = block.faceCount;

@@ -13,9 +13,9 @@
 // percentile; "main_med", "main_p95" the CPU time of the main thread alone
 // (CLOCK_THREAD_CPUTIME_ID around Engine::Frame and glFinish), of which
 // "main_gl_med" is spent inside the batcher's OpenGL calls (Mesa's vertex
-// handling, clipping and triangle set-up, state changes, the buffer swap) and
-// "main_game_med" elsewhere (the game's own code and its other OpenGL calls),
-// medians of the frames' own splits; "frames" the frames raced. The
+// handling, clipping and triangle set-up, state changes, submissions, the
+// buffer swap) and "main_game_med" elsewhere (the game's own code and its
+// other OpenGL calls), medians of the frames' own splits; "frames" the frames raced. The
 // main-thread figures mean the main thread's share only while llvmpipe
 // rasterises on threads of its own (LP_NUM_THREADS unset or at least 1; 0
 // rasterises on the main thread).
@@ -196,6 +196,7 @@ class KeptFramesSink : public PolygonSink {
   void SetInvertedAlphaTest(bool inverted) override { sink_->SetInvertedAlphaTest(inverted); }
   void SetFarDepth(bool on) override { sink_->SetFarDepth(on); }
   bool RacePixels(PixelMapping* out) override { return sink_->RacePixels(out); }
+  void Submit() override { sink_->Submit(); }
   void SetDepthTest(bool on) override { sink_->SetDepthTest(on); }
   void SetDepthWrite(bool on) override { sink_->SetDepthWrite(on); }
   void ClearDepth() override { sink_->ClearDepth(); }
@@ -277,6 +278,7 @@ class MeasuredSink : public PolygonSink {
   }
   void SetFarDepth(bool on) override { Timed([&] { sink_->SetFarDepth(on); }); }
   bool RacePixels(PixelMapping* out) override { return sink_->RacePixels(out); }
+  void Submit() override { Timed([&] { sink_->Submit(); }); }
   void SetDepthTest(bool on) override { Timed([&] { sink_->SetDepthTest(on); }); }
   void SetDepthWrite(bool on) override { Timed([&] { sink_->SetDepthWrite(on); }); }
   void ClearDepth() override { Timed([&] { sink_->ClearDepth(); }); }

@@ -137,6 +137,8 @@ class OpenglSink : public PolygonSink {
     return true;
   }
 
+  void Submit() override { glFlush(); }
+
   void SwapBuffers() override {
     // The screenshot holds what the window shows.
     if (gOpengl != nullptr) {

@@ -379,6 +379,7 @@ void PolygonManager::DrawIndexed(const BatchVertex* pool, int vertexCount, const
   counters.vertices += verticesUsed;
   counters.indices += indexCount;
   counters.drawCalls += 1;
+  unsubmittedTriangles += indexCount / 3;
   (stream == STREAM_INSIDE ? counters.insideTriangles : counters.clippingTriangles) +=
       indexCount / 3;
 }
@@ -589,7 +590,7 @@ void PolygonManager::SetMode(int mode) {
 
 void PolygonManager::Flush(int tag) {
   if (tag == -1) {
-    sink->SwapBuffers();
+    Swap();
     return;
   }
   sink->PushModelView();
@@ -598,11 +599,22 @@ void PolygonManager::Flush(int tag) {
     FlushTranslucent();
   }
   sink->PopModelView();
+  // The driver rasterises the ground while the cars and the objects are
+  // worked out; the last part of a frame goes with the swap.
+  if (menuMode == 0 && unsubmittedTriangles >= SUBMIT_TRIANGLES) {
+    sink->Submit();
+    unsubmittedTriangles = 0;
+  }
 }
 
 void PolygonManager::FlushAndSwap() {
   sink->PushModelView();
   FlushOpaque();
   sink->PopModelView();
+  Swap();
+}
+
+void PolygonManager::Swap() {
   sink->SwapBuffers();
+  unsubmittedTriangles = 0;
 }

@@ -23,6 +23,12 @@ constexpr int LINE_CAPACITY = 1000;      // lines the line buffer holds
 // Consecutive triangles of a bucket inside the view that are drawn apart from
 // the bucket's triangles that may need clipping (shorter runs go with them).
 constexpr int INSIDE_RUN = 32;
+// Triangles drawn in the race display after which a flush hands them to the
+// driver at once (PolygonSink::Submit): a software driver rasterises them on
+// its own threads while the game goes on with the frame. Fewer would start a
+// driver's pass for little work: with many threads the passes cost more than
+// they give.
+constexpr int SUBMIT_TRIANGLES = 2000;
 
 // How the triangles of a bucket are drawn. The kind and state of the last
 // triangle added to a bucket decide for all of its triangles.
@@ -129,6 +135,9 @@ class PolygonSink {
   // Where the race display's drawing lands in the window's pixels; false
   // (the default) when the sink cannot tell, and nothing is dropped unseen.
   virtual bool RacePixels(PixelMapping* /*out*/) { return false; }
+  // Starts the driver on everything drawn so far without waiting for it
+  // (glFlush); drawing goes on as before.
+  virtual void Submit() {}
 
  private:
   // The corners written out for DrawTriangles.
@@ -190,7 +199,9 @@ class PolygonManager {
   bool BeginSkyPass();
   void EndSkyPass(bool sky);
   // Tag -1 only swaps; otherwise draws the opaque pass, and the translucent
-  // pass in the menu display and in race modes 0 and 10.
+  // pass in the menu display and in race modes 0 and 10. In the race display
+  // the triangles drawn are then submitted once SUBMIT_TRIANGLES have been
+  // drawn since the last submission or swap.
   void Flush(int tag);
   // Draws the opaque pass and shows the frame.
   void FlushAndSwap();
@@ -211,6 +222,7 @@ class PolygonManager {
   int vertexCounts[BUCKET_COUNT] = {};    // distinct corners in each bucket
   int clippingCounts[BUCKET_COUNT] = {};  // triangles of each bucket that may need clipping
   int lineCount = 0;
+  int unsubmittedTriangles = 0;  // drawn since the last submission or swap
 
   // Textures whose alpha is inverted (alpha masks): the opaque pass tests
   // their alpha the other way round. Kept across frames; the texture
@@ -243,6 +255,7 @@ class PolygonManager {
   void DrawRun(int bucket, int first, int end, int draw, TriangleStream stream);
   void DrawTranslucentBuckets(bool drawLast);
   void DrawLines();
+  void Swap();
   void LeaveMode();
   void EnterMenuMode(int mode);
   void EnterOverlay();

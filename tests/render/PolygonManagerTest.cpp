@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -78,6 +79,7 @@ class Recorder : public PolygonSink {
         "," + std::to_string(height));
   }
   void SwapBuffers() override { Add("Swap"); }
+  void Submit() override { Add("Submit"); }
   bool RacePixels(PixelMapping* out) override {
     if (!knowsPixels) return false;
     *out = pixels;
@@ -398,6 +400,39 @@ TEST_F(PolygonManagerTest, FlushAndSwapDrawsTheOpaquePassThenSwaps) {
   manager->FlushAndSwap();
   EXPECT_EQ(recorder->calls, (Calls{"Push", "Bind 1", "Triangles 3", "Pop", "Swap"}));
   EXPECT_EQ(manager->counts[2], 1);
+}
+
+// The race display hands the driver what it drew once SUBMIT_TRIANGLES have
+// been drawn since the last submission or swap, at the end of a flush; the
+// menu display leaves it all to the swap.
+TEST_F(PolygonManagerTest, AFlushSubmitsOnceEnoughTrianglesHaveBeenDrawnSinceTheLastSubmission) {
+  // Opaque triangles over several buckets, then a flush; what it sent.
+  const auto flushAfter = [&](int triangles) {
+    recorder->calls.clear();
+    for (int i = 0; i < triangles; ++i) Opaque(1 + i / 700);
+    manager->Flush(1);
+    return recorder->calls;
+  };
+  const auto submits = [](const Calls& calls) {
+    return std::count(calls.begin(), calls.end(), "Submit");
+  };
+  Race(1);
+  EXPECT_EQ(submits(flushAfter(SUBMIT_TRIANGLES - 1)), 0);
+  Calls calls = flushAfter(1);
+  ASSERT_EQ(submits(calls), 1);
+  EXPECT_EQ(calls.back(), "Submit");  // after the pass's draws and its matrix
+  EXPECT_EQ(submits(flushAfter(SUBMIT_TRIANGLES - 1)), 0);
+
+  // The swap starts the count again.
+  manager->FlushAndSwap();
+  EXPECT_EQ(submits(flushAfter(SUBMIT_TRIANGLES - 1)), 0);
+  manager->Flush(-1);
+  EXPECT_EQ(submits(flushAfter(SUBMIT_TRIANGLES - 1)), 0);
+  EXPECT_EQ(submits(flushAfter(1)), 1);
+
+  manager->menuMode = 1;
+  manager->SetMode(0);
+  EXPECT_EQ(submits(flushAfter(SUBMIT_TRIANGLES * 2)), 0);
 }
 
 TEST_F(PolygonManagerTest, TheSkysOpaquePassReachesAHundredTimesFurther) {

@@ -210,6 +210,11 @@ void TextureManagger::UploadImage(int id, int texture) {
   const TexImage* image = images.Find(id);
   if (image == nullptr || image->pixels == nullptr) return;
   if (!ValidIndex(texture) || names[texture] == 0) return;
+  // The contents go into new storage under a new name. The driver may still
+  // hold the old contents for drawing it has queued (the car's shadow,
+  // uploaded every frame, was drawn in the previous frame), and writing over
+  // them makes it finish all drawing queued so far before the upload returns.
+  if (!NewName(texture)) return;
   UploadImageOf(texture, *image, false);
 }
 
